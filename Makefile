@@ -1,0 +1,38 @@
+# One command each on a fresh machine: `make run`, `make test`.
+JOBS ?= $(shell nproc)
+PRESET ?= default
+BUILD_DIR := build/$(PRESET)
+LOOPSTAGE := $(BUILD_DIR)/app/loopstage
+RUN_ARGS ?=
+
+.PHONY: deps configure build run test bench clean format
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+# A window where there is a display; elsewhere a scripted headless demo that writes
+# the mix as WAV and screenshots as PNG into ./demo-output.
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(LOOPSTAGE) $(RUN_ARGS); \
+	else \
+	  $(LOOPSTAGE) --headless --demo --output demo-output $(RUN_ARGS); \
+	fi
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+bench: build
+	@bash scripts/run-bench.sh $(BUILD_DIR)
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,41 @@
+# Warnings, sanitizers and the helper that defines one library per layer.
+
+add_library(loopstage_warnings INTERFACE)
+target_compile_options(loopstage_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(LOOPSTAGE_WERROR)
+  target_compile_options(loopstage_warnings INTERFACE -Werror)
+endif()
+
+if(LOOPSTAGE_SANITIZE)
+  add_compile_options(-fsanitize=${LOOPSTAGE_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${LOOPSTAGE_SANITIZE})
+  if(LOOPSTAGE_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# loopstage_layer(NAME [EXCLUDE regex...] DEPS targets...)
+# Every .cpp below the layer's folder is part of its library, except back-end folders,
+# which the layer's CMakeLists adds by choice.
+function(loopstage_layer name)
+  cmake_parse_arguments(L "" "" "EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(pattern IN LISTS L_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE loopstage_warnings ${L_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
