@@ -89,6 +89,10 @@ class Engine {
   // Static hooks run after the components heard of the quit (the singleton bases use this).
   void AddQuitListener(std::function<void()> listener);
 
+  // Pause of all audio (every player holds its position); the mixer reads it each frame.
+  [[nodiscard]] bool AudioPaused() const { return audioPaused_; }
+  void SetAudioPaused(bool paused) { audioPaused_ = paused; }
+
   // The scene-independent runner for tasks that belong to no component.
   TaskHandle StartStaticTask(Task task) { return tasks_.Start(std::move(task), nullptr); }
 
@@ -111,6 +115,7 @@ class Engine {
   std::mutex appEventsMutex_;
   std::vector<AppEvent> appEvents_;
   bool quitting_ = false;
+  bool audioPaused_ = false;
   Engine* previous_ = nullptr;
 };
 
