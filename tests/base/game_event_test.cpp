@@ -295,3 +295,28 @@ TEST(Delegate, EqualityIsTargetAndMethod) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BaseListener {
+  virtual ~BaseListener() = default;
+  std::vector<std::string> heard;
+  virtual void OnTheme(const std::string& msg) { heard.push_back("base:" + msg); }
+};
+struct DerivedListener : BaseListener {
+  void OnTheme(const std::string& msg) override { heard.push_back("derived:" + msg); }
+};
+
+TEST(Delegate, BaseMethodOnADerivedTargetDispatchesVirtually) {
+  DerivedListener d;
+  const UITheme handler(&d, &BaseListener::OnTheme);
+  handler("Normal");
+  EXPECT_EQ(d.heard, (std::vector<std::string>{"derived:Normal"}));
+  // The target is the same object however it was named.
+  EXPECT_EQ(handler, UITheme(static_cast<BaseListener*>(&d), &BaseListener::OnTheme));
+  GameEvent::OnUITheme += handler;
+  GameEvent::OnUITheme -= UITheme(static_cast<BaseListener*>(&d), &BaseListener::OnTheme);
+  EXPECT_EQ(GameEvent::OnUITheme.Count(), 0u);
+}
+
+}  // namespace

@@ -180,3 +180,19 @@ TEST(MonoSingleton, NoEngineMeansNoLookup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonoSingleton, ACopiedTemplateIsADuplicateAndDestroysItself) {
+  engine::LogCapture logs;
+  engine::HeadlessRunner runner;
+  auto& prefab = runner.GetScene().CreateTemplate("Prefab");
+  prefab.AddComponent<TestSceneManager>();
+  auto& first = runner.GetScene().Instantiate(prefab);
+  auto& second = runner.GetScene().Instantiate(prefab);
+  EXPECT_EQ(TestSceneManager::Instance(), first.GetComponent<TestSceneManager>());
+  EXPECT_TRUE(second.IsDestroyed());
+  EXPECT_EQ(logs.Count(engine::LogLevel::Error, kDuplicate), 1);
+}
+
+}  // namespace
