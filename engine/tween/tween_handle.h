@@ -64,8 +64,9 @@ class TweenHandle {
 
 // A timeline of tweens, intervals and callbacks, itself played like one tween. Tweens put
 // into a sequence stop playing on their own; the sequence drives them from its clock (their
-// own delay, ease and loops still apply; endless loops play once). A sequence starts playing
-// in the first tween update after it was made, so build it in the same frame.
+// own delay, ease and loops still apply; endless loops play once). Set a tween's options
+// before placing it: its length is taken then. A sequence starts playing in the first tween
+// update after it was made, so build it in the same frame.
 class Sequence : public TweenHandle {
  public:
   Sequence() = default;

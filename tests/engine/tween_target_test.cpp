@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/tween/object_tweens.h"
 #include "tween_test_support.h"
 
 namespace engine {
@@ -98,6 +99,31 @@ TEST(TweenTarget, ShutdownKillsEverythingWithoutCompleting) {
     rig.Run(0.5);
   }
   EXPECT_EQ(completions, 0);
+}
+
+TEST(TweenTarget, ObjectShortcutsAreBoundToTheObject) {
+  TweenRig rig;
+  SceneObject& parent = rig.runner.GetScene().CreateObject("Stage");
+  parent.localPosition = {10, 0, 0};
+  SceneObject& icon = rig.runner.GetScene().CreateObject("Icon", &parent);
+  icon.localScale = {1, 1, 1};
+  TweenLocalScale(rig.tweens, icon, Vec3{0, 1, 1}, 0.3f);
+  TweenWorldMoveX(rig.tweens, icon, 12, 0.3f);
+  TweenLocalMoveY(rig.tweens, icon, -1200, 0.3f).SetDelay(1);
+  EXPECT_EQ(rig.tweens.CountTarget(&icon), 3);
+  rig.Run(0.5);
+  EXPECT_EQ(icon.localScale, (Vec3{0, 1, 1}));
+  EXPECT_FLOAT_EQ(icon.WorldPosition().x, 12);
+  EXPECT_FLOAT_EQ(icon.localPosition.x, 2);
+  EXPECT_EQ(KillTweens(rig.tweens, icon), 1);
+  EXPECT_EQ(icon.localPosition.y, 0.0f);
+  PunchLocalScale(rig.tweens, icon, Vec3{0.1f, 0.1f, 0.1f}, 0.25f, 2, 0.2f);
+  rig.runner.Frames(3);
+  EXPECT_NE(icon.localScale, (Vec3{0, 1, 1}));
+  rig.runner.GetScene().Destroy(&icon);
+  EXPECT_EQ(rig.tweens.CountTarget(&icon), 0);
+  rig.Run(1);
+  EXPECT_EQ(rig.tweens.ActiveCount(), 0);
 }
 
 }  // namespace
