@@ -1,6 +1,8 @@
 // Subscriptions a component holds while it is enabled: Add in OnEnable, Clear in OnDisable.
 // Destruction clears too, so a destroyed listener never stays on the bus. A copy (a cloned
 // component) starts with none, as the clone subscribes when it is enabled. Main thread.
+//   OnEnable:  subs_.Add(GameEvent::OnUITheme, UITheme(this, &GameSpawn::OnTheme));
+//   OnDisable: subs_.Clear();
 #pragma once
 
 #include <functional>

@@ -61,6 +61,7 @@ TEST(GameEventThreads, ConcurrentSubscribersLeaveExactlyTheExpectedRegistrations
   }
   EXPECT_EQ(GameEvent::OnChangeLanguage.Count(), 0u);
   EXPECT_GT(raises, 0);
+  RecordProperty("raises", raises);
 
   // The survivors now all run, once each.
   for (auto& counter : counters) counter.calls.store(0);
