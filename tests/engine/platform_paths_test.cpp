@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/platform/paths.h"
+#include "platform_test_dir.h"
+
+namespace engine {
+namespace {
+
+// Sets or unsets environment variables for one test and restores them afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Paths, ExplicitDirIsCreatedAndUsed) {
+  auto dir = testing::FreshTestDir() / "nested" / "data";
+  Paths paths(dir);
+  EXPECT_EQ(paths.PersistentDataPath(), dir);
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+TEST(Paths, SettingWinsOverXdgAndHome) {
+  ScopedEnv setting("LOOPSTAGE_DATA_DIR", "/tmp/ls-setting");
+  ScopedEnv xdg("XDG_DATA_HOME", "/tmp/ls-xdg");
+  ScopedEnv home("HOME", "/tmp/ls-home");
+  EXPECT_EQ(Paths::DefaultDataDir(), "/tmp/ls-setting");
+}
+
+TEST(Paths, XdgDataHomeThenHome) {
+  ScopedEnv setting("LOOPSTAGE_DATA_DIR", nullptr);
+  ScopedEnv home("HOME", "/tmp/ls-home");
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "/tmp/ls-xdg");
+    EXPECT_EQ(Paths::DefaultDataDir(), std::filesystem::path("/tmp/ls-xdg/loopstage"));
+  }
+  ScopedEnv emptyXdg("XDG_DATA_HOME", "");
+  EXPECT_EQ(Paths::DefaultDataDir(), std::filesystem::path("/tmp/ls-home/.local/share/loopstage"));
+}
+
+TEST(Paths, EmptyDirMeansDefault) {
+  auto dir = testing::FreshTestDir() / "from-env";
+  ScopedEnv setting("LOOPSTAGE_DATA_DIR", dir.c_str());
+  Paths paths;
+  EXPECT_EQ(paths.PersistentDataPath(), dir);
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+}  // namespace
+}  // namespace engine
