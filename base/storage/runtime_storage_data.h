@@ -14,13 +14,9 @@
 #include <string>
 #include <type_traits>
 
+#include "base/static/static_variable.h"
 #include "base/storage/player_serializable.h"
 #include "base/storage/sound_serializable.h"
-
-struct StaticVariable {
-  static constexpr const char* DATA_PLAYER = "player.data";
-  static constexpr const char* DATA_SOUND = "sound.data";
-};
 
 class RuntimeStorageData {
  public:
