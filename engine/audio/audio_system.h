@@ -61,6 +61,7 @@ class AudioSystem final : public EngineService {
   // Queries: the position and state the voice has at the mixer's latest known clock, with this
   // frame's not yet applied commands taken as applied now.
   [[nodiscard]] bool IsAlive(VoiceHandle voice) const;
+  [[nodiscard]] size_t VoicesInUse() const { return voices_.size() - free_.size(); }
   [[nodiscard]] int64_t Position(VoiceHandle voice) const;
   [[nodiscard]] bool IsPlaying(VoiceHandle voice) const;
   [[nodiscard]] bool IsPaused(VoiceHandle voice) const;

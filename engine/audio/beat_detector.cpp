@@ -7,6 +7,10 @@
 #include "engine/core/scene_object.h"
 
 namespace engine {
+namespace {
+// More frames than one engine frame can mix (0.1 s).
+constexpr int64_t kLongestFrame = 4800;
+}  // namespace
 
 int BeatDetector::AddListener(Handler handler) {
   int id = nextId_++;
@@ -35,23 +39,24 @@ void BeatDetector::Update() {
   AudioSource* source = Object().GetComponent<AudioSource>();
   AudioSystem* system = source ? source->System() : nullptr;
   if (!source || !system || !source->Clip()) {
-    tracking_ = false;
     return;
   }
   if (mapClip_ != source->Clip().get()) {
     map_ = system->BeatMaps().Get(*source->Clip());
     mapClip_ = source->Clip().get();
-    tracking_ = false;
   }
   const bool running = source->IsPlaying();
   const int64_t position = source->TimeSamples();
   const bool audible =
       running && !source->Mute() && source->Volume() > 0 && !GetEngine().AudioPaused();
-  if (audible && tracking_ && map_ && map_->length > 0) {
+  if (audible && map_ && map_->length > 0) {
     const int64_t length = map_->length;
     if (source->Epoch() != epoch_) {
-      // Restarted or moved: what it crossed runs from where it was set to where it is now.
-      Report(source->EpochStart() - 1, position);
+      // Restarted or moved since the last frame: it crossed what lies from where it was set
+      // to where it is now. A jump seen long after it happened (a detector added to a source
+      // that was already playing) counts from here on.
+      const int64_t start = source->EpochStart();
+      if (position >= start && position - start <= kLongestFrame) Report(start - 1, position);
     } else if (position >= lastPosition_) {
       Report(lastPosition_, position);
     } else if (source->Loop()) {
@@ -61,7 +66,6 @@ void BeatDetector::Update() {
       Report(lastPosition_, length - 1);  // ran to its end
     }
   }
-  tracking_ = running;
   epoch_ = source->Epoch();
   lastPosition_ = position;
 }

@@ -53,8 +53,7 @@ class BeatDetector : public Cloneable<BeatDetector> {
   int nextId_ = 1;
   std::shared_ptr<const BeatMap> map_;
   const AudioClip* mapClip_ = nullptr;
-  bool tracking_ = false;
-  uint64_t epoch_ = 0;
+  uint64_t epoch_ = UINT64_MAX;  // none seen yet
   int64_t lastPosition_ = 0;
 };
 

@@ -40,6 +40,20 @@ std::vector<smpl_t> Filtered(const std::vector<smpl_t>& in, std::initializer_lis
   return out;
 }
 
+constexpr smpl_t kBandRangeDb = 15.0f;
+
+// The level of the loudest hop, in dB (aubio's silence gate compares against the same measure).
+smpl_t PeakDb(const std::vector<smpl_t>& signal) {
+  double peak = 0;
+  for (size_t start = 0; start < signal.size(); start += kHop) {
+    size_t n = std::min<size_t>(kHop, signal.size() - start);
+    double energy = 0;
+    for (size_t i = 0; i < n; ++i) energy += double(signal[start + i]) * signal[start + i];
+    peak = std::max(peak, energy / kHop);
+  }
+  return peak > 0 ? static_cast<smpl_t>(10 * std::log10(peak)) : -90.0f;
+}
+
 struct OnsetSettings {
   const char* method;
   smpl_t threshold;
@@ -54,7 +68,9 @@ std::vector<int64_t> Onsets(const std::vector<smpl_t>& signal, uint_t rate,
   if (!onset) return frames;
   aubio_onset_set_threshold(onset, settings.threshold);
   // Without a silence gate aubio reports an onset at 0 for a clip that does not start silent.
-  aubio_onset_set_silence(onset, settings.silenceDb);
+  // The gate also follows the band's own loudest moment, so what leaks into a band from other
+  // instruments (far below that band's own hits) is not taken for a hit.
+  aubio_onset_set_silence(onset, std::max(settings.silenceDb, PeakDb(signal) - kBandRangeDb));
   aubio_onset_set_minioi_ms(onset, settings.minIntervalMs);
   fvec_t* out = new_fvec(1);
   std::vector<smpl_t> hop(kHop);
@@ -124,10 +140,10 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
   Band bands[] = {
       {BeatKind::Energy, mono, {"energy", 0.6f, -35.0f, 90.0f}},
       {BeatKind::Kick,
-       Filtered(mono, {LowPass(150, rate, kQ), LowPass(150, rate, kQ)}),
+       Filtered(mono, {LowPass(100, rate, kQ), LowPass(100, rate, kQ), LowPass(100, rate, kQ)}),
        {"energy", 0.3f, -45.0f, 60.0f}},
       {BeatKind::Snare,
-       Filtered(mono, {HighPass(1000, rate, kQ), LowPass(4000, rate, kQ)}),
+       Filtered(mono, {HighPass(400, rate, kQ), HighPass(400, rate, kQ), LowPass(4000, rate, kQ)}),
        {"hfc", 0.3f, -45.0f, 60.0f}},
       {BeatKind::HitHat,
        Filtered(mono, {HighPass(7000, rate, kQ), HighPass(7000, rate, kQ)}),

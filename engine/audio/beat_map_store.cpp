@@ -40,6 +40,10 @@ std::shared_ptr<const BeatMap> BeatMapStore::Get(const AudioClip& clip) {
   return map;
 }
 
+void BeatMapStore::Put(const AudioClip& clip, BeatMap map) {
+  maps_[clip.ContentHash()] = std::make_shared<const BeatMap>(std::move(map));
+}
+
 std::shared_ptr<const BeatMap> BeatMapStore::ReadDisk(const AudioClip& clip) const {
   const std::filesystem::path path = PathFor(clip);
   std::error_code ec;

@@ -22,6 +22,8 @@ class BeatMapStore {
 
   // The map of `clip`: from memory, else from the disk cache, else analysed (and stored).
   [[nodiscard]] std::shared_ptr<const BeatMap> Get(const AudioClip& clip);
+  // Gives `clip` a map made elsewhere (content tools, tests); kept in memory only.
+  void Put(const AudioClip& clip, BeatMap map);
   // How many maps this store had to analyse (the rest came from a cache).
   [[nodiscard]] int Analysed() const { return analysed_; }
 

@@ -131,14 +131,16 @@ class JniObject final : public JavaObject {
  public:
   JniObject(std::string className, jobject global, int64_t proxyId = 0)
       : JavaObject(std::move(className)), ref_(global), proxyId_(proxyId) {}
-  ~JniObject() override { Drop(); }
+  // A proxy's handler outlives this handle: the Java object may still be referenced there, and
+  // its collection removes the handler.
+  ~JniObject() override { Drop(false); }
   JniObject(const JniObject&) = delete;
   JniObject& operator=(const JniObject&) = delete;
 
   [[nodiscard]] jobject Ref() const { return Released() ? nullptr : ref_; }
-  void Drop() {
+  void Drop(bool releaseHandler) {
     if (!MarkReleased()) return;
-    if (proxyId_) Proxies().Remove(proxyId_);
+    if (proxyId_ && releaseHandler) Proxies().Remove(proxyId_);
     if (JNIEnv* env = Env()) env->DeleteGlobalRef(ref_);
   }
 
@@ -175,6 +177,10 @@ JavaValue Unbox(JNIEnv* env, jobject o) {
   if (env->IsInstanceOf(o, g_cache.doubleClass))
     return env->CallDoubleMethod(o, g_cache.doubleValue);
   return Wrap(env, o, RuntimeClassName(env, o));
+}
+
+void JNICALL Release0(JNIEnv*, jclass, jlong id) {
+  Proxies().Remove(id);
 }
 
 // Value -> Java object (a proxy's answer): primitives boxed.
@@ -373,7 +379,7 @@ class JniJavaBridge final : public IJavaBridge {
   }
 
   void Release(const JavaObjectPtr& object) override {
-    if (auto* jo = dynamic_cast<JniObject*>(object.get())) jo->Drop();
+    if (auto* jo = dynamic_cast<JniObject*>(object.get())) jo->Drop(true);
   }
 };
 
@@ -415,8 +421,10 @@ bool FillCache(JNIEnv* env) {
   JNINativeMethod natives[] = {
       {const_cast<char*>("invoke0"),
        const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
-       reinterpret_cast<void*>(&Invoke0)}};
-  if (env->RegisterNatives(c.handlerClass, natives, 1) != 0) return false;
+       reinterpret_cast<void*>(&Invoke0)},
+      {const_cast<char*>("release0"), const_cast<char*>("(J)V"),
+       reinterpret_cast<void*>(&Release0)}};
+  if (env->RegisterNatives(c.handlerClass, natives, 2) != 0) return false;
   return c.newProxy != nullptr && !env->ExceptionCheck();
 }
 
