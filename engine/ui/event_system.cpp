@@ -111,8 +111,13 @@ void EventSystem::Process() {
   if (!input) return;
   if (input->TouchCount() == 0) {
     if (pressed_) Release(pointer_.position, true);
-    Graphic* g = RaycastTop({input->MousePosition().x, input->MousePosition().y});
-    over_ = g ? g->ObjectPtr() : nullptr;
+    // Hovering: looked up again only when the mouse moved.
+    const Vec2 mouse{input->MousePosition().x, input->MousePosition().y};
+    if (mouse != lastHover_) {
+      lastHover_ = mouse;
+      Graphic* g = RaycastTop(mouse);
+      over_ = g ? g->ObjectPtr() : nullptr;
+    }
     return;
   }
   const Touch t = input->GetTouch(0);

@@ -48,6 +48,7 @@ class EventSystem final : public EngineService {
   SceneObject* over_ = nullptr;
   PointerEventData pointer_;
   bool pressed_ = false;
+  Vec2 lastHover_{-1, -1};
 };
 
 }  // namespace engine
