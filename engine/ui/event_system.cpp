@@ -107,6 +107,10 @@ void EventSystem::ForgetDeadObjects() {
 
 void EventSystem::Process() {
   ForgetDeadObjects();
+  // Root canvases are placed for this frame before any pointer test and any update reads a
+  // UI node's world position.
+  for (Canvas* c : engine_.GetScene().FindObjectsOfType<Canvas>())
+    if (c->IsRootCanvas()) c->UpdateLayout();
   const Input* input = engine_.GetService<Input>();
   if (!input) return;
   if (input->TouchCount() == 0) {
