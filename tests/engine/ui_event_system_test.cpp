@@ -205,3 +205,37 @@ TEST(UiEventSystem, DestroyedSelectionIsForgotten) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+struct Counter : Cloneable<Counter> {
+  int clicks = 0;
+  void Count() { ++clicks; }
+};
+
+TEST(UiButton, CopyKeepsPersistentListenersOnTheCopiesAndDropsRuntimeOnes) {
+  HeadlessRunner runner;
+  auto& original = runner.GetScene().CreateObject("Item");
+  auto& counter = original.AddComponent<Counter>();
+  auto& button = original.AddComponent<Button>();
+  button.onClick.AddPersistentListener(&counter, &Counter::Count);
+  int runtime = 0;
+  button.onClick.AddListener([&] { ++runtime; });
+
+  auto& copy = runner.GetScene().Instantiate(original);
+  copy.GetComponent<Button>()->Press();
+  EXPECT_EQ(copy.GetComponent<Counter>()->clicks, 1);
+  EXPECT_EQ(counter.clicks, 0);
+  EXPECT_EQ(runtime, 0);
+  button.Press();
+  EXPECT_EQ(counter.clicks, 1);
+  EXPECT_EQ(runtime, 1);
+  button.onClick.RemoveAllListeners();
+  button.Press();
+  EXPECT_EQ(counter.clicks, 2);
+  EXPECT_EQ(runtime, 1);
+}
+
+}  // namespace
+}  // namespace engine

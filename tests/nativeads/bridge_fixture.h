@@ -60,7 +60,8 @@ class BridgeTest : public ::testing::TestWithParam<std::string> {
   template <typename T>
   static T Get(int index, const char* getter) {
     auto v = Bridge().CallMethod<T>(JavaOverlay(index), getter).template As<T>();
-    EXPECT_TRUE(v.has_value()) << getter;
+    EXPECT_TRUE(v.has_value()) << getter << ": "
+                               << Bridge().CallMethod<T>(JavaOverlay(index), getter).error;
     return v.value_or(T{});
   }
   // The user's actions on overlay `index` ("click", "close", "refresh").
