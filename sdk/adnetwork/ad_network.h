@@ -43,6 +43,10 @@ class AdNetwork final : public engine::EngineService {
   [[nodiscard]] std::vector<AdOverlay> Overlays() const { return core_->Overlays(); }
   // The close button of the topmost full-screen test ad; false when none is shown.
   bool CloseTopFullScreenAd() { return core_->PressCloseButton(); }
+  // A click of the player in a window of that size; see AdNetworkCore::Click.
+  bool Click(int x, int y, int screenWidth, int screenHeight) {
+    return core_->Click(x, y, screenWidth, screenHeight);
+  }
 
   [[nodiscard]] int LoadRequests() const { return core_->loadRequests.load(); }
   [[nodiscard]] int Shows() const { return core_->shows.load(); }
