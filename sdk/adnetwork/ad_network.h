@@ -1,9 +1,8 @@
-// The ad network SDK stand-in as an engine service: start-up with completion status, request
-// configuration with test device ids, the main-thread event executor, and the desktop
-// overlay of shown test ads (what to draw, and the close button). Add it to the engine
-// before any ad is requested; it stops its worker threads when the engine shuts down.
-// Main thread, except where a member says otherwise. Callbacks arrive on SDK worker threads
-// (threaded delivery) or through the main-thread queue (deterministic delivery).
+// The ad network SDK stand-in as an engine service: start-up, request configuration, the
+// main-thread event executor, and the desktop overlay of shown test ads (what to draw, the
+// close button). Added to the engine before any ad is requested; joins its worker threads at
+// engine shutdown. Main thread unless a member says otherwise; callbacks arrive on SDK
+// worker threads (threaded delivery) or through the main-thread queue (deterministic).
 #pragma once
 
 #include <functional>
