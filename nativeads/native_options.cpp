@@ -9,7 +9,9 @@
 
 namespace VKit::Monetize::Ads {
 namespace {
-const engine::Screen& CurrentScreen() { return engine::Screen::Of(engine::Engine::Current()); }
+const engine::Screen& CurrentScreen() {
+  return engine::Screen::Of(engine::Engine::Current());
+}
 }  // namespace
 
 std::shared_ptr<INativeOverlay> NativeOptions::GetClient() const {
@@ -50,9 +52,9 @@ Builder& Builder::PositionAndSize(const engine::RectTransform& rectTransform, bo
   engine::Vec3 corners[4];
   rectTransform.GetWorldCorners(corners);
   const engine::Vec3 bottomLeft = corners[0], topRight = corners[2];
-  return PositionAndSize(
-      engine::Rect{bottomLeft.x, bottomLeft.y, topRight.x - bottomLeft.x, topRight.y - bottomLeft.y},
-      minSizeMedia);
+  return PositionAndSize(engine::Rect{bottomLeft.x, bottomLeft.y, topRight.x - bottomLeft.x,
+                                      topRight.y - bottomLeft.y},
+                         minSizeMedia);
 }
 Builder& Builder::Refresh(int64_t seconds) {
   options_._refresh = seconds;
