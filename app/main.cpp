@@ -2,31 +2,38 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
-#include <string>
 
+#include "app/game_composition.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/platform/log.h"
 
+namespace {
+
+int RunHeadless(const LaunchOptions& options) {
+  engine::HeadlessRunner runner;
+  GameComposition::InstallPlatform(runner.GetEngine(), options);
+  runner.Frames(options.frames);
+  runner.Quit();
+  engine::Log::Info("[loopstage] ran {} frames headless ({:.2f} s of game time), then quit",
+                    options.frames, runner.GetEngine().GetClock().Time());
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App cli{"Loopstage: a music-mixing game"};
-  bool headless = false;
-  bool demo = false;
-  int frames = 600;
-  std::string dataDir;
-  std::string output = "demo-output";
-  cli.add_flag("--headless", headless, "Run without a window (fixed-step clock)");
-  cli.add_option("--frames", frames, "Frames to run headless before quitting")
+  LaunchOptions options;
+  cli.add_flag("--headless", options.headless, "Run without a window (fixed-step clock)");
+  cli.add_option("--frames", options.frames, "Frames to run headless before quitting")
       ->check(CLI::PositiveNumber);
-  cli.add_option("--data-dir", dataDir, "Where saves and preferences live (default: XDG data dir)");
-  cli.add_flag("--demo", demo, "Play the scripted demo session");
-  cli.add_option("--output", output, "Folder for the demo's WAV and PNG files");
+  cli.add_option("--data-dir", options.dataDir,
+                 "Where saves and preferences live (default: $XDG_DATA_HOME/loopstage)");
+  cli.add_flag("--demo", options.demo, "Play the scripted demo session");
+  cli.add_option("--output", options.outputDir, "Folder for the demo's WAV and PNG files");
   cli.set_version_flag("--version", "loopstage 0.1.0");
   CLI11_PARSE(cli, argc, argv);
 
-  engine::HeadlessRunner runner;
-  runner.Frames(frames);
-  runner.Quit();
-  engine::Log::Info("[loopstage] ran {} frames headless ({:.2f} s of game time), then quit", frames,
-                    runner.GetEngine().GetClock().Time());
-  return EXIT_SUCCESS;
+  // The window comes with the SDL back-end; until then every run is headless.
+  return RunHeadless(options);
 }

@@ -89,15 +89,19 @@ std::unique_ptr<SceneObject> Scene::TakeRoot(SceneObject* object) {
 void Scene::Destroy(SceneObject* object) {
   if (!object || object->destroyed_) return;
   if (object->ActiveInHierarchy()) object->PropagateActivation(false);
-  object->VisitTree([this](SceneObject& o) {
+  std::vector<const void*> gone;
+  object->VisitTree([this, &gone](SceneObject& o) {
     for (auto& c : o.components_) {
       if (c->destroyed_) continue;
       if (c->awoken_) c->OnDestroy();
       c->destroyed_ = true;
       engine_.Tasks().StopAllOwnedBy(c.get());
+      gone.push_back(c.get());
     }
     o.destroyed_ = true;
+    gone.push_back(&o);
   });
+  for (const void* p : gone) NotifyDestroyed(p);
   std::unique_ptr<SceneObject> owned =
       object->parent_ ? object->parent_->DetachChild(object) : TakeRoot(object);
   if (owned) Bury(std::move(owned));
@@ -113,6 +117,24 @@ void Scene::Destroy(Component* component) {
   component->destroyed_ = true;
   engine_.Tasks().StopAllOwnedBy(component);
   withDeadComponents_.push_back(component->object_);
+  NotifyDestroyed(component);
+}
+
+int Scene::AddDestroyListener(DestroyListener listener) {
+  int id = nextDestroyListener_++;
+  destroyListeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Scene::RemoveDestroyListener(int id) {
+  std::erase_if(destroyListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Scene::NotifyDestroyed(const void* destroyed) {
+  if (destroyListeners_.empty()) return;
+  // A copy: listeners may add or remove listeners.
+  auto listeners = destroyListeners_;
+  for (auto& [id, listener] : listeners) listener(destroyed);
 }
 
 void Scene::Bury(std::unique_ptr<SceneObject> object) {

@@ -2,9 +2,11 @@
 // lookup by type, destruction, and the per-frame walk over components. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene_object.h"
@@ -34,6 +36,13 @@ class Scene {
   // tasks at once; the memory goes at the end of the frame.
   void Destroy(SceneObject* object);
   void Destroy(Component* component);
+
+  // Told of every object and component Destroy() takes down (an object's subtree and all its
+  // components included), while the memory is still there; services that keep raw pointers
+  // (the tween manager's targets) drop them here. Listeners may destroy and create objects.
+  using DestroyListener = std::function<void(const void* destroyed)>;
+  int AddDestroyListener(DestroyListener listener);
+  void RemoveDestroyListener(int id);
 
   [[nodiscard]] std::vector<SceneObject*> Roots() const;
   // First object of that name in the scene, active or not, depth first; templates excluded.
@@ -73,6 +82,7 @@ class Scene {
                                          CloneMap& map);
   std::unique_ptr<SceneObject> TakeRoot(SceneObject* object);
   void Bury(std::unique_ptr<SceneObject> object);
+  void NotifyDestroyed(const void* destroyed);
 
   Engine& engine_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
@@ -80,6 +90,8 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   std::vector<SceneObject*> withDeadComponents_;
   std::vector<Component*> walk_;  // reused every frame
+  std::vector<std::pair<int, DestroyListener>> destroyListeners_;
+  int nextDestroyListener_ = 1;
 };
 
 }  // namespace engine

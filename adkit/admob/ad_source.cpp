@@ -1,0 +1,35 @@
+#include "adkit/admob/ad_source.h"
+
+namespace TVKit::Ads::AdMob {
+
+AdSource::AdSource(Text name, Text id, Text instanceName, Text instanceId, Text mediationGroupName,
+                   Text mediationAbTestName, Text mediationAbTestVariant)
+    : _name(std::move(name)),
+      _id(std::move(id)),
+      _instanceName(std::move(instanceName)),
+      _instanceId(std::move(instanceId)),
+      _mediationGroupName(std::move(mediationGroupName)),
+      _mediationAbTestName(std::move(mediationAbTestName)),
+      _mediationAbTestVariant(std::move(mediationAbTestVariant)) {}
+
+AdSource AdSource::FromResponseInfo(const sdk::adnetwork::ResponseInfoPtr& info) {
+  if (!info) return {};
+  Text name, id, instanceName, instanceId;
+  if (const auto& adapter = info->LoadedAdapterResponseInfo) {
+    name = adapter->AdSourceName;
+    id = adapter->AdSourceId;
+    instanceName = adapter->AdSourceInstanceName;
+    instanceId = adapter->AdSourceInstanceId;
+  }
+  auto extra = [&](const char* key) -> Text {
+    if (!info->ResponseExtras) return std::nullopt;
+    auto it = info->ResponseExtras->find(key);
+    if (it == info->ResponseExtras->end()) return std::nullopt;
+    return it->second;
+  };
+  return AdSource(std::move(name), std::move(id), std::move(instanceName), std::move(instanceId),
+                  extra("mediation_group_name"), extra("mediation_ab_test_name"),
+                  extra("mediation_ab_test_variant"));
+}
+
+}  // namespace TVKit::Ads::AdMob

@@ -1,0 +1,55 @@
+// App-open adapter over the ad network SDK: keeps one ad for at most four hours, reloads by
+// itself after a close, a show failure or a failed load (after the reload interval, in real
+// time). Raises neither OnLoadSucceed nor OnLoadFailed, and never calls the show callback:
+// OnClosed is its only completion. SDK callbacks switch to the main thread first. Owned by
+// the ads manager's unit table; main thread only.
+#pragma once
+
+#include <memory>
+
+#include "adkit/admob/google_ads_unit.h"
+#include "adkit/runtime/i_app_open_ads.h"
+#include "adkit/runtime/main_thread.h"
+#include "engine/time/task.h"
+#include "sdk/adnetwork/full_screen_ad.h"
+
+namespace TVKit::Ads::AdMob {
+
+class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
+ public:
+  static constexpr double kExpirySeconds = 4 * 3600.0;
+
+  GoogleAdsAppOpen(std::string adUnitId, int reloadInterval);
+  ~GoogleAdsAppOpen() override;
+
+  void Initialize() override {}
+  EventSource<>& OnAdShow() override { return _onAdShow; }
+  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
+  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
+  EventSource<>& OnClosed() override { return _onClosed; }
+  void Load() override;
+  void Show(Callback onCallback) override;
+  bool IsReady() override { return _appOpenAd != nullptr; }
+  void Destroy() override;
+  void SetRefreshTime(int64_t) override {}
+  void SetQuitButtonScale(float) override {}
+
+ private:
+  void OnLoadCompleted(std::shared_ptr<sdk::adnetwork::AppOpenAd> ad,
+                       const std::optional<sdk::adnetwork::LoadAdError>& error);
+  void ReloadLater();
+  engine::Task ReloadAfter(double seconds, std::weak_ptr<char> alive);
+  [[nodiscard]] double Now() const;
+
+  // Start with no handler: raised only when someone subscribed.
+  Event<> _onAdShow, _onLoadFailed, _onLoadSucceed, _onClosed;
+  std::shared_ptr<sdk::adnetwork::AppOpenAd> _appOpenAd;
+  double _expiry = 0;
+  bool _isLoading = false;
+  const int _reloadInterval;
+  engine::TaskHandle _reloadTask;
+  MainThread _mainThread;
+  AliveToken _alive;
+};
+
+}  // namespace TVKit::Ads::AdMob

@@ -1,0 +1,13 @@
+// What the command line chooses for one run of the game. Plain data.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct LaunchOptions {
+  bool headless = false;
+  bool demo = false;
+  int frames = 600;               // headless: frames to run before quitting
+  std::filesystem::path dataDir;  // empty: the platform default
+  std::filesystem::path outputDir = "demo-output";
+};

@@ -1,0 +1,111 @@
+#include "engine/audio/audio_clip.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+uint64_t Fnv1a(std::span<const int16_t> samples, int channels, int rate) {
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](uint8_t byte) {
+    h ^= byte;
+    h *= 1099511628211ULL;
+  };
+  for (int16_t s : samples) {
+    auto u = static_cast<uint16_t>(s);
+    mix(static_cast<uint8_t>(u & 0xff));
+    mix(static_cast<uint8_t>(u >> 8));
+  }
+  for (int shift = 0; shift < 32; shift += 8) {
+    mix(static_cast<uint8_t>((static_cast<uint32_t>(rate) >> shift) & 0xff));
+  }
+  mix(static_cast<uint8_t>(channels));
+  return h;
+}
+
+int16_t ToPcm16(float v) {
+  float clamped = std::clamp(v, -1.0f, 1.0f);
+  return static_cast<int16_t>(std::lrintf(clamped * 32767.0f));
+}
+
+// Linear interpolation is enough for the rare clip not authored at the mixer's rate.
+std::vector<float> Resample(const std::vector<float>& in, int channels, int from, int to) {
+  const int64_t inFrames = static_cast<int64_t>(in.size()) / channels;
+  const int64_t outFrames = inFrames * to / from;
+  std::vector<float> out(static_cast<size_t>(outFrames * channels));
+  for (int64_t f = 0; f < outFrames; ++f) {
+    double src = static_cast<double>(f) * from / to;
+    auto i0 = static_cast<int64_t>(src);
+    int64_t i1 = std::min(i0 + 1, inFrames - 1);
+    auto t = static_cast<float>(src - static_cast<double>(i0));
+    for (int c = 0; c < channels; ++c) {
+      float a = in[static_cast<size_t>(i0 * channels + c)];
+      float b = in[static_cast<size_t>(i1 * channels + c)];
+      out[static_cast<size_t>(f * channels + c)] = a + (b - a) * t;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channels, int rate)
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      channels_(channels),
+      rate_(rate),
+      frames_(static_cast<int64_t>(samples_.size()) / channels),
+      hash_(Fnv1a(samples_, channels, rate)) {}
+
+std::shared_ptr<const AudioClip> AudioClip::FromPcm16(std::string name,
+                                                      std::vector<int16_t> samples, int channels,
+                                                      int rate) {
+  if (channels < 1 || channels > 2 || rate <= 0) {
+    Log::Error("[AudioClip] {}: unsupported format ({} channels, {} Hz)", name, channels, rate);
+    return nullptr;
+  }
+  samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
+  return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels, rate);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name,
+                                                      std::span<const float> samples, int channels,
+                                                      int rate) {
+  std::vector<int16_t> pcm(samples.size());
+  std::transform(samples.begin(), samples.end(), pcm.begin(), ToPcm16);
+  return FromPcm16(std::move(name), std::move(pcm), channels, rate);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int targetRate) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) {
+    Log::Error("[AudioClip] cannot open {}: {}", path, sf_strerror(nullptr));
+    return nullptr;
+  }
+  if (info.channels < 1 || info.channels > 2 || info.frames <= 0 || info.samplerate <= 0) {
+    Log::Error("[AudioClip] {}: unsupported format ({} channels, {} frames, {} Hz)", path,
+               info.channels, static_cast<long long>(info.frames), info.samplerate);
+    sf_close(file);
+    return nullptr;
+  }
+  std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+  sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+  sf_close(file);
+  if (read <= 0) {
+    Log::Error("[AudioClip] {}: no samples could be decoded", path);
+    return nullptr;
+  }
+  samples.resize(static_cast<size_t>(read * info.channels));
+  if (info.samplerate != targetRate) {
+    samples = Resample(samples, info.channels, info.samplerate, targetRate);
+  }
+  return FromFloat(path, samples, info.channels, targetRate);
+}
+
+}  // namespace engine

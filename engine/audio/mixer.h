@@ -1,0 +1,88 @@
+// The sample-locked mixer. Owned by the audio system; Mix runs on the audio thread (the device
+// callback, the null device's thread, or the offline renderer on the main thread) and never
+// allocates, locks or logs. Commands arrive through a lock-free queue in whole batches; every
+// batch found at the start of a block is applied at that block's first sample, so all commands
+// of one frame take effect on the same sample. Positions are integer frames.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/audio_command.h"
+#include "engine/audio/spsc_queue.h"
+
+namespace engine {
+
+class Mixer {
+ public:
+  static constexpr int kChannels = 2;
+  // Mute, unmute and volume changes glide over this many frames (5 ms at 48 kHz).
+  static constexpr int64_t kRampFrames = 240;
+
+  explicit Mixer(int sampleRate = 48000, uint32_t maxVoices = 1024);
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  [[nodiscard]] int SampleRate() const { return sampleRate_; }
+  [[nodiscard]] uint32_t MaxVoices() const { return static_cast<uint32_t>(voices_.size()); }
+
+  // Audio thread: renders `frames` interleaved stereo float frames into `out` (overwritten).
+  void Mix(float* out, int64_t frames);
+
+  // The main thread pushes, the audio thread pops.
+  [[nodiscard]] SpscQueue<AudioCommand>& Commands() { return commands_; }
+  // The audio thread pushes, the main thread pops.
+  [[nodiscard]] SpscQueue<AudioReport>& Reports() { return reports_; }
+
+ private:
+  struct Voice {
+    const int16_t* data = nullptr;
+    int64_t length = 0;
+    int channels = 2;
+    int64_t position = 0;
+    bool playing = false;
+    bool paused = false;
+    bool loop = false;
+    bool muted = false;
+    float volume = 1;
+    float gain = 0;  // current gain including the mute ramp, already scaled to float samples
+    float step = 0;
+    int64_t rampLeft = 0;
+    // A voice that is not in the live list (silent, paused or stopped) holds its position as of
+    // this clock; a running silent one is brought up to date by arithmetic when next touched.
+    int64_t parkedAt = 0;
+  };
+  struct Steady {
+    const int16_t* data;
+    float gain;
+  };
+
+  void ApplyCommands();
+  void Apply(const AudioCommand& command);
+  void Retarget(Voice& voice);
+  void MixVoice(Voice& voice, float* out, int64_t frames);
+  void Advance(Voice& voice, int64_t frames);
+  void Unpark(Voice& voice);
+  [[nodiscard]] static bool Sounding(const Voice& v) {
+    return v.playing && !v.paused && (v.gain != 0 || v.rampLeft > 0);
+  }
+  void PublishReport(bool applied);
+
+  int sampleRate_;
+  std::vector<Voice> voices_;
+  std::vector<uint32_t> live_;  // slots that may play, in no particular order
+  std::vector<uint32_t> livePos_;
+  std::vector<Steady> steady_;  // this block's stereo voices that need no ramp and no wrap
+  SpscQueue<AudioCommand> commands_;
+  SpscQueue<AudioReport> reports_;
+  bool globalPaused_ = false;
+  int64_t clock_ = 0;
+  int64_t mixed_ = 0;
+  uint64_t lastBatch_ = 0;
+  // A report that found the queue full is kept here, and no further batch is applied until it
+  // has been delivered, so the main thread never misses the clock of a batch.
+  bool reportPending_ = false;
+  AudioReport pending_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/backend/sdl/sdl_audio_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/mixer.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+struct SdlAudioDevice::Impl {
+  int requestedFrames = 512;
+  SDL_AudioDeviceID device = 0;
+  SDL_AudioSpec obtained{};
+  Mixer* mixer = nullptr;
+  std::string driver;
+  bool ownsSubsystem = false;
+
+  // SDL's audio thread.
+  static void Callback(void* userdata, Uint8* stream, int length) {
+    auto* self = static_cast<Impl*>(userdata);
+    const int64_t frames = length / static_cast<int>(sizeof(float) * Mixer::kChannels);
+    self->mixer->Mix(reinterpret_cast<float*>(stream), frames);
+  }
+
+  bool Open() {
+    SDL_AudioSpec desired{};
+    desired.freq = 48000;
+    desired.format = AUDIO_F32SYS;
+    desired.channels = Mixer::kChannels;
+    desired.samples = static_cast<Uint16>(requestedFrames);
+    desired.callback = &Impl::Callback;
+    desired.userdata = this;
+    // No changes allowed: SDL converts if the hardware differs, so the mixer always sees
+    // 48 kHz stereo float in blocks of the requested size.
+    device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
+    return device != 0;
+  }
+};
+
+SdlAudioDevice::SdlAudioDevice(int bufferFrames) : impl_(std::make_unique<Impl>()) {
+  impl_->requestedFrames = std::clamp(bufferFrames, 64, 512);
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+  Stop();
+}
+
+bool SdlAudioDevice::Start(Mixer& mixer) {
+  if (impl_->device != 0) return true;
+  impl_->mixer = &mixer;
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Log::Warning("[SdlAudioDevice] audio init failed ({}); using the dummy driver",
+                   SDL_GetError());
+    } else {
+      impl_->ownsSubsystem = true;
+    }
+  }
+  bool opened = SDL_WasInit(SDL_INIT_AUDIO) && impl_->Open();
+  if (!opened) {
+    Log::Warning("[SdlAudioDevice] no sound output ({}); using the dummy driver", SDL_GetError());
+    SDL_AudioQuit();
+    if (SDL_AudioInit("dummy") != 0 || !impl_->Open()) {
+      Log::Warning("[SdlAudioDevice] the dummy driver failed too ({}); audio is off",
+                   SDL_GetError());
+      impl_->device = 0;
+      return false;
+    }
+    impl_->ownsSubsystem = true;
+  }
+  if (const char* name = SDL_GetCurrentAudioDriver()) impl_->driver = name;
+  SDL_PauseAudioDevice(impl_->device, 0);
+  return true;
+}
+
+void SdlAudioDevice::Stop() {
+  if (impl_->device != 0) {
+    SDL_CloseAudioDevice(impl_->device);  // waits for the callback to return
+    impl_->device = 0;
+  }
+  if (impl_->ownsSubsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    impl_->ownsSubsystem = false;
+  }
+}
+
+int SdlAudioDevice::BufferFrames() const {
+  return impl_->device != 0 ? impl_->obtained.samples : impl_->requestedFrames;
+}
+
+int SdlAudioDevice::ObtainedRate() const {
+  return impl_->device != 0 ? impl_->obtained.freq : 0;
+}
+
+const char* SdlAudioDevice::DriverName() const {
+  return impl_->driver.c_str();
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// The input service: mouse and touch screens become one list of touches with phases
+// (began, moved, stationary, ended, cancelled), refreshed once per frame at the input phase.
+// With multi-touch off only the first touch is ever seen: later fingers are ignored until it
+// ends. The mouse's primary button counts as a touch (finger id -1), and the first touch
+// counts as the primary button, so the pointer queries answer for both.
+// Back-ends and scripted tests feed raw pointer events at any time between frames; each
+// touch changes phase at most once per frame, so a press and release inside one frame still
+// show as began, then ended in the next frame. Main thread.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/touch.h"
+
+namespace engine {
+
+class Input final : public EngineService {
+ public:
+  static constexpr int kMouseFinger = -1;
+
+  bool multiTouchEnabled = true;
+
+  // Touches of this frame, in the order they began.
+  [[nodiscard]] int TouchCount() const { return static_cast<int>(touches_.size()); }
+  [[nodiscard]] Touch GetTouch(int index) const;
+  [[nodiscard]] const std::vector<Touch>& Touches() const { return touches_; }
+
+  // The pointer: the mouse, or the first touch.
+  [[nodiscard]] Vec3 MousePosition() const { return {pointer_.x, pointer_.y, 0}; }
+  [[nodiscard]] bool GetMouseButtonDown(int button) const {
+    return button == 0 && pressedThisFrame_;
+  }
+  [[nodiscard]] bool GetMouseButton(int button) const { return button == 0 && held_; }
+  [[nodiscard]] bool GetMouseButtonUp(int button) const {
+    return button == 0 && releasedThisFrame_;
+  }
+
+  // Raw events (screen pixels, origin bottom left). `finger` is the device's id.
+  void PointerDown(int finger, Vec2 position);
+  void PointerMove(int finger, Vec2 position);
+  void PointerUp(int finger, Vec2 position);
+  // The system took the touch away (a call, a gesture): it ends as cancelled.
+  void PointerCancel(int finger);
+  // Mouse movement without a press.
+  void MouseMove(Vec2 position);
+
+  void OnFramePhase(FramePhase phase) override;
+  // Applies the queued events as one frame's input; the engine calls it at the input phase.
+  void Refresh();
+
+ private:
+  enum class RawKind { Down, Move, Up, Cancel };
+  struct Raw {
+    RawKind kind;
+    int finger;
+    Vec2 position;
+  };
+  // Returns false when the event must wait for the next frame.
+  bool Apply(const Raw& raw, std::vector<int>& changed);
+
+  std::deque<Raw> queue_;
+  std::vector<Touch> touches_;
+  Vec2 pointer_;
+  bool held_ = false;
+  bool pressedThisFrame_ = false;
+  bool releasedThisFrame_ = false;
+};
+
+}  // namespace engine

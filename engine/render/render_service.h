@@ -1,0 +1,52 @@
+// The render service: draws the scene into its render target at the render phase (every
+// frame for a window; on demand for an offscreen target unless `renderEveryFrame` is set)
+// and captures frames to PNG. `Install` adds the visual services a game needs, in the order
+// they must run: screen, input, UI event system, fonts, sorting layers, then this.
+// Main thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/render/render_target.h"
+
+namespace engine {
+
+class Texture;
+class SceneRenderer;
+
+class RenderService final : public EngineService {
+ public:
+  RenderService(Engine& engine, std::unique_ptr<RenderTarget> target);
+  ~RenderService() override;
+  RenderService(const RenderService&) = delete;
+  RenderService& operator=(const RenderService&) = delete;
+
+  // Adds every visual service missing from `engine` and this one over `target`.
+  static RenderService& Install(Engine& engine, std::unique_ptr<RenderTarget> target);
+
+  bool renderEveryFrame = true;
+
+  // Draws the scene now and shows it.
+  void RenderFrame();
+  // Draws the scene now and returns the picture.
+  [[nodiscard]] std::shared_ptr<Texture> CaptureFrame();
+  // Draws the scene now and writes it as PNG; false (and an error line) when it cannot.
+  bool CaptureScreenshot(const std::string& path);
+
+  [[nodiscard]] RenderTarget& Target() { return *target_; }
+  [[nodiscard]] int64_t FramesRendered() const { return framesRendered_; }
+  [[nodiscard]] size_t LastTriangleCount() const;
+
+  void OnFramePhase(FramePhase phase) override;
+
+ private:
+  void Draw();
+  Engine& engine_;
+  std::unique_ptr<RenderTarget> target_;
+  std::unique_ptr<SceneRenderer> renderer_;
+  int64_t framesRendered_ = 0;
+};
+
+}  // namespace engine

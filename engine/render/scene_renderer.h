@@ -1,0 +1,33 @@
+// Draws one frame of a scene with an SDL renderer: every camera by depth (clearing its
+// viewport when asked), its sprites, skeletons and canvases in frame order, then the overlay
+// canvases. Textures are uploaded once per texture version and dropped when their pictures
+// die. One per render target; main thread.
+#pragma once
+
+#include <memory>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Scene;
+class SortingLayers;
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(SDL_Renderer* renderer);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws the scene onto a `width` x `height` design screen (origin bottom left).
+  void Draw(const Scene& scene, const SortingLayers* layers, int width, int height);
+  [[nodiscard]] size_t CachedTextureCount() const;
+  [[nodiscard]] size_t LastTriangleCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

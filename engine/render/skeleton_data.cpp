@@ -1,0 +1,174 @@
+#include "engine/render/skeleton_data.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+int SkeletonData::FindBone(std::string_view name) const {
+  for (size_t i = 0; i < bones.size(); ++i)
+    if (bones[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+const AnimationData* SkeletonData::FindAnimation(std::string_view name) const {
+  for (const auto& a : animations)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+namespace {
+
+struct Reader {
+  const std::string& source;
+  std::string* error;
+  bool ok = true;
+
+  bool Fail(const std::string& field, const std::string& what) {
+    if (ok && error) *error = source + ": field '" + field + "' " + what;
+    ok = false;
+    return false;
+  }
+  float Number(const nlohmann::json& obj, const char* key, float fallback,
+               const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return fallback;
+    if (!it->is_number()) {
+      Fail(where + "." + key, "is not a number");
+      return fallback;
+    }
+    return it->get<float>();
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<SkeletonData> SkeletonData::FromJson(const nlohmann::json& doc,
+                                                     const std::string& partsDir,
+                                                     const std::string& sourceName,
+                                                     std::string* error) {
+  Reader r{sourceName, error};
+  auto data = std::make_shared<SkeletonData>();
+  if (!doc.is_object() || !doc.contains("bones") || !doc["bones"].is_array()) {
+    r.Fail("bones", "is missing or not an array");
+    return nullptr;
+  }
+  const auto& bones = doc["bones"];
+  for (size_t i = 0; i < bones.size() && r.ok; ++i) {
+    const auto& b = bones[i];
+    const std::string where = "bones[" + std::to_string(i) + "]";
+    if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) {
+      r.Fail(where + ".name", "is missing or not a string");
+      break;
+    }
+    BoneData bone;
+    bone.name = b["name"].get<std::string>();
+    if (b.contains("parent")) {
+      if (!b["parent"].is_string()) {
+        r.Fail(where + ".parent", "is not a string");
+        break;
+      }
+      bone.parent = data->FindBone(b["parent"].get<std::string>());
+      if (bone.parent < 0) {
+        r.Fail(where + ".parent", "names no earlier bone");
+        break;
+      }
+    }
+    bone.position = {r.Number(b, "x", 0, where), r.Number(b, "y", 0, where)};
+    bone.rotation = r.Number(b, "rotation", 0, where);
+    bone.scale = {r.Number(b, "scaleX", 1, where), r.Number(b, "scaleY", 1, where)};
+    bone.drawOrder = static_cast<int>(r.Number(b, "drawOrder", static_cast<float>(i), where));
+    if (b.contains("part")) {
+      if (!b["part"].is_string()) {
+        r.Fail(where + ".part", "is not a string");
+        break;
+      }
+      const std::string path = partsDir + "/" + b["part"].get<std::string>();
+      auto texture = Texture::LoadPng(path);
+      if (!texture) {
+        r.Fail(where + ".part", "cannot be read from " + path);
+        break;
+      }
+      bone.part = std::make_shared<Sprite>(
+          texture, r.Number(b, "pixelsPerUnit", 100, where),
+          Vec2{r.Number(b, "pivotX", 0.5f, where), r.Number(b, "pivotY", 0.5f, where)});
+    }
+    data->bones.push_back(std::move(bone));
+  }
+  if (!r.ok) return nullptr;
+
+  if (doc.contains("animations")) {
+    if (!doc["animations"].is_object()) {
+      r.Fail("animations", "is not an object");
+      return nullptr;
+    }
+    for (const auto& [name, anim] : doc["animations"].items()) {
+      const std::string where = "animations." + name;
+      AnimationData a;
+      a.name = name;
+      a.duration = r.Number(anim, "duration", 0, where);
+      if (anim.contains("bones") && anim["bones"].is_object()) {
+        for (const auto& [boneName, tl] : anim["bones"].items()) {
+          BoneTimeline timeline;
+          timeline.bone = data->FindBone(boneName);
+          if (timeline.bone < 0) {
+            r.Fail(where + ".bones." + boneName, "names no bone");
+            return nullptr;
+          }
+          auto keys = [&](const char* key, size_t width) -> std::vector<std::vector<float>> {
+            std::vector<std::vector<float>> out;
+            if (!tl.contains(key)) return out;
+            for (const auto& k : tl[key]) {
+              if (!k.is_array() || k.size() != width) {
+                r.Fail(where + ".bones." + boneName + "." + key,
+                       "needs entries of " + std::to_string(width) + " numbers");
+                return {};
+              }
+              std::vector<float> v;
+              for (const auto& n : k) {
+                if (!n.is_number()) {
+                  r.Fail(where + ".bones." + boneName + "." + key, "holds a non-number");
+                  return {};
+                }
+                v.push_back(n.get<float>());
+              }
+              out.push_back(v);
+            }
+            return out;
+          };
+          for (const auto& k : keys("rotate", 2)) timeline.rotate.push_back({k[0], k[1]});
+          for (const auto& k : keys("translate", 3))
+            timeline.translate.push_back({k[0], {k[1], k[2]}});
+          for (const auto& k : keys("scale", 3)) timeline.scale.push_back({k[0], {k[1], k[2]}});
+          if (!r.ok) return nullptr;
+          for (const auto& k : timeline.rotate) a.duration = std::max(a.duration, k.time);
+          for (const auto& k : timeline.translate) a.duration = std::max(a.duration, k.time);
+          for (const auto& k : timeline.scale) a.duration = std::max(a.duration, k.time);
+          a.timelines.push_back(std::move(timeline));
+        }
+      }
+      data->animations.push_back(std::move(a));
+    }
+  }
+  if (!r.ok) return nullptr;
+  return data;
+}
+
+std::shared_ptr<SkeletonData> SkeletonData::LoadFile(const std::string& path, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = path + ": cannot be opened";
+    return nullptr;
+  }
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded()) {
+    if (error) *error = path + ": not valid JSON";
+    return nullptr;
+  }
+  std::string dir =
+      path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+  if (dir.empty()) dir = ".";
+  return FromJson(doc, dir, path, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#include "engine/render/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+std::atomic<uint64_t> g_nextTextureId{1};
+
+// Copies any SDL surface into straight RGBA bytes (top row first).
+std::vector<uint8_t> ToRgba(SDL_Surface* surface) {
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  std::vector<uint8_t> out;
+  if (!converted) return out;
+  out.resize(static_cast<size_t>(converted->w) * converted->h * 4);
+  SDL_LockSurface(converted);
+  for (int y = 0; y < converted->h; ++y)
+    std::memcpy(
+        out.data() + static_cast<size_t>(y) * converted->w * 4,
+        static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch,
+        static_cast<size_t>(converted->w) * 4);
+  SDL_UnlockSurface(converted);
+  SDL_FreeSurface(converted);
+  return out;
+}
+
+std::shared_ptr<Texture> FromSurface(SDL_Surface* surface) {
+  std::vector<uint8_t> rgba = ToRgba(surface);
+  if (rgba.empty() && surface->w * surface->h > 0) return nullptr;
+  return std::make_shared<Texture>(surface->w, surface->h, std::move(rgba));
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      rgba_(static_cast<size_t>(width_) * height_ * 4, 0),
+      id_(g_nextTextureId++) {}
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      rgba_(std::move(rgba)),
+      id_(g_nextTextureId++) {
+  rgba_.resize(static_cast<size_t>(width_) * height_ * 4, 0);
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
+  SDL_Surface* surface = IMG_Load(path.c_str());
+  if (!surface) {
+    Log::Error("[Texture] cannot load picture {}: {}", path, IMG_GetError());
+    return nullptr;
+  }
+  auto texture = FromSurface(surface);
+  SDL_FreeSurface(surface);
+  if (!texture) Log::Error("[Texture] cannot convert picture {}", path);
+  return texture;
+}
+
+std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::string* error) {
+  if (bytes.empty()) {
+    if (error) *error = "no picture data";
+    return nullptr;
+  }
+  SDL_RWops* ops = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = ops ? IMG_Load_RW(ops, 1) : nullptr;
+  if (!surface) {
+    if (error) *error = std::string("not a picture: ") + IMG_GetError();
+    return nullptr;
+  }
+  auto texture = FromSurface(surface);
+  SDL_FreeSurface(surface);
+  if (!texture && error) *error = "picture conversion failed";
+  return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromPremultipliedArgb32(const uint8_t* data, int width,
+                                                          int height, int stride) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t a = p >> 24;
+      uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (a != 0 && a != 255) {  // undo the premultiplication, rounding to nearest
+        r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+        g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+        b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+      }
+      uint8_t* out = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+      out[0] = static_cast<uint8_t>(r);
+      out[1] = static_cast<uint8_t>(g);
+      out[2] = static_cast<uint8_t>(b);
+      out[3] = static_cast<uint8_t>(a);
+    }
+  }
+  return std::make_shared<Texture>(width, height, std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color) {
+  auto texture = std::make_shared<Texture>(width, height);
+  const auto byte = [](float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
+  const uint8_t px[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  std::vector<uint8_t> rgba(static_cast<size_t>(texture->Width()) * texture->Height() * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], px, 4);
+  texture->SetPixels(std::move(rgba));
+  return texture;
+}
+
+void Texture::SetPixels(std::vector<uint8_t> rgba) {
+  rgba_ = std::move(rgba);
+  rgba_.resize(static_cast<size_t>(width_) * height_ * 4, 0);
+  ++version_;
+}
+
+Color Texture::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  const uint8_t* p = rgba_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+  return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+namespace {
+SDL_Surface* WrapAsSurface(const Texture& t) {
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.Pixels().data()), t.Width(),
+                                            t.Height(), 32, t.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+}
+}  // namespace
+
+bool Texture::SavePng(const std::string& path, std::string* error) const {
+  SDL_Surface* surface = WrapAsSurface(*this);
+  if (!surface) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  if (!ok && error) *error = IMG_GetError();
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+namespace {
+struct GrowBuffer {
+  std::vector<uint8_t>* out;
+};
+size_t SDLCALL WriteGrow(SDL_RWops* ops, const void* data, size_t size, size_t count) {
+  auto* buf = static_cast<GrowBuffer*>(ops->hidden.unknown.data1);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  buf->out->insert(buf->out->end(), bytes, bytes + size * count);
+  return count;
+}
+int SDLCALL CloseGrow(SDL_RWops* ops) {
+  SDL_FreeRW(ops);
+  return 0;
+}
+}  // namespace
+
+std::vector<uint8_t> Texture::EncodePng(std::string* error) const {
+  std::vector<uint8_t> out;
+  SDL_Surface* surface = WrapAsSurface(*this);
+  if (!surface) {
+    if (error) *error = SDL_GetError();
+    return out;
+  }
+  GrowBuffer buf{&out};
+  SDL_RWops* ops = SDL_AllocRW();
+  ops->type = SDL_RWOPS_UNKNOWN;
+  ops->write = WriteGrow;
+  ops->close = CloseGrow;
+  ops->hidden.unknown.data1 = &buf;
+  if (IMG_SavePNG_RW(surface, ops, 1) != 0) {
+    if (error) *error = IMG_GetError();
+    out.clear();
+  }
+  SDL_FreeSurface(surface);
+  return out;
+}
+
+}  // namespace engine

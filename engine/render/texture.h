@@ -1,0 +1,58 @@
+// A picture in memory: straight (not premultiplied) RGBA, 8 bits a channel, row by row from
+// the top. Loaded from PNG files or encoded bytes, or taken from a Cairo ARGB32 surface's
+// pixels; written back as PNG. Shared by sprites through shared_ptr; immutable once built
+// except through SetPixels, which bumps the version so renderers upload it again.
+// Main thread (the decoders are thread-safe, but renderers read textures on the main thread).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Texture {
+ public:
+  Texture(int width, int height);
+  Texture(int width, int height, std::vector<uint8_t> rgba);
+
+  // Null (and an error line naming the file) when the file is missing or no picture.
+  [[nodiscard]] static std::shared_ptr<Texture> LoadPng(const std::string& path);
+  // Decodes PNG (or any format SDL_image reads) from memory; null on failure, `error` says why.
+  [[nodiscard]] static std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes,
+                                                       std::string* error = nullptr);
+  // Cairo's ARGB32: premultiplied, native-endian 32-bit words; `stride` in bytes.
+  [[nodiscard]] static std::shared_ptr<Texture> FromPremultipliedArgb32(const uint8_t* data,
+                                                                        int width, int height,
+                                                                        int stride);
+  // A texture filled with one colour (placeholders, tests).
+  [[nodiscard]] static std::shared_ptr<Texture> Solid(int width, int height, Color color);
+
+  [[nodiscard]] bool SavePng(const std::string& path, std::string* error = nullptr) const;
+  [[nodiscard]] std::vector<uint8_t> EncodePng(std::string* error = nullptr) const;
+
+  [[nodiscard]] int Width() const { return width_; }
+  [[nodiscard]] int Height() const { return height_; }
+  [[nodiscard]] const std::vector<uint8_t>& Pixels() const { return rgba_; }
+  void SetPixels(std::vector<uint8_t> rgba);
+  // The colour at (x, y), y counted from the top; transparent outside the picture.
+  [[nodiscard]] Color PixelAt(int x, int y) const;
+
+  // Identity and version for renderer caches: a new version means new pixels.
+  [[nodiscard]] uint64_t Id() const { return id_; }
+  [[nodiscard]] uint32_t Version() const { return version_; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<uint8_t> rgba_;
+  uint64_t id_;
+  uint32_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// The UI event system: once per frame, at the input phase (after the input service), it takes
+// the first touch, finds the topmost UI element under it and sends pointer down, drag (after
+// the pointer has moved `pixelDragThreshold` pixels; each drag event carries the movement
+// since the previous one), pointer up and click to the handlers found from that element up.
+// Pressing selects the Selectable found from the pressed element up, or clears the selection
+// when there is none. An engine service; add it after the Input service. Main thread.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/render/frame_order.h"
+#include "engine/ui/pointer_event.h"
+
+namespace engine {
+
+class SceneObject;
+class Graphic;
+
+class EventSystem final : public EngineService {
+ public:
+  explicit EventSystem(Engine& engine);
+
+  float pixelDragThreshold = 10;
+
+  [[nodiscard]] SceneObject* CurrentSelectedGameObject() const;
+  void SetSelectedGameObject(SceneObject* object);
+  // Whether the pointer is over a UI element that catches rays.
+  [[nodiscard]] bool IsPointerOverGameObject() const { return over_ != nullptr; }
+  // The topmost ray-catching graphic at a screen point this frame, or null.
+  [[nodiscard]] Graphic* RaycastTop(Vec2 screenPoint);
+
+  void OnFramePhase(FramePhase phase) override;
+  void Process();
+
+  // The event system of the current engine, or null.
+  [[nodiscard]] static EventSystem* Current();
+
+ private:
+  void ForgetDeadObjects();
+  void Press(Vec2 position);
+  void Move(Vec2 position);
+  void Release(Vec2 position, bool cancelled);
+
+  Engine& engine_;
+  FrameOrder order_;
+  SceneObject* selected_ = nullptr;
+  SceneObject* over_ = nullptr;
+  PointerEventData pointer_;
+  bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+#include "engine/ui/font_library.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+std::vector<char32_t> DecodeUtf8(std::string_view s) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + len > s.size()) len = 1;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    if (len == 1 && c >= 0x80) cp = 0xFFFD;
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+std::string EncodeUtf8(const std::vector<char32_t>& cps, size_t from, size_t to) {
+  std::string out;
+  for (size_t i = from; i < to; ++i) {
+    const char32_t c = cps[i];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& FontLibrary::DefaultFacePaths() {
+  static const std::vector<std::string> kPaths = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+  };
+  return kPaths;
+}
+
+const std::vector<std::string>& FontLibrary::DefaultFallbackPaths() {
+  static const std::vector<std::string> kPaths = {
+      "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+      "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+  };
+  return kPaths;
+}
+
+struct FontLibrary::Impl {
+  bool ttfReady = false;
+  std::vector<std::string> fallbacks;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::map<std::tuple<std::string, std::string, int, int, int>, std::shared_ptr<Texture>> cache;
+
+  TTF_Font* Open(const std::string& path, int size) {
+    if (!ttfReady) return nullptr;
+    size = std::clamp(size, 1, 1024);
+    auto key = std::make_pair(path, size);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font) Log::Warning("[FontLibrary] cannot open font {}: {}", path, TTF_GetError());
+    fonts[key] = font;
+    return font;
+  }
+
+  // The faces in search order: the asked one, then the fallbacks.
+  std::vector<TTF_Font*> Chain(const std::string& face, int size) {
+    std::vector<TTF_Font*> chain;
+    if (TTF_Font* f = Open(face, size)) chain.push_back(f);
+    for (const auto& path : fallbacks)
+      if (TTF_Font* f = Open(path, size)) chain.push_back(f);
+    return chain;
+  }
+
+  struct Run {
+    TTF_Font* font;
+    std::string text;
+  };
+
+  // Splits one line into runs of characters drawn by the same face.
+  static std::vector<Run> Runs(const std::vector<TTF_Font*>& chain,
+                               const std::vector<char32_t>& cps, size_t from, size_t to) {
+    std::vector<Run> runs;
+    size_t start = from;
+    TTF_Font* current = nullptr;
+    for (size_t i = from; i < to; ++i) {
+      TTF_Font* pick = chain.front();
+      for (TTF_Font* f : chain)
+        if (TTF_GlyphIsProvided32(f, cps[i])) {
+          pick = f;
+          break;
+        }
+      if (current && pick != current) {
+        runs.push_back({current, EncodeUtf8(cps, start, i)});
+        start = i;
+      }
+      current = pick;
+    }
+    if (current && start < to) runs.push_back({current, EncodeUtf8(cps, start, to)});
+    return runs;
+  }
+
+  static int RunsWidth(const std::vector<Run>& runs) {
+    int total = 0;
+    for (const auto& r : runs) {
+      int w = 0, h = 0;
+      if (TTF_SizeUTF8(r.font, r.text.c_str(), &w, &h) == 0) total += w;
+    }
+    return total;
+  }
+
+  // Lines after splitting at '\n' and greedy word wrapping at `wrap` pixels.
+  std::vector<std::pair<size_t, size_t>> Lines(const std::vector<TTF_Font*>& chain,
+                                               const std::vector<char32_t>& cps, int wrap) {
+    std::vector<std::pair<size_t, size_t>> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= cps.size(); ++i) {
+      if (i < cps.size() && cps[i] != U'\n') continue;
+      if (wrap <= 0) {
+        lines.push_back({start, i});
+      } else {
+        size_t lineStart = start, lastSpace = SIZE_MAX;
+        for (size_t k = start; k < i; ++k) {
+          if (cps[k] == U' ') lastSpace = k;
+          if (k > lineStart && RunsWidth(Runs(chain, cps, lineStart, k + 1)) > wrap) {
+            const size_t cut = lastSpace != SIZE_MAX && lastSpace > lineStart ? lastSpace : k;
+            lines.push_back({lineStart, cut});
+            lineStart = cut < cps.size() && cps[cut] == U' ' ? cut + 1 : cut;
+            lastSpace = SIZE_MAX;
+          }
+        }
+        lines.push_back({lineStart, i});
+      }
+      start = i + 1;
+    }
+    return lines;
+  }
+};
+
+FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    Log::Warning("[FontLibrary] SDL_ttf did not start: {}", TTF_GetError());
+  } else {
+    impl_->ttfReady = true;
+  }
+  for (const auto& p : DefaultFacePaths())
+    if (std::filesystem::exists(p)) {
+      defaultFace_ = p;
+      break;
+    }
+  if (defaultFace_.empty()) Log::Warning("[FontLibrary] no DejaVu Sans face found");
+  for (const auto& p : DefaultFallbackPaths())
+    if (std::filesystem::exists(p)) impl_->fallbacks.push_back(p);
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& [key, font] : impl_->fonts)
+    if (font) TTF_CloseFont(font);
+  impl_->fonts.clear();
+  // SDL_ttf keeps a start count: each successful TTF_Init is matched by one TTF_Quit.
+  if (impl_->ttfReady) TTF_Quit();
+}
+
+bool FontLibrary::Ready() const {
+  return impl_->ttfReady && !defaultFace_.empty();
+}
+
+void FontLibrary::AddFallbackFace(const std::string& path) {
+  impl_->fallbacks.push_back(path);
+  impl_->cache.clear();
+}
+
+bool FontLibrary::HasGlyph(char32_t codepoint, int pixelSize) {
+  for (TTF_Font* f : impl_->Chain(defaultFace_, pixelSize))
+    if (TTF_GlyphIsProvided32(f, codepoint)) return true;
+  return false;
+}
+
+Vec2 FontLibrary::Measure(std::string_view text, const std::string& face, int pixelSize,
+                          int wrapWidth) {
+  const auto chain = impl_->Chain(face.empty() ? defaultFace_ : face, pixelSize);
+  if (chain.empty() || text.empty()) return {};
+  const auto cps = DecodeUtf8(text);
+  const auto lines = impl_->Lines(chain, cps, wrapWidth);
+  int width = 0;
+  for (const auto& [a, b] : lines)
+    width = std::max(width, Impl::RunsWidth(Impl::Runs(chain, cps, a, b)));
+  const int lineHeight = TTF_FontLineSkip(chain.front());
+  return {static_cast<float>(width),
+          static_cast<float>(lineHeight * static_cast<int>(lines.size()))};
+}
+
+std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std::string& faceIn,
+                                                int pixelSize, int wrapWidth, int alignment) {
+  const std::string face = faceIn.empty() ? defaultFace_ : faceIn;
+  auto key = std::make_tuple(std::string(text), face, pixelSize, wrapWidth, alignment);
+  if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
+  const auto chain = impl_->Chain(face, pixelSize);
+  if (chain.empty() || text.empty()) return nullptr;
+  const auto cps = DecodeUtf8(text);
+  const auto lines = impl_->Lines(chain, cps, wrapWidth);
+  const int lineHeight = TTF_FontLineSkip(chain.front());
+  const int ascent = TTF_FontAscent(chain.front());
+  int width = 0;
+  std::vector<std::vector<Impl::Run>> lineRuns;
+  for (const auto& [a, b] : lines) {
+    lineRuns.push_back(Impl::Runs(chain, cps, a, b));
+    width = std::max(width, Impl::RunsWidth(lineRuns.back()));
+  }
+  const int height = lineHeight * static_cast<int>(lines.size());
+  if (width <= 0 || height <= 0) return nullptr;
+  SDL_Surface* canvas =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!canvas) return nullptr;
+  SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+  const SDL_Color white{255, 255, 255, 255};
+  for (size_t li = 0; li < lineRuns.size(); ++li) {
+    const int lineWidth = Impl::RunsWidth(lineRuns[li]);
+    int x = alignment == 1 ? (width - lineWidth) / 2 : alignment == 2 ? width - lineWidth : 0;
+    for (const auto& run : lineRuns[li]) {
+      SDL_Surface* s = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), white);
+      if (!s) continue;
+      // Faces share the default face's baseline.
+      SDL_Rect dst{x, static_cast<int>(li) * lineHeight + ascent - TTF_FontAscent(run.font), s->w,
+                   s->h};
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, nullptr, canvas, &dst);
+      x += s->w;
+      SDL_FreeSurface(s);
+    }
+  }
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  SDL_LockSurface(canvas);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4,
+                static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(y) * canvas->pitch,
+                static_cast<size_t>(width) * 4);
+  SDL_UnlockSurface(canvas);
+  SDL_FreeSurface(canvas);
+  auto texture = std::make_shared<Texture>(width, height, std::move(rgba));
+  if (impl_->cache.size() > 512) impl_->cache.clear();
+  impl_->cache[key] = texture;
+  return texture;
+}
+
+}  // namespace engine

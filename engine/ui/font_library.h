@@ -1,0 +1,53 @@
+// Fonts and text rasterising over SDL2_ttf. The default face is DejaVu Sans (Latin with
+// Vietnamese, Greek, Cyrillic); fallback faces found on the system (CJK) supply glyphs the
+// default lacks, chosen per character. Rasterised lines are white with alpha coverage, to be
+// tinted when drawn; results are cached by text, face and pixel size.
+// An engine service (the render service adds one); main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class FontLibrary final : public EngineService {
+ public:
+  // The faces searched when none is given; the first readable one is the default.
+  static const std::vector<std::string>& DefaultFacePaths();
+  static const std::vector<std::string>& DefaultFallbackPaths();
+
+  FontLibrary();
+  ~FontLibrary() override;
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  [[nodiscard]] bool Ready() const;
+  [[nodiscard]] const std::string& DefaultFace() const { return defaultFace_; }
+  void AddFallbackFace(const std::string& path);
+
+  // Size of `text` in pixels at `pixelSize` (lines split at '\n', wrapped at `wrapWidth`
+  // pixels when it is above 0).
+  [[nodiscard]] Vec2 Measure(std::string_view text, const std::string& face, int pixelSize,
+                             int wrapWidth = 0);
+  // The text as a white picture with coverage in alpha; null for empty text or no font.
+  // `alignment`: 0 left, 1 centre, 2 right, for the lines within the picture.
+  [[nodiscard]] std::shared_ptr<Texture> Rasterize(std::string_view text, const std::string& face,
+                                                   int pixelSize, int wrapWidth = 0,
+                                                   int alignment = 0);
+  // Whether some loaded face can draw this character.
+  [[nodiscard]] bool HasGlyph(char32_t codepoint, int pixelSize = 16);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string defaultFace_;
+};
+
+}  // namespace engine

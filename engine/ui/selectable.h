@@ -1,0 +1,36 @@
+// Base of the UI controls the pointer selects (buttons, sliders). Pressing one makes it the
+// event system's selected element. A control that is not interactable (itself, or through an
+// alpha group above it) ignores the pointer and draws its target graphic with the disabled
+// tint. Main thread.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Graphic;
+
+class Selectable : public Component {
+ public:
+  // The graphic tinted by the control's state (the object's own graphic when unset).
+  Graphic* targetGraphic = nullptr;
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+  [[nodiscard]] bool Interactable() const { return interactable_; }
+  void SetInteractable(bool interactable);
+  // Interactable here and allowed by every alpha group above.
+  [[nodiscard]] bool IsInteractable() const;
+
+  void OnCloned(const CloneMap& map) override;
+
+ protected:
+  void OnEnable() override { ApplyTint(); }
+  void Update() override { ApplyTint(); }
+  void ApplyTint();
+
+ private:
+  bool interactable_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "sdk/adnetwork/ad_network_core.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/time/clock.h"
+
+namespace sdk::adnetwork {
+namespace {
+bool Later(const auto& a, const auto& b) {
+  return a.due != b.due ? a.due > b.due : a.order > b.order;
+}
+}  // namespace
+
+AdNetworkCore::AdNetworkCore(engine::Engine& engine, AdNetworkSettings s)
+    : settings(std::move(s)), engine_(engine), delivery_(settings.delivery), rng_(settings.seed) {
+  if (auto* fixed = dynamic_cast<engine::FixedStepSource*>(&engine_.GetClock().Source()))
+    frameSeconds_ = fixed->Step();
+  if (delivery_ == AdNetworkSettings::Delivery::Threaded)
+    StartWorkers(std::max(1, settings.workerThreads));
+}
+
+AdNetworkCore::~AdNetworkCore() {
+  Shutdown();
+}
+
+void AdNetworkCore::StartWorkers(int count) {
+  for (int i = 0; i < count; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+void AdNetworkCore::Schedule(double delaySeconds, std::function<void()> job) {
+  if (delaySeconds < 0) delaySeconds = 0;
+  if (delivery_ == AdNetworkSettings::Delivery::Deterministic) {
+    {
+      std::lock_guard lock(jobsMutex_);
+      if (stopping_) return;
+    }
+    const auto frames =
+        std::max<int64_t>(1, static_cast<int64_t>(std::ceil(delaySeconds / frameSeconds_ - 1e-9)));
+    engine_.Dispatcher().PostAtFrame(engine_.GetClock().FrameCount() + frames, std::move(job));
+    return;
+  }
+  const auto due = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(delaySeconds));
+  {
+    std::lock_guard lock(jobsMutex_);
+    if (stopping_) return;
+    jobs_.push_back({due, jobOrder_++, std::move(job)});
+    std::push_heap(jobs_.begin(), jobs_.end(), [](auto& a, auto& b) { return Later(a, b); });
+  }
+  jobsChanged_.notify_one();
+}
+
+void AdNetworkCore::WorkerLoop() {
+  std::unique_lock lock(jobsMutex_);
+  for (;;) {
+    if (stopping_) return;
+    if (jobs_.empty()) {
+      jobsChanged_.wait(lock);
+      continue;
+    }
+    const auto due = jobs_.front().due;
+    if (std::chrono::steady_clock::now() < due) {
+      jobsChanged_.wait_until(lock, due);
+      continue;
+    }
+    std::pop_heap(jobs_.begin(), jobs_.end(), [](auto& a, auto& b) { return Later(a, b); });
+    std::function<void()> job = std::move(jobs_.back().job);
+    jobs_.pop_back();
+    lock.unlock();
+    job();
+    job = nullptr;  // release what the job holds before taking the lock again
+    lock.lock();
+  }
+}
+
+void AdNetworkCore::Shutdown() {
+  std::vector<Timed> dropped;
+  {
+    std::lock_guard lock(jobsMutex_);
+    stopping_ = true;
+    dropped.swap(jobs_);
+  }
+  jobsChanged_.notify_all();
+  for (auto& w : workers_)
+    if (w.joinable()) w.join();
+  workers_.clear();
+}
+
+bool AdNetworkCore::RollFill() {
+  if (settings.fillRate >= 1.0) return true;
+  if (settings.fillRate <= 0.0) return false;
+  return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < settings.fillRate;
+}
+
+std::shared_ptr<const ResponseInfo> AdNetworkCore::MakeResponseInfo() {
+  auto info = std::make_shared<ResponseInfo>();
+  info->ResponseId = "test-response-" + std::to_string(++responseCounter_);
+  info->LoadedAdapterResponseInfo = settings.loadedAdapter;
+  info->ResponseExtras = settings.responseExtras;
+  return info;
+}
+
+uint64_t AdNetworkCore::AddOverlay(AdOverlay overlay, std::function<void()> onCloseButton) {
+  std::lock_guard lock(overlaysMutex_);
+  overlay.id = nextOverlay_++;
+  const uint64_t id = overlay.id;
+  overlays_.push_back({std::move(overlay), std::move(onCloseButton)});
+  return id;
+}
+
+void AdNetworkCore::RemoveOverlay(uint64_t id) {
+  std::lock_guard lock(overlaysMutex_);
+  std::erase_if(overlays_, [id](const OverlayEntry& e) { return e.overlay.id == id; });
+}
+
+std::vector<AdOverlay> AdNetworkCore::Overlays() const {
+  std::lock_guard lock(overlaysMutex_);
+  std::vector<AdOverlay> out;
+  out.reserve(overlays_.size());
+  for (const auto& e : overlays_) out.push_back(e.overlay);
+  return out;
+}
+
+bool AdNetworkCore::PressCloseButton() {
+  std::function<void()> press;
+  {
+    std::lock_guard lock(overlaysMutex_);
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+      if (it->overlay.kind == AdOverlay::Kind::FullScreen) {
+        press = it->onCloseButton;
+        break;
+      }
+    }
+  }
+  if (!press) return false;
+  press();
+  return true;
+}
+
+}  // namespace sdk::adnetwork

@@ -1,0 +1,97 @@
+// Internal state of the ad network stand-in shared by the service and the ad objects it
+// serves: settings, the delivery of callbacks (worker threads or main-thread queue), and
+// the registry of what is on screen. Ad objects keep only a weak reference, so an ad that
+// outlives the network just stops receiving callbacks.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/adnetwork/ad_network_settings.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace sdk::adnetwork {
+
+struct AdOverlay {
+  enum class Kind { FullScreen, Banner };
+  uint64_t id = 0;
+  Kind kind = Kind::FullScreen;
+  std::string format;  // "Interstitial", "Rewarded", "Rewarded interstitial", "App open", "Banner"
+  std::string adUnitId;
+  std::string label;  // the text a test ad carries
+  AdSize size;
+  AdPosition position = AdPosition::Top;
+};
+
+class AdNetworkCore {
+ public:
+  AdNetworkCore(engine::Engine& engine, AdNetworkSettings settings);
+  ~AdNetworkCore();
+  AdNetworkCore(const AdNetworkCore&) = delete;
+  AdNetworkCore& operator=(const AdNetworkCore&) = delete;
+
+  // Runs `job` after `delaySeconds`: on a worker thread (threaded delivery; any thread may
+  // schedule) or in the main-thread queue at the matching frame (deterministic; main thread
+  // only). Jobs scheduled after Shutdown are dropped.
+  void Schedule(double delaySeconds, std::function<void()> job);
+  // Stops and joins the workers; pending jobs are dropped.
+  void Shutdown();
+
+  // Main thread only.
+  AdNetworkSettings settings;
+  [[nodiscard]] bool RollFill();
+  [[nodiscard]] std::shared_ptr<const ResponseInfo> MakeResponseInfo();
+
+  // On-screen registry; thread-safe.
+  uint64_t AddOverlay(AdOverlay overlay, std::function<void()> onCloseButton);
+  void RemoveOverlay(uint64_t id);
+  [[nodiscard]] std::vector<AdOverlay> Overlays() const;
+  // Presses the close button of the topmost full-screen ad; false when none is shown.
+  bool PressCloseButton();
+
+  std::atomic<int> loadRequests{0};
+  std::atomic<int> shows{0};
+
+ private:
+  struct Timed {
+    std::chrono::steady_clock::time_point due;
+    uint64_t order;
+    std::function<void()> job;
+  };
+  void WorkerLoop();
+  void StartWorkers(int count);
+
+  engine::Engine& engine_;
+  const AdNetworkSettings::Delivery delivery_;
+  double frameSeconds_ = 1.0 / 60.0;
+  std::mt19937 rng_;
+  uint64_t responseCounter_ = 0;
+
+  std::mutex jobsMutex_;
+  std::condition_variable jobsChanged_;
+  std::vector<Timed> jobs_;  // a heap ordered by due time, then order
+  uint64_t jobOrder_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+
+  struct OverlayEntry {
+    AdOverlay overlay;
+    std::function<void()> onCloseButton;
+  };
+  mutable std::mutex overlaysMutex_;
+  std::vector<OverlayEntry> overlays_;
+  uint64_t nextOverlay_ = 1;
+};
+
+}  // namespace sdk::adnetwork

@@ -1,0 +1,416 @@
+// In-process stand-in of the native-overlay plug-in: com.vandel.vnativeads.OrvoNativeOverlay,
+// its control class OrvoStandIn, and the ad SDK's AdValue and LoadAdError, with the behaviour
+// of the Java stand-ins in java/.
+#include <chrono>
+
+#include "sdk/java/inproc/standin_world.h"
+
+namespace sdk::java::inproc {
+namespace {
+
+constexpr const char* kOverlay = "com.vandel.vnativeads.OrvoNativeOverlay";
+constexpr const char* kControl = "com.vandel.vnativeads.OrvoStandIn";
+constexpr const char* kCallback = "com.vandel.vnativeads.OrvoNativeOverlayCallback";
+constexpr const char* kAdValue = "com.google.android.gms.ads.AdValue";
+constexpr const char* kLoadAdError = "com.google.android.gms.ads.LoadAdError";
+
+template <typename T>
+T Arg(Args args, size_t i) {
+  return std::get<T>(args[i]);
+}
+
+JavaResult Done() {
+  return {};
+}
+
+class AdValueObject final : public InProcessObject {
+ public:
+  AdValueObject(int32_t precision, std::string currency, int64_t micros)
+      : InProcessObject(kAdValue),
+        precision_(precision),
+        currency_(std::move(currency)),
+        micros_(micros) {}
+  JavaResult Invoke(std::string_view m, std::string_view sig, Args args) override {
+    static const MethodTable<AdValueObject> table =
+        MethodTable<AdValueObject>()
+            .Add("getValueMicros", "()J",
+                 [](auto& s, Args) {
+                   return JavaResult{s.micros_, {}};
+                 })
+            .Add("getCurrencyCode", "()Ljava/lang/String;",
+                 [](auto& s, Args) {
+                   return JavaResult{s.currency_, {}};
+                 })
+            .Add("getPrecisionType", "()I", [](auto& s, Args) {
+              return JavaResult{s.precision_, {}};
+            });
+    return table.Dispatch(*this, m, sig, args);
+  }
+
+ private:
+  int32_t precision_;
+  std::string currency_;
+  int64_t micros_;
+};
+
+class LoadAdErrorObject final : public InProcessObject {
+ public:
+  LoadAdErrorObject(int32_t code, std::string message, bool unreadable)
+      : InProcessObject(kLoadAdError),
+        code_(code),
+        message_(std::move(message)),
+        unreadable_(unreadable) {}
+  JavaResult Invoke(std::string_view m, std::string_view sig, Args) override {
+    if (m != "toString" || sig != "()Ljava/lang/String;") return NoSuchMethod(m, sig);
+    if (unreadable_)
+      return JavaResult::Fail("java.lang.IllegalStateException: error text unavailable");
+    return {std::to_string(code_) + ": " + message_, {}};
+  }
+
+ private:
+  int32_t code_;
+  std::string message_;
+  bool unreadable_;
+};
+
+class OverlayObject final : public InProcessObject {
+ public:
+  struct Arguments {
+    std::shared_ptr<InProcessObject> callback;
+    std::string adUnitId;
+    int64_t refresh;
+    float x, y, width, height;
+    std::string templateName, quitType;
+    float paddingStart, paddingEnd, paddingTop, paddingBottom;
+    bool supportMedia;
+    int32_t timeClose;
+    bool reloadOnClick;
+  };
+
+  OverlayObject(std::weak_ptr<World> world, Arguments a)
+      : InProcessObject(kOverlay), world_(std::move(world)), a_(std::move(a)) {}
+
+  JavaResult Invoke(std::string_view m, std::string_view sig, Args args) override {
+    return Table().Dispatch(*this, m, sig, args);
+  }
+
+  void Reload() {
+    auto world = world_.lock();
+    if (!world) return;
+    OrvoSettings s;
+    {
+      std::lock_guard lock(world->mutex);
+      s = world->settings;
+    }
+    Post(std::chrono::milliseconds(s.latencyMillis), [s](OverlayObject& self) {
+      if (s.fill) {
+        self.Report("onLoadSucceed", "()V", {});
+      } else {
+        const JavaValue error[] = {MakeHandle(
+            std::make_shared<LoadAdErrorObject>(s.errorCode, s.errorMessage, s.errorUnreadable))};
+        self.Report("onLoadFailed", "(Ljava/lang/Object;)V", error);
+      }
+    });
+  }
+  void UserClick() {
+    Post(std::chrono::milliseconds(0), [](OverlayObject& self) {
+      self.Report("onClicked", "()V", {});
+      if (self.a_.reloadOnClick) self.Reload();
+    });
+  }
+  void UserClose() {
+    shown_ = false;
+    Post(std::chrono::milliseconds(0),
+         [](OverlayObject& self) { self.Report("onClosed", "()V", {}); });
+  }
+
+ private:
+  static const MethodTable<OverlayObject>& Table() {
+    using T = MethodTable<OverlayObject>;
+    static const T table =
+        T().Add("load", "()V",
+                [](OverlayObject& s, Args) {
+                  s.Record("load");
+                  if (!s.destroyed_) s.Reload();
+                  return Done();
+                })
+            .Add("show", "()V",
+                 [](OverlayObject& s, Args) {
+                   s.Record("show");
+                   if (s.destroyed_) return Done();
+                   s.shown_ = true;
+                   s.Post(std::chrono::milliseconds(0), [](OverlayObject& self) {
+                     self.Report("onImpression", "()V", {});
+                     auto world = self.world_.lock();
+                     if (!world) return;
+                     OrvoSettings st;
+                     {
+                       std::lock_guard lock(world->mutex);
+                       st = world->settings;
+                     }
+                     if (!st.paidOnImpression) return;
+                     const JavaValue paid[] = {
+                         MakeHandle(std::make_shared<AdValueObject>(
+                             st.paidPrecision, st.paidCurrency, st.paidMicros)),
+                         st.paidSourceJson};
+                     self.Report("onAdPaidWithInfo",
+                                 "(Lcom/google/android/gms/ads/AdValue;Ljava/lang/String;)V", paid);
+                   });
+                   return Done();
+                 })
+            .Add("hide", "()V",
+                 [](OverlayObject& s, Args) {
+                   s.Record("hide");
+                   s.shown_ = false;
+                   return Done();
+                 })
+            .Add("destroy", "()V",
+                 [](OverlayObject& s, Args) {
+                   s.Record("destroy");
+                   s.destroyed_ = true;
+                   s.shown_ = false;
+                   return Done();
+                 })
+            .Add("onApplicationPause", "(Z)V",
+                 [](OverlayObject& s, Args a) {
+                   s.Record(std::string("onApplicationPause(") +
+                            (Arg<bool>(a, 0) ? "true" : "false") + ")");
+                   return Done();
+                 })
+            .Add("setQuitButtonScale", "(F)V",
+                 [](OverlayObject& s, Args a) {
+                   s.Record("setQuitButtonScale(" + JavaFloatText(Arg<float>(a, 0)) + ")");
+                   return Done();
+                 })
+            .Add("setQuitButtonCoverScale", "(F)V",
+                 [](OverlayObject& s, Args a) {
+                   s.Record("setQuitButtonCoverScale(" + JavaFloatText(Arg<float>(a, 0)) + ")");
+                   return Done();
+                 })
+            .Add("setBannerTheme", "(Ljava/lang/String;)V",
+                 [](OverlayObject& s, Args a) {
+                   s.Record("setBannerTheme(" + Arg<std::string>(a, 0) + ")");
+                   return Done();
+                 })
+            .Add("setRefreshTime", "(J)V",
+                 [](OverlayObject& s, Args a) {
+                   s.Record("setRefreshTime(" + std::to_string(Arg<int64_t>(a, 0)) + ")");
+                   return Done();
+                 })
+            .Add("setEnforceMinViewTimeBeforeHide", "(Z)V",
+                 [](OverlayObject& s, Args a) {
+                   s.Record(std::string("setEnforceMinViewTimeBeforeHide(") +
+                            (Arg<bool>(a, 0) ? "true" : "false") + ")");
+                   return Done();
+                 })
+            .Add("getCalls", "()Ljava/lang/String;",
+                 [](OverlayObject& s, Args) {
+                   std::lock_guard lock(s.mutex_);
+                   std::string joined;
+                   for (size_t i = 0; i < s.calls_.size(); ++i)
+                     joined += (i ? ";" : "") + s.calls_[i];
+                   return JavaResult{joined, {}};
+                 })
+            .Add("hasCallbackProxy", "()Z",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{
+                       s.a_.callback != nullptr && s.a_.callback->ClassName() == kCallback, {}};
+                 })
+            .Add("getAdUnitId", "()Ljava/lang/String;",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.adUnitId, {}};
+                 })
+            .Add("getRefresh", "()J",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.refresh, {}};
+                 })
+            .Add("getX", "()F",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.x, {}};
+                 })
+            .Add("getY", "()F",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.y, {}};
+                 })
+            .Add("getWidth", "()F",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.width, {}};
+                 })
+            .Add("getHeight", "()F",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.height, {}};
+                 })
+            .Add("getTemplate", "()Ljava/lang/String;",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.templateName, {}};
+                 })
+            .Add("getQuitType", "()Ljava/lang/String;",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.quitType, {}};
+                 })
+            .Add("getPaddingStart", "()F",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.paddingStart, {}};
+                 })
+            .Add("getPaddingEnd", "()F",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.paddingEnd, {}};
+                 })
+            .Add("getPaddingTop", "()F",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.paddingTop, {}};
+                 })
+            .Add("getPaddingBottom", "()F",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.paddingBottom, {}};
+                 })
+            .Add("getSupportMedia", "()Z",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.supportMedia, {}};
+                 })
+            .Add("getTimeClose", "()I",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.timeClose, {}};
+                 })
+            .Add("getReloadOnClick", "()Z",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.a_.reloadOnClick, {}};
+                 })
+            .Add("isShown", "()Z",
+                 [](OverlayObject& s, Args) {
+                   return JavaResult{s.shown_.load(), {}};
+                 })
+            .Add("isDestroyed", "()Z", [](OverlayObject& s, Args) {
+              return JavaResult{s.destroyed_.load(), {}};
+            });
+    return table;
+  }
+
+  void Record(std::string call) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+  }
+
+  // Runs `task` on the worker unless the overlay is destroyed by then.
+  template <typename F>
+  void Post(std::chrono::milliseconds delay, F task) {
+    auto world = world_.lock();
+    if (!world) return;
+    std::weak_ptr<OverlayObject> weak = std::static_pointer_cast<OverlayObject>(shared_from_this());
+    world->worker.Post(delay, [weak, task] {
+      auto self = weak.lock();
+      if (self && !self->destroyed_) task(*self);
+    });
+  }
+
+  void Report(std::string_view method, std::string_view signature, Args args) {
+    if (a_.callback) a_.callback->Invoke(method, signature, args);
+  }
+
+  std::weak_ptr<World> world_;
+  Arguments a_;
+  std::mutex mutex_;
+  std::vector<std::string> calls_;
+  std::atomic<bool> shown_{false};
+  std::atomic<bool> destroyed_{false};
+};
+
+std::shared_ptr<OverlayObject> OverlayAt(const std::shared_ptr<World>& world, int32_t index) {
+  std::lock_guard lock(world->mutex);
+  if (index < 0 || static_cast<size_t>(index) >= world->overlays.size()) return nullptr;
+  return std::static_pointer_cast<OverlayObject>(world->overlays[static_cast<size_t>(index)]);
+}
+
+}  // namespace
+
+void RegisterOrvoStandIns(const std::shared_ptr<World>& world) {
+  std::weak_ptr<World> weak = world;
+  ClassTable& c = world->classes;
+  c.AddConstructor(
+      kOverlay,
+      "(Lcom/vandel/vnativeads/OrvoNativeOverlayCallback;Ljava/lang/String;JFFFFLjava/lang/"
+      "String;Ljava/lang/String;FFFFZIZ)V",
+      [weak](Args a) {
+        auto w = weak.lock();
+        if (!w) return JavaResult::Fail("no world");
+        OverlayObject::Arguments args{
+            TargetOf(a[0]),    Arg<std::string>(a, 1), Arg<int64_t>(a, 2),
+            Arg<float>(a, 3),  Arg<float>(a, 4),       Arg<float>(a, 5),
+            Arg<float>(a, 6),  Arg<std::string>(a, 7), Arg<std::string>(a, 8),
+            Arg<float>(a, 9),  Arg<float>(a, 10),      Arg<float>(a, 11),
+            Arg<float>(a, 12), Arg<bool>(a, 13),       Arg<int32_t>(a, 14),
+            Arg<bool>(a, 15)};
+        auto o = std::make_shared<OverlayObject>(weak, std::move(args));
+        std::lock_guard lock(w->mutex);
+        w->overlays.push_back(o);
+        return JavaResult{MakeHandle(o), {}};
+      });
+  auto withWorld = [weak](auto body) {
+    return [weak, body](Args a) {
+      auto w = weak.lock();
+      return w ? body(*w, w, a) : JavaResult::Fail("no world");
+    };
+  };
+  c.AddStatic(kControl, "reset", "()V", withWorld([](World& w, auto&, Args) {
+                std::lock_guard lock(w.mutex);
+                w.settings = OrvoSettings::FromOptions();
+                return Done();
+              }));
+  c.AddStatic(kControl, "setFill", "(Z)V", withWorld([](World& w, auto&, Args a) {
+                std::lock_guard lock(w.mutex);
+                w.settings.fill = Arg<bool>(a, 0);
+                return Done();
+              }));
+  c.AddStatic(kControl, "setLatencyMillis", "(J)V", withWorld([](World& w, auto&, Args a) {
+                std::lock_guard lock(w.mutex);
+                w.settings.latencyMillis = Arg<int64_t>(a, 0);
+                return Done();
+              }));
+  c.AddStatic(kControl, "setError", "(ILjava/lang/String;Z)V",
+              withWorld([](World& w, auto&, Args a) {
+                std::lock_guard lock(w.mutex);
+                w.settings.errorCode = Arg<int32_t>(a, 0);
+                w.settings.errorMessage = Arg<std::string>(a, 1);
+                w.settings.errorUnreadable = Arg<bool>(a, 2);
+                return Done();
+              }));
+  c.AddStatic(kControl, "setPaid", "(ZJLjava/lang/String;ILjava/lang/String;)V",
+              withWorld([](World& w, auto&, Args a) {
+                std::lock_guard lock(w.mutex);
+                w.settings.paidOnImpression = Arg<bool>(a, 0);
+                w.settings.paidMicros = Arg<int64_t>(a, 1);
+                w.settings.paidCurrency = Arg<std::string>(a, 2);
+                w.settings.paidPrecision = Arg<int32_t>(a, 3);
+                w.settings.paidSourceJson = Arg<std::string>(a, 4);
+                return Done();
+              }));
+  c.AddStatic(kControl, "overlayCount", "()I", withWorld([](World& w, auto&, Args) {
+                std::lock_guard lock(w.mutex);
+                return JavaResult{static_cast<int32_t>(w.overlays.size()), {}};
+              }));
+  c.AddStatic(
+      kControl, "overlay", "(I)Ljava/lang/Object;",
+      withWorld([](World&, const std::shared_ptr<World>& w, Args a) {
+        return JavaResult{MakeHandle(OverlayAt(w, Arg<int32_t>(a, 0)), "java.lang.Object"), {}};
+      }));
+  c.AddStatic(kControl, "click", "(I)V",
+              withWorld([](World&, const std::shared_ptr<World>& w, Args a) {
+                if (auto o = OverlayAt(w, Arg<int32_t>(a, 0))) o->UserClick();
+                return Done();
+              }));
+  c.AddStatic(kControl, "close", "(I)V",
+              withWorld([](World&, const std::shared_ptr<World>& w, Args a) {
+                if (auto o = OverlayAt(w, Arg<int32_t>(a, 0))) o->UserClose();
+                return Done();
+              }));
+  c.AddStatic(kControl, "refresh", "(I)V",
+              withWorld([](World&, const std::shared_ptr<World>& w, Args a) {
+                if (auto o = OverlayAt(w, Arg<int32_t>(a, 0))) o->Reload();
+                return Done();
+              }));
+  c.AddStatic(kControl, "awaitIdle", "()Z", withWorld([](World& w, auto&, Args) {
+                return JavaResult{w.worker.AwaitIdle(), {}};
+              }));
+}
+
+}  // namespace sdk::java::inproc

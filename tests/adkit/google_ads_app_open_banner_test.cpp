@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "adkit/admob/google_ads_app_open.h"
+#include "adkit/admob/google_ads_banner.h"
+#include "tests/adkit/ad_network_fixture.h"
+
+namespace TVKit::Ads::AdMob {
+namespace {
+
+using testing::AdNetworkFixture;
+
+TEST(GoogleAdsAppOpen, LoadsWithoutLoadEventsAndReloadsAfterClose) {
+  AdNetworkFixture f;
+  GoogleAdsAppOpen unit("open-1", 5);
+  int loadEvents = 0, shows = 0, closes = 0;
+  (void)unit.OnLoadSucceed().Add([&] { ++loadEvents; });
+  (void)unit.OnLoadFailed().Add([&] { ++loadEvents; });
+  (void)unit.OnAdShow().Add([&] { ++shows; });
+  (void)unit.OnClosed().Add([&] { ++closes; });
+  unit.Load();
+  f.Run(1);
+  EXPECT_TRUE(unit.IsReady());
+  EXPECT_EQ(loadEvents, 0);
+  EXPECT_TRUE(f.log.Contains("[GoogleAdsAppOpen] Load succeeded."));
+  bool called = false;
+  unit.Show([&] { called = true; });
+  EXPECT_EQ(shows, 1);
+  f.Run(4);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(called);                    // completion is OnClosed only
+  EXPECT_EQ(f.network.LoadRequests(), 2);  // loads again by itself
+  ASSERT_EQ(f.paid.size(), 1u);
+  EXPECT_EQ(f.paid[0].AdFormat, "splash");
+  f.Run(1);
+  EXPECT_TRUE(unit.IsReady());
+}
+
+TEST(GoogleAdsAppOpen, FailedLoadRetriesAfterTheInterval) {
+  sdk::adnetwork::AdNetworkSettings s;
+  s.fillRate = 0;
+  s.loadLatencySeconds = 0.5;
+  AdNetworkFixture f(s);
+  GoogleAdsAppOpen unit("open-1", 5);
+  unit.Load();
+  f.Run(1);
+  EXPECT_EQ(f.log.Count(engine::LogLevel::Error, "[GoogleAdsAppOpen] Load failed: No fill."), 1);
+  f.Run(4.4);  // 5 s after the failure at about 0.53 s
+  EXPECT_EQ(f.network.LoadRequests(), 1);
+  f.Run(0.2);
+  EXPECT_EQ(f.network.LoadRequests(), 2);
+}
+
+TEST(GoogleAdsAppOpen, ExpiredAdIsReadyButNotShown) {
+  sdk::adnetwork::AdNetworkSettings s;
+  s.loadLatencySeconds = 60;
+  AdNetworkFixture f(s);
+  GoogleAdsAppOpen unit("open-1", 5);
+  unit.Load();
+  f.Run(61);
+  ASSERT_TRUE(unit.IsReady());
+  // Four hours of real time in coarse steps.
+  engine::HeadlessRunner& r = f.runner;
+  for (int i = 0; i < 4 * 60; ++i) r.RunSeconds(60);
+  int shows = 0;
+  (void)unit.OnAdShow().Add([&] { ++shows; });
+  unit.Show(nullptr);
+  EXPECT_TRUE(unit.IsReady());
+  EXPECT_EQ(shows, 0);
+  EXPECT_EQ(f.network.Shows(), 0);
+}
+
+TEST(GoogleAdsBanner, ShowsHidesAndStaysLoadedUntilDestroyed) {
+  AdNetworkFixture f;
+  GoogleAdsBanner unit("banner-1", sdk::adnetwork::AdSize::Banner(),
+                       sdk::adnetwork::AdPosition::Top, false);
+  std::vector<std::string> events;
+  (void)unit.OnShowed().Add([&] { events.push_back("showed"); });
+  (void)unit.OnHidden().Add([&] { events.push_back("hidden"); });
+  (void)unit.OnLoadSucceed().Add([&] { events.push_back("loaded"); });
+  unit.Load();
+  f.Run(1);
+  EXPECT_TRUE(unit.IsReady());
+  EXPECT_FALSE(unit.IsShowed());
+  EXPECT_TRUE(f.network.Overlays().empty());  // built hidden
+  unit.Hide();                                // not shown: nothing
+  unit.Show();
+  unit.Show();  // already shown: nothing
+  ASSERT_EQ(f.network.Overlays().size(), 1u);
+  unit.Hide();
+  EXPECT_EQ(events, (std::vector<std::string>{"loaded", "showed", "hidden"}));
+  ASSERT_EQ(f.paid.size(), 1u);
+  EXPECT_EQ(f.paid[0].AdFormat, "banner");
+  EXPECT_TRUE(f.paid[0].ResponseInfo);
+
+  unit.Destroy();
+  EXPECT_FALSE(unit.IsReady());
+  unit.Load();  // the view is gone
+  f.Run(1);
+  EXPECT_EQ(f.network.LoadRequests(), 1);
+}
+
+TEST(GoogleAdsBanner, LoadErrorIsLoggedAlone) {
+  sdk::adnetwork::AdNetworkSettings s;
+  s.fillRate = 0;
+  s.loadFailureMessage = "Banner: no fill";
+  AdNetworkFixture f(s);
+  GoogleAdsBanner unit("banner-1", sdk::adnetwork::AdSize::Banner(),
+                       sdk::adnetwork::AdPosition::Top, true);
+  int failed = 0;
+  (void)unit.OnLoadFailed().Add([&] { ++failed; });
+  unit.Load();
+  f.Run(1);
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(f.log.Count(engine::LogLevel::Error, "Banner: no fill"), 1);
+  EXPECT_FALSE(unit.IsReady());
+}
+
+}  // namespace
+}  // namespace TVKit::Ads::AdMob

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "base/hash/hash_lib.h"
+#include "base/storage/save_file.h"
+#include "engine/platform/log.h"
+#include "storage_test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SaveFile, EncodeIsBase64OfTheCipherOfBase64OfTheJson) {
+  const std::string json = R"({"Gold":1})";
+  const std::string content = SaveFile::Encode(json);
+  EXPECT_EQ(content, HashLib::EncryptAndDeviceID(HashLib::Base64Encode(json)));
+  EXPECT_EQ(HashLib::Base64Decode(HashLib::DecryptAndDeviceID(content)), json);
+  EXPECT_EQ(SaveFile::Decode(content), json);
+}
+
+TEST(SaveFile, WriteAtomicallyReplacesTheFileAndLeavesNoTemporary) {
+  const fs::path dir = storage_test::FreshTestDir();
+  const fs::path file = dir / "record";
+  storage_test::WriteText(file, "old contents that are longer");
+  SaveFile::WriteAtomically(file, "new");
+  EXPECT_EQ(storage_test::ReadText(file), "new");
+  EXPECT_FALSE(fs::exists(SaveFile::TemporaryPath(file)));
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);  // private to the app, as its storage is
+}
+
+TEST(SaveFile, FailedWriteLeavesTheOldFileAndNamesTheFile) {
+  const fs::path dir = storage_test::FreshTestDir();
+  const fs::path file = dir / "record";
+  storage_test::WriteText(file, "good");
+  // A directory where the temporary file should go makes the write fail before the rename.
+  fs::create_directories(SaveFile::TemporaryPath(file));
+  try {
+    SaveFile::WriteAtomically(file, "new");
+    FAIL() << "no error";
+  } catch (const SaveFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(SaveFile::TemporaryPath(file).string()), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(storage_test::ReadText(file), "good");
+}
+
+TEST(SaveFile, ReadAllNamesAMissingFile) {
+  const fs::path file = storage_test::FreshTestDir() / "absent";
+  try {
+    (void)SaveFile::ReadAll(file);
+    FAIL() << "no error";
+  } catch (const SaveFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+  }
+}
+
+TEST(SaveFile, KeepAsideCopiesAndReplacesAnEarlierCopy) {
+  const fs::path dir = storage_test::FreshTestDir();
+  const fs::path file = dir / "record";
+  storage_test::WriteText(SaveFile::CorruptPath(file), "older damage");
+  storage_test::WriteText(file, "damaged");
+  engine::LogCapture log;
+  EXPECT_TRUE(SaveFile::KeepAside(file));
+  EXPECT_EQ(storage_test::ReadText(file), "damaged");
+  EXPECT_EQ(storage_test::ReadText(dir / "record.corrupt"), "damaged");
+  EXPECT_TRUE(log.Contains((dir / "record.corrupt").string()));
+}
+
+TEST(SaveFile, KeepAsideOfAnUnreadableFileWarnsAndReportsFalse) {
+  const fs::path file = storage_test::FreshTestDir() / "absent";
+  engine::LogCapture log;
+  EXPECT_FALSE(SaveFile::KeepAside(file));
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Warning);
+  EXPECT_TRUE(log.Contains(file.string()));
+  EXPECT_FALSE(fs::exists(SaveFile::CorruptPath(file)));
+}
+
+}  // namespace

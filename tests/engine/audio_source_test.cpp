@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "audio_test_support.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+using testing::AudioRig;
+using testing::ConstantClip;
+
+TEST(AudioSource, PlayPauseUnPauseStopMoveThePositionAsAPlayerDoes) {
+  AudioRig rig;
+  AudioSource& s = rig.Source("music", ConstantClip(96000, 100));
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_DOUBLE_EQ(s.Length(), 2.0);
+  s.Play();
+  EXPECT_TRUE(s.IsPlaying());
+  rig.runner.Frames(30);
+  EXPECT_EQ(s.TimeSamples(), 24000);
+  EXPECT_DOUBLE_EQ(s.Time(), 0.5);
+  s.Pause();
+  rig.runner.Frames(10);
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_EQ(s.TimeSamples(), 24000);
+  s.UnPause();
+  rig.runner.Frames(15);
+  EXPECT_EQ(s.TimeSamples(), 36000);
+  s.Stop();
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_EQ(s.TimeSamples(), 0);
+  rig.runner.Frames(3);
+  EXPECT_EQ(s.TimeSamples(), 0);
+}
+
+TEST(AudioSource, PlayWhilePlayingRestartsAndPlayAfterSetTimeStartsThere) {
+  AudioRig rig;
+  AudioSource& s = rig.Source("a", ConstantClip(96000, 100));
+  s.Play();
+  rig.runner.Frames(20);
+  s.Play();
+  rig.runner.Frames(1);
+  EXPECT_EQ(s.TimeSamples(), 800);
+  s.Stop();
+  s.SetTime(1.0);
+  EXPECT_EQ(s.TimeSamples(), 48000);
+  s.Play();
+  rig.runner.Frames(2);
+  EXPECT_EQ(s.TimeSamples(), 48000 + 1600);
+  s.SetTimeSamples(100);  // a seek while playing
+  rig.runner.Frames(1);
+  EXPECT_EQ(s.TimeSamples(), 900);
+}
+
+TEST(AudioSource, AClipWithoutLoopEndsAndRewinds) {
+  AudioRig rig;
+  AudioSource& s = rig.Source("once", ConstantClip(2000, 100), /*loop=*/false);
+  s.Play();
+  rig.runner.Frames(2);
+  EXPECT_TRUE(s.IsPlaying());
+  EXPECT_EQ(s.TimeSamples(), 1600);
+  rig.runner.Frames(1);
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_EQ(s.TimeSamples(), 0);
+}
+
+TEST(AudioSource, AssigningAClipStopsTheSource) {
+  AudioRig rig;
+  AudioSource& s = rig.Source("a", ConstantClip(9000, 100));
+  s.Play();
+  rig.runner.Frames(2);
+  s.SetClip(ConstantClip(5000, 100));
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_EQ(s.TimeSamples(), 0);
+  EXPECT_NEAR(s.Length(), 5000.0 / 48000, 1e-12);
+}
+
+TEST(AudioSource, OneShotMixesOverTheCurrentSoundAndFreesItsVoice) {
+  AudioRig rig;
+  AudioSource& s = rig.Source("channel", ConstantClip(48000, 8192));
+  s.Play();
+  rig.runner.Frames(1);
+  const size_t voices = rig.audio.VoicesInUse();
+  rig.renderer.SetCapture(true);
+  s.PlayOneShot(ConstantClip(1200, 4096), 0.5f);
+  rig.runner.Frames(1);
+  const auto& out = rig.renderer.Captured();
+  EXPECT_FLOAT_EQ(out[0], 0.25f + 0.0625f);  // the loop and the one-shot at half volume
+  EXPECT_EQ(rig.audio.VoicesInUse(), voices + 1);
+  EXPECT_EQ(s.TimeSamples(), 1600) << "a one-shot does not move the source";
+  rig.runner.Frames(2);
+  EXPECT_FLOAT_EQ(out.back(), 0.25f);
+  EXPECT_EQ(rig.audio.VoicesInUse(), voices);
+}
+
+TEST(AudioSource, OneShotsFollowTheSourcesMuteAndStop) {
+  AudioRig rig;
+  AudioSource& s = rig.Source("channel", nullptr);
+  s.SetMute(true);
+  rig.renderer.SetCapture(true);
+  s.PlayOneShot(ConstantClip(48000, 8192));
+  rig.runner.Frames(3);
+  for (float v : rig.renderer.Captured()) ASSERT_EQ(v, 0.0f);
+  s.SetMute(false);
+  rig.runner.Frames(1);
+  EXPECT_GT(rig.renderer.Captured().back(), 0.0f);
+  s.Stop();
+  rig.renderer.ClearCaptured();
+  rig.runner.Frames(1);
+  for (float v : rig.renderer.Captured()) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(AudioSystem, AStaleVoiceHandleIsANoOp) {
+  AudioRig rig;
+  VoiceHandle old = rig.audio.CreateVoice();
+  rig.audio.ReleaseVoice(old);
+  VoiceHandle fresh = rig.audio.CreateVoice();
+  ASSERT_EQ(fresh.index, old.index);
+  rig.audio.SetClip(fresh, ConstantClip(48000, 100));
+  rig.audio.SetLoop(fresh, true);
+  rig.audio.Play(fresh);
+  rig.audio.Stop(old);
+  rig.audio.SetMute(old, true);
+  rig.runner.Frames(2);
+  EXPECT_FALSE(rig.audio.IsAlive(old));
+  EXPECT_TRUE(rig.audio.IsPlaying(fresh));
+  EXPECT_EQ(rig.audio.Position(fresh), 1600);
+  EXPECT_EQ(rig.audio.Position(old), 0);
+}
+
+TEST(AudioSource, WithoutAnAudioSystemItKeepsItsSettingsAndPlaysNothing) {
+  HeadlessRunner runner;
+  auto& s = runner.GetScene().CreateObject("a").AddComponent<AudioSource>();
+  s.SetClip(ConstantClip(100, 1));
+  s.SetVolume(3.0f);
+  s.Play();
+  runner.Frames(2);
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_FLOAT_EQ(s.Volume(), 1.0f);
+}
+
+TEST(AudioSource, DisablingTheObjectStopsItAndACopyHasItsSettingsButNoSound) {
+  AudioRig rig;
+  AudioSource& s = rig.Source("a", ConstantClip(48000, 100));
+  s.SetVolume(0.5f);
+  s.Play();
+  rig.runner.Frames(1);
+  SceneObject& copy = rig.runner.GetScene().Instantiate(s.Object());
+  auto* c = copy.GetComponent<AudioSource>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FLOAT_EQ(c->Volume(), 0.5f);
+  EXPECT_TRUE(c->Loop());
+  EXPECT_FALSE(c->IsPlaying());
+  s.Object().SetActive(false);
+  EXPECT_FALSE(s.IsPlaying());
+}
+
+TEST(AudioClip, WavWrittenByTheRendererDecodesOnceThroughTheCache) {
+  const std::string path = std::string(LOOPSTAGE_TEST_ARTIFACTS) + "/audio_clip_roundtrip.wav";
+  {
+    AudioRig rig;
+    AudioSource& s = rig.Source("a", ConstantClip(48000, 8192));
+    ASSERT_TRUE(rig.renderer.OpenWav(path));
+    s.Play();
+    rig.runner.Frames(60);
+    rig.renderer.CloseWav();
+  }
+  ClipCache cache;
+  AudioClipPtr clip = cache.Get(path);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->Samples(), 48000);
+  EXPECT_EQ(clip->Channels(), 2);
+  EXPECT_NEAR(clip->Data()[100], 8192, 1);
+  EXPECT_EQ(cache.Get(path), clip) << "decoded twice";
+  EXPECT_EQ(cache.Size(), 1u);
+}
+
+TEST(AudioClip, AMissingFileIsAnErrorNamingIt) {
+  LogCapture log;
+  ClipCache cache;
+  EXPECT_EQ(cache.Get("/nonexistent/loop.ogg"), nullptr);
+  EXPECT_TRUE(log.Contains("/nonexistent/loop.ogg"));
+  EXPECT_EQ(cache.Size(), 0u);
+}
+
+TEST(AudioClip, AClipAtAnotherRateIsResampledOnLoad) {
+  const std::string path = std::string(LOOPSTAGE_TEST_ARTIFACTS) + "/audio_clip_24k.wav";
+  {
+    OfflineRenderer renderer(1.0 / 60, 24000);
+    Mixer mixer(24000);
+    renderer.Start(mixer);
+    ASSERT_TRUE(renderer.OpenWav(path));
+    renderer.Render(24000);
+    renderer.CloseWav();
+  }
+  AudioClipPtr clip = AudioClip::Load(path);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->Frequency(), 48000);
+  EXPECT_EQ(clip->Samples(), 48000);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/backend/headless/offscreen_target.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_service.h"
+#include "engine/render/skeleton_animation.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+constexpr Color kBackground = Color::FromBytes(20, 20, 20);
+
+bool Near(Color a, Color b, float tolerance = 0.03f) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+// Screen pixel (origin bottom left) of a captured frame.
+Color At(const Texture& frame, int x, int y) {
+  return frame.PixelAt(x, frame.Height() - 1 - y);
+}
+
+std::shared_ptr<Sprite> SolidSprite(int w, int h, Color c, Vec2 pivot = {0.5f, 0.5f}) {
+  return std::make_shared<Sprite>(Texture::Solid(w, h, c), 100.0f, pivot);
+}
+
+// The stage camera at the origin and the UI camera 30 units right and 1 down, both showing
+// 10.8 units of height (100 pixels a unit on the 1920x1080 screen).
+struct StageAndUi {
+  HeadlessRunner runner;
+  RenderService& render;
+  Camera* stage = nullptr;
+  Camera* ui = nullptr;
+  Canvas* canvas = nullptr;
+
+  StageAndUi() : render(OffscreenTarget::Install(runner.GetEngine())) {
+    Scene& scene = runner.GetScene();
+    auto& stageObject = scene.CreateObject("Main Camera");
+    stageObject.tag = "MainCamera";
+    stageObject.localPosition = {0, 0, -10};
+    stage = &stageObject.AddComponent<Camera>();
+    stage->orthographicSize = 5.4f;
+    stage->backgroundColor = kBackground;
+
+    auto& uiObject = scene.CreateObject("UI Camera");
+    uiObject.localPosition = {30, -1, -10};
+    ui = &uiObject.AddComponent<Camera>();
+    ui->orthographicSize = 5.4f;
+    ui->clearColor = false;
+    ui->depth = 1;
+
+    auto& canvasObject = scene.CreateObject("GameUICanvas");
+    canvas = &canvasObject.AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = ui;
+    canvas->planeDistance = 10;
+    canvas->UpdateLayout();
+  }
+
+  template <typename T>
+  T& UiNode(const std::string& name, Vec2 anchored, Vec2 size) {
+    auto& o = runner.GetScene().CreateObject(name, &canvas->Object());
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.sizeDelta = size;
+    rt.SetAnchoredPosition(anchored);
+    return o.AddComponent<T>();
+  }
+};
+
+std::shared_ptr<SkeletonData> SingingFigure() {
+  auto data = std::make_shared<SkeletonData>();
+  BoneData body;
+  body.name = "body";
+  body.part = SolidSprite(40, 80, Color::FromBytes(0, 200, 0));
+  BoneData arm;
+  arm.name = "arm";
+  arm.parent = 0;
+  arm.position = {0.5f, 0};
+  arm.part = SolidSprite(60, 20, Color::FromBytes(0, 0, 255), {0, 0.5f});
+  arm.drawOrder = 1;
+  data->bones = {body, arm};
+  AnimationData sing;
+  sing.name = "sing";
+  sing.duration = 1;
+  BoneTimeline swing;
+  swing.bone = 1;
+  swing.rotate = {{0, 0}, {1, 90}};
+  sing.timelines.push_back(swing);
+  data->animations.push_back(sing);
+  return data;
+}
+
+TEST(RenderScene, DrawsSpritesSkeletonFilledImagesAndText) {
+  StageAndUi s;
+  Scene& scene = s.runner.GetScene();
+
+  auto& sprite = scene.CreateObject("Red");
+  sprite.localPosition = {-5, 2, 0};
+  sprite.AddComponent<SpriteRenderer>().sprite = SolidSprite(100, 100, Color::FromBytes(255, 0, 0));
+
+  auto& figure = scene.CreateObject("Figure");
+  figure.localPosition = {2, 0, 0};
+  auto& skeleton = figure.AddComponent<SkeletonAnimation>();
+  skeleton.SetSkeletonData(SingingFigure());
+  ASSERT_TRUE(skeleton.SetAnimation("sing", true));
+
+  auto& bar = s.UiNode<Image>("Bar", {-600, -300}, {200, 100});
+  bar.color = Color::FromBytes(255, 255, 0);
+  bar.type = ImageType::Filled;
+  bar.fillMethod = FillMethod::Horizontal;
+  bar.fillAmount = 0.5f;
+
+  auto& gauge = s.UiNode<Image>("Gauge", {600, -300}, {200, 200});
+  gauge.color = Color::FromBytes(255, 0, 255);
+  gauge.type = ImageType::Filled;
+  gauge.fillMethod = FillMethod::Radial360;
+  gauge.fillOrigin = 0;  // from the bottom, clockwise: the lower left quarter first
+  gauge.fillAmount = 0.25f;
+
+  auto& label = s.UiNode<Text>("Label", {0, 300}, {800, 120});
+  label.text = "Xin chào Loopstage";
+  label.fontSize = 48;
+  label.color = Color::White();
+
+  s.runner.RunSeconds(0.5);  // the arm is half way: 45 degrees
+  EXPECT_NEAR(skeleton.AnimationTime(), 0.5f, 1e-3f);
+
+  auto frame = s.render.CaptureFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->Width(), 1920);
+  ASSERT_EQ(frame->Height(), 1080);
+  const std::string png = std::string(LOOPSTAGE_TEST_ARTIFACTS) + "/render_scene.png";
+  ASSERT_TRUE(frame->SavePng(png));
+
+  // Sprite: 1 unit square around (-5, 2) -> pixels (450..550, 690..790).
+  EXPECT_TRUE(Near(At(*frame, 460, 740), Color::FromBytes(255, 0, 0)));
+  EXPECT_TRUE(Near(At(*frame, 560, 740), kBackground));
+  // Skeleton: body around (2, 0); arm from (2.5, 0) at 45 degrees.
+  EXPECT_TRUE(Near(At(*frame, 1160, 540), Color::FromBytes(0, 200, 0)));
+  EXPECT_TRUE(Near(At(*frame, 1210 + 28, 540 + 28), Color::FromBytes(0, 0, 255)));
+  EXPECT_TRUE(Near(At(*frame, 1210 + 50, 542), kBackground));  // where the arm rests at 0
+  // Horizontal fill: the left half of (260..460, 190..290).
+  EXPECT_TRUE(Near(At(*frame, 300, 240), Color::FromBytes(255, 255, 0)));
+  EXPECT_TRUE(Near(At(*frame, 420, 240), kBackground));
+  // Radial fill of a quarter: the lower left quarter of (1460..1660, 140..340).
+  EXPECT_TRUE(Near(At(*frame, 1510, 190), Color::FromBytes(255, 0, 255)));
+  EXPECT_TRUE(Near(At(*frame, 1610, 190), kBackground));
+  EXPECT_TRUE(Near(At(*frame, 1510, 290), kBackground));
+
+  // Text: the lit pixels fill the measured text box, centred on (960, 840).
+  const Vec2 size = label.PreferredSize();
+  ASSERT_GT(size.x, 300);
+  int x0 = 1920, y0 = 1080, x1 = -1, y1 = -1;
+  for (int y = 700; y < 980; ++y)
+    for (int x = 300; x < 1620; ++x)
+      if (const Color c = At(*frame, x, y); c.r > 0.5f && c.g > 0.5f && c.b > 0.5f) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  ASSERT_GE(x1, 0) << "no text drawn";
+  const float left = 960 - size.x / 2, right = 960 + size.x / 2;
+  const float bottom = 840 - size.y / 2, top = 840 + size.y / 2;
+  EXPECT_GE(x0, left - 2);
+  EXPECT_LE(x1, right + 2);
+  EXPECT_GE(y0, bottom - 2);
+  EXPECT_LE(y1, top + 2);
+  EXPECT_GT(x1 - x0, size.x * 0.9f);
+  EXPECT_GT(y1 - y0, size.y * 0.4f);  // capitals and the accent of "à" rise well above the base
+
+  // The PNG on disk holds the same frame.
+  auto reread = Texture::LoadPng(png);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->PixelAt(460, 1079 - 740), frame->PixelAt(460, 1079 - 740));
+}
+
+TEST(RenderScene, UiAndStageShareOneWorldSpaceOffsetByThirtyAndMinusOne) {
+  StageAndUi s;
+  auto& marker = s.UiNode<Image>("Marker", {-321, 123}, {10, 10});
+  const Vec3 ui = marker.Object().WorldPosition();
+  const Vec3 onScreen = s.ui->WorldToScreenPoint(ui);
+  const Vec3 stageSeen = s.stage->WorldToScreenPoint({ui.x - 30, ui.y + 1, 0});
+  EXPECT_NEAR(onScreen.x, stageSeen.x, 1e-2f);
+  EXPECT_NEAR(onScreen.y, stageSeen.y, 1e-2f);
+  EXPECT_NEAR(onScreen.x, 960 - 321, 1e-2f);
+  EXPECT_NEAR(onScreen.y, 540 + 123, 1e-2f);
+}
+
+TEST(RenderScene, SkeletonTintColoursEveryPart) {
+  StageAndUi s;
+  auto& figure = s.runner.GetScene().CreateObject("Figure");
+  auto& skeleton = figure.AddComponent<SkeletonAnimation>();
+  skeleton.SetSkeletonData(SingingFigure());
+  skeleton.GetSkeleton()->SetColor({0.5f, 0.5f, 0.5f, 1});
+  auto frame = s.render.CaptureFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(Near(At(*frame, 960, 540), Color::FromBytes(0, 100, 0), 0.02f));
+  EXPECT_TRUE(Near(At(*frame, 960 + 80, 540), Color::FromBytes(0, 0, 128), 0.02f));
+}
+
+TEST(RenderScene, OnDemandTargetDrawsOnlyWhenAsked) {
+  StageAndUi s;
+  s.runner.Frames(3);
+  EXPECT_EQ(s.render.FramesRendered(), 0);
+  s.render.renderEveryFrame = true;
+  s.runner.Frames(2);
+  EXPECT_EQ(s.render.FramesRendered(), 2);
+}
+
+}  // namespace
+}  // namespace engine
