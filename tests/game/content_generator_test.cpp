@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "content_test_support.h"
+#include "engine/platform/log.h"
+#include "game/content/content_clips.h"
 #include "game/content/game_content.h"
 
 extern char** environ;
@@ -167,6 +169,29 @@ TEST_F(GeneratedContent, LooksDifferPerThemeAndCharacter) {
   const auto loops = ReadTree(First() / "audio" / "loops" / "Bassy");
   EXPECT_NE(loops.at("Normal.wav"), loops.at("Horror.wav"));
   EXPECT_NE(loops.at("Battle.wav"), loops.at("Monster.wav"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneratedContent, CatalogClipsBindToDecodedClips) {
+  const GameContent content = GameContentLoader::Load(First(), First());
+  engine::ClipCache cache;
+  engine::LogCapture capture;
+  const CharacterSO& first = content.catalog.Characters.front();
+  const engine::AudioClipPtr normal = BindClip(cache, first.GetAudioClip(GameStyle::Normal));
+  ASSERT_NE(normal, nullptr);
+  EXPECT_EQ(normal->Samples(), 384000);
+  EXPECT_EQ(normal->Frequency(), 48000);
+  // Kpop plays the Horror clip: the same decoded clip, shared.
+  EXPECT_EQ(BindClip(cache, first.GetAudioClip(GameStyle::Kpop)),
+            BindClip(cache, first.GetAudioClip(GameStyle::Horror)));
+  EXPECT_EQ(BindClip(cache, first.GetAudioClip(GameStyle::Battle_Single)), nullptr);
+  EXPECT_EQ(BindClip(cache, AudioClipRef{}), nullptr);
+  EXPECT_EQ(cache.Size(), 2u);
+  EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_EQ(BindClip(cache, content.audio.musics.at(0).clip)->Samples(), 384000);
 }
 
 }  // namespace
