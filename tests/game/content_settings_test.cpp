@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "adkit/main/ads_scriptable_obj.h"
 #include "content_test_support.h"
 #include "engine/platform/log.h"
 #include "game/content/content_json.h"
@@ -230,6 +231,30 @@ TEST(AdsConfig, ReadsTheOlderFieldNames) {
   EXPECT_FALSE(r->layout_support_media);
   EXPECT_TRUE(r->reload_on_fail);  // defaults hold for absent fields
   EXPECT_EQ(r->time_close_native, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The ad kit reads the same file as its configuration asset; both readers must agree on it.
+TEST(AdsConfig, TheAdKitReadsTheShippedFileAlike) {
+  const auto path = content_test::SourceContentDir() / "ads.json";
+  std::string error;
+  auto asset = TVKit::Ads::Main::AdsScriptableObj::LoadFile(path.string(), error);
+  ASSERT_TRUE(asset.has_value()) << error;
+  const AdsConfigData ours = AdsConfigLoader::Load(path);
+  ASSERT_EQ(asset->AdUnitConfigs.size(), ours.AdUnitConfigs.size());
+  EXPECT_EQ(asset->use_test_ad, ours.use_test_ad);
+  for (std::size_t i = 0; i < ours.AdUnitConfigs.size(); ++i) {
+    const auto& theirs = asset->AdUnitConfigs[i];
+    const auto& mine = ours.AdUnitConfigs[i];
+    EXPECT_EQ(static_cast<int>(theirs.ad_type), mine.ad_type) << mine.ad_type_name;
+    EXPECT_EQ(theirs.ad_id_android, mine.ad_id_android) << mine.ad_type_name;
+    EXPECT_EQ(theirs.preload_ad, mine.preload_ad) << mine.ad_type_name;
+    EXPECT_EQ(theirs.is_multi_ad, mine.is_multi_ad) << mine.ad_type_name;
+    EXPECT_EQ(theirs.use_only_portrait, mine.use_only_portrait) << mine.ad_type_name;
+  }
 }
 
 }  // namespace
