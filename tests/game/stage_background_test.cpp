@@ -168,7 +168,11 @@ TEST_P(BackgroundMode3Complete, TheSplitLineLeavesTowardsItsSide) {
   rig.background->Mode3Complete();
   rig.runner.Frames(15);
   const float mid = split->WorldPosition().x;
-  if (GetParam().from != GetParam().to) EXPECT_NE(mid, GetParam().from);
+  if (GetParam().from != GetParam().to) {
+    EXPECT_NE(mid, GetParam().from);
+  } else {
+    EXPECT_EQ(mid, GetParam().from);
+  }
   rig.runner.Frames(16);
   EXPECT_FLOAT_EQ(split->WorldPosition().x, GetParam().to);
   EXPECT_FLOAT_EQ(split->WorldPosition().y, -2.0f);
