@@ -7,6 +7,6 @@
 
 class GameComposition {
  public:
-  // Installs the platform services (paths, preferences, device, network) on `engine`.
+  // Installs the platform services (paths, preferences, device, network, tweens) on `engine`.
   static void InstallPlatform(engine::Engine& engine, const LaunchOptions& options);
 };

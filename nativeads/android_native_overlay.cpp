@@ -27,18 +27,16 @@ AndroidNativeOverlay::~AndroidNativeOverlay() {
 }
 
 void AndroidNativeOverlay::Construct(const NativeOptions& o) {
-  // The proxy's handler runs on the plug-in's thread and only posts to the main thread. A
-  // posted report keeps the client alive until it is delivered, so reports that were on
-  // their way when the overlay was destroyed still reach its subscribers.
-  std::weak_ptr<AndroidNativeOverlay> weak = weak_from_this();
+  // The proxy's handler runs on the plug-in's thread and only posts to the main thread. As on
+  // Android, the plug-in's hold on its callback keeps this client alive until Destroy()
+  // releases the proxy; a report already posted keeps it alive until it is delivered.
+  auto self = shared_from_this();
   auto* dispatcher = dispatcher_;
   auto proxy = bridge_.CreateProxy(
-      kCallbackInterface, [weak, dispatcher](std::string_view method, std::vector<JavaValue> args) {
-        auto self = weak.lock();
-        if (!dispatcher || !self) return JavaValue{};
-        dispatcher->Post([self, name = std::string(method), args = std::move(args)]() mutable {
+      kCallbackInterface, [self, dispatcher](std::string_view method, std::vector<JavaValue> args) {
+        if (!dispatcher) return JavaValue{};
+        dispatcher->Post([self, name = std::string(method), args = std::move(args)] {
           self->Deliver(name, args);
-          self.reset();
         });
         return JavaValue{};
       });

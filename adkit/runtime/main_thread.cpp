@@ -8,6 +8,15 @@ namespace TVKit::Ads {
 MainThread::MainThread() {
   engine::Engine* current = engine::Engine::Current();
   dispatcher_ = current ? &current->Dispatcher() : nullptr;
+  mainThread_ = std::this_thread::get_id();
+}
+
+void MainThread::RunOrPost(std::weak_ptr<char> alive, std::function<void()> step) const {
+  if (IsMainThread()) {
+    if (!alive.expired()) step();
+    return;
+  }
+  Post(std::move(alive), std::move(step));
 }
 
 void MainThread::Post(std::weak_ptr<char> alive, std::function<void()> step) const {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "engine/time/dispatcher.h"
 
@@ -24,15 +25,20 @@ class AliveToken {
 
 class MainThread {
  public:
-  // Takes the dispatcher of the current engine (none when no engine runs).
+  // Takes the dispatcher of the current engine (none when no engine runs); must be built on
+  // the main thread, which it remembers.
   MainThread();
   // Runs `step` on the main thread in a later frame, unless the owner of `alive` died first.
   // Thread-safe. Without an engine the step is dropped with a warning.
   void Post(std::weak_ptr<char> alive, std::function<void()> step) const;
+  // Runs `step` at once when called on the main thread, otherwise posts it as Post does.
+  void RunOrPost(std::weak_ptr<char> alive, std::function<void()> step) const;
+  [[nodiscard]] bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
   [[nodiscard]] engine::MainThreadDispatcher* Dispatcher() const { return dispatcher_; }
 
  private:
   engine::MainThreadDispatcher* dispatcher_;
+  std::thread::id mainThread_;
 };
 
 }  // namespace TVKit::Ads

@@ -14,13 +14,9 @@
 #include <string>
 #include <type_traits>
 
+#include "base/static/static_variable.h"
 #include "base/storage/player_serializable.h"
 #include "base/storage/sound_serializable.h"
-
-struct StaticVariable {
-  static constexpr const char* DATA_PLAYER = "player.data";
-  static constexpr const char* DATA_SOUND = "sound.data";
-};
 
 class RuntimeStorageData {
  public:
@@ -77,7 +73,10 @@ class RuntimeStorageData {
   template <typename T>
   static void Save(const T* record, const std::string& path) {
     if (!record) return;
-    SaveJson(nlohmann::ordered_json(*record).dump(), path);
+    // Bytes that are not UTF-8 become U+FFFD rather than making the whole save fail.
+    SaveJson(nlohmann::ordered_json(*record).dump(-1, ' ', false,
+                                                  nlohmann::ordered_json::error_handler_t::replace),
+             path);
   }
 
   // Drops the records and the paths (tests and tools start each run from scratch).

@@ -19,31 +19,48 @@ Mixer::Mixer(int sampleRate, uint32_t maxVoices)
       commands_(1u << 16),
       reports_(1u << 14) {
   live_.reserve(maxVoices);
+  steady_.reserve(maxVoices);
 }
 
 void Mixer::Mix(float* out, int64_t frames) {
   ApplyCommands();
   std::memset(out, 0, static_cast<size_t>(frames) * kChannels * sizeof(float));
   if (!globalPaused_) {
+    steady_.clear();
     for (size_t i = 0; i < live_.size();) {
       Voice& v = voices_[live_[i]];
       if (v.playing && !v.paused) {
-        if (v.gain == 0 && v.rampLeft == 0)
-          Advance(v, frames);
-        else
+        if (v.gain == 0 && v.rampLeft == 0) {
+          Advance(v, frames);  // muted in this block's batch
+        } else if (v.rampLeft == 0 && v.channels == 2 && v.length - v.position > frames) {
+          // The common case, mixed four voices at a time below.
+          steady_.push_back({v.data + v.position * 2, v.gain});
+          v.position += frames;
+        } else {
           MixVoice(v, out, frames);
+        }
       }
-      if (!v.playing) {
-        // Drop the slot from the live list (swap with the last).
+      if (!Sounding(v)) {
+        // Silent from here on: out of the live list; its position now costs nothing per block.
         uint32_t slot = live_[i];
-        livePos_[slot] = kNotLive;
+        v.parkedAt = clock_ + frames;
         live_[i] = live_.back();
         livePos_[live_[i]] = static_cast<uint32_t>(i);
+        livePos_[slot] = kNotLive;  // after the swap: the slot may have been the last one
         live_.pop_back();
         continue;
       }
       ++i;
     }
+    size_t k = 0;
+    for (; k + 4 <= steady_.size(); k += 4) {
+      const int16_t* in[4] = {steady_[k].data, steady_[k + 1].data, steady_[k + 2].data,
+                              steady_[k + 3].data};
+      const float gain[4] = {steady_[k].gain, steady_[k + 1].gain, steady_[k + 2].gain,
+                             steady_[k + 3].gain};
+      mix::AddStereo4(out, in, gain, frames);
+    }
+    for (; k < steady_.size(); ++k) mix::AddStereo(out, steady_[k].data, frames, steady_[k].gain);
     clock_ += frames;
   }
   mixed_ += frames;
@@ -55,6 +72,11 @@ void Mixer::Mix(float* out, int64_t frames) {
     AudioReport progress{lastBatch_, 0, false, clock_, mixed_};
     reports_.Push(progress);  // a lost progress report is superseded by the next one
   }
+}
+
+void Mixer::Unpark(Voice& v) {
+  if (v.playing && !v.paused) Advance(v, clock_ - v.parkedAt);
+  v.parkedAt = clock_;
 }
 
 void Mixer::ApplyCommands() {
@@ -97,6 +119,8 @@ void Mixer::Apply(const AudioCommand& c) {
   }
   if (c.voice >= voices_.size()) return;
   Voice& v = voices_[c.voice];
+  const bool wasLive = livePos_[c.voice] != kNotLive;
+  if (!wasLive) Unpark(v);
   switch (c.kind) {
     case AudioCommandKind::SetClip:
       v.data = c.clip ? c.clip->Data().data() : nullptr;
@@ -147,16 +171,18 @@ void Mixer::Apply(const AudioCommand& c) {
     case AudioCommandKind::BatchEnd:
       break;
   }
-  if (v.playing && livePos_[c.voice] == kNotLive) {
+  if (Sounding(v) && !wasLive) {
     livePos_[c.voice] = static_cast<uint32_t>(live_.size());
     live_.push_back(c.voice);
   }
+  // A live voice that fell silent leaves the list in the next Mix; a parked one stays parked.
 }
 
 void Mixer::Advance(Voice& v, int64_t frames) {
   int64_t p = v.position + frames;
   if (v.loop) {
-    v.position = p % v.length;
+    // A block is mostly shorter than the loop: a subtraction, not a division.
+    v.position = p < v.length ? p : (p - v.length < v.length ? p - v.length : p % v.length);
   } else if (p >= v.length) {
     v.playing = false;
     v.position = 0;

@@ -48,6 +48,13 @@ class Mixer {
     float gain = 0;  // current gain including the mute ramp, already scaled to float samples
     float step = 0;
     int64_t rampLeft = 0;
+    // A voice that is not in the live list (silent, paused or stopped) holds its position as of
+    // this clock; a running silent one is brought up to date by arithmetic when next touched.
+    int64_t parkedAt = 0;
+  };
+  struct Steady {
+    const int16_t* data;
+    float gain;
   };
 
   void ApplyCommands();
@@ -55,12 +62,17 @@ class Mixer {
   void Retarget(Voice& voice);
   void MixVoice(Voice& voice, float* out, int64_t frames);
   void Advance(Voice& voice, int64_t frames);
+  void Unpark(Voice& voice);
+  [[nodiscard]] static bool Sounding(const Voice& v) {
+    return v.playing && !v.paused && (v.gain != 0 || v.rampLeft > 0);
+  }
   void PublishReport(bool applied);
 
   int sampleRate_;
   std::vector<Voice> voices_;
   std::vector<uint32_t> live_;  // slots that may play, in no particular order
   std::vector<uint32_t> livePos_;
+  std::vector<Steady> steady_;  // this block's stereo voices that need no ramp and no wrap
   SpscQueue<AudioCommand> commands_;
   SpscQueue<AudioReport> reports_;
   bool globalPaused_ = false;

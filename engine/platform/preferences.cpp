@@ -14,8 +14,13 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
 }
 
 void Preferences::Load() {
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) return;  // no preferences yet
   std::ifstream in(file_, std::ios::binary);
-  if (!in) return;  // no preferences yet
+  if (!in) {
+    Log::Warning("[Preferences] Cannot read preferences file {}: starting empty", file_.string());
+    return;
+  }
   std::ostringstream bytes;
   bytes << in.rdbuf();
   in.close();
@@ -27,7 +32,6 @@ void Preferences::Load() {
   // Keep the bad bytes for a post-mortem; the next Save() writes a clean file.
   std::filesystem::path aside = file_;
   aside += ".corrupt";
-  std::error_code ec;
   std::filesystem::rename(file_, aside, ec);
   if (ec)
     Log::Warning(

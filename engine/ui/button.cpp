@@ -11,4 +11,9 @@ void Button::Press() {
   onClick.Invoke();
 }
 
+void Button::OnCloned(const CloneMap& map) {
+  Selectable::OnCloned(map);
+  onClick.Remap(map);
+}
+
 }  // namespace engine

@@ -14,6 +14,7 @@ class Button : public Cloneable<Button, Selectable>, public IPointerClickHandler
   void OnPointerClick(const PointerEventData& data) override;
   // Presses the button from code (as a click would), if it is active and interactable.
   void Press();
+  void OnCloned(const CloneMap& map) override;
 };
 
 }  // namespace engine

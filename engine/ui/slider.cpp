@@ -58,6 +58,7 @@ void Slider::OnCloned(const CloneMap& map) {
   Selectable::OnCloned(map);
   fillRect = map.Map(fillRect);
   handleRect = map.Map(handleRect);
+  onValueChanged.Remap(map);
 }
 
 }  // namespace engine

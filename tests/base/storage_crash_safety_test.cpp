@@ -10,6 +10,7 @@
 #include <chrono>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "base/storage/runtime_storage_data.h"
 #include "base/storage/save_file.h"
@@ -48,20 +49,25 @@ TEST(SaveFileCrashSafety, KilledWriterLeavesTheOldOrTheNewRecord) {
   engine::Log::SetConsoleEnabled(false);
   // Kills are spread over about the first three saves of each child, whatever this disk's
   // speed: the range is scaled by one timed save. This calibrates, it asserts nothing.
-  const auto before = std::chrono::steady_clock::now();
-  RuntimeStorageData::SaveAllData();
-  const auto saveMicros = std::chrono::duration_cast<std::chrono::microseconds>(
-                              std::chrono::steady_clock::now() - before)
-                              .count();
+  std::vector<long> saveMicros;
+  for (int i = 0; i < 5; ++i) {
+    const auto before = std::chrono::steady_clock::now();
+    RuntimeStorageData::SaveAllData();
+    saveMicros.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                               std::chrono::steady_clock::now() - before)
+                                               .count()));
+  }
+  std::ranges::sort(saveMicros);
   const std::string path = RuntimeStorageData::GetPath(Type::PLAYER);
 
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<long> delayMicros(0, std::max<long>(3 * saveMicros, 500));
+  std::uniform_int_distribution<long> delayMicros(0, std::max<long>(3 * saveMicros[2], 500));
 
   int onDisk = 0;
   int sawNew = 0;
+  int midWrite = 0;  // kills that left a temporary file: they landed inside a save
   for (int trial = 1; trial <= kTrials; ++trial) {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
@@ -92,12 +98,15 @@ TEST(SaveFileCrashSafety, KilledWriterLeavesTheOldOrTheNewRecord) {
         << "trial " << trial << ": found generation " << generation << ", expected " << onDisk
         << " or " << trial;
     sawNew += generation == trial;
+    midWrite += std::filesystem::exists(SaveFile::TemporaryPath(path));
     onDisk = generation;
   }
   engine::Log::SetConsoleEnabled(true);
   // The kills must not all land before the first write, or nothing was tested.
-  EXPECT_GT(sawNew, kTrials / 10);
+  EXPECT_GT(sawNew, kTrials / 25);
+  EXPECT_GT(midWrite, kTrials / 25);
   RecordProperty("new_record_after_kill", sawNew);
+  RecordProperty("kills_inside_a_save", midWrite);
 }
 
 }  // namespace

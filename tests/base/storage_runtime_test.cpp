@@ -164,6 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadContentCase{"WrongFieldType", SaveFile::Encode(R"({"isSound":"no"})")},
                       BadContentCase{"NotAnObject", SaveFile::Encode("[true]")}));
 
+TEST(RuntimeStorageData, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
+  storage_test::Env env;
+  RuntimeStorageData::CreateData();
+  RuntimeStorageData::Player->Language = "Eng\xff";
+  RuntimeStorageData::SaveAllData();
+  RuntimeStorageData::Reset();
+  RuntimeStorageData::ReadData();
+  EXPECT_EQ(RuntimeStorageData::Player->Language, "Eng\xef\xbf\xbd");
+}
+
 TEST(RuntimeStorageData, ReadDataWithAMismatchedTypeGivesNone) {
   storage_test::Env env;
   EXPECT_EQ(RuntimeStorageData::ReadData<SoundSerializable>(Type::PLAYER), nullptr);

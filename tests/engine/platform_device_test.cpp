@@ -6,7 +6,7 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
-#include "platform_test_dir.h"
+#include "platform_test_support.h"
 
 namespace engine {
 namespace {
@@ -59,12 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RegionCase{"en_USA.UTF-8", std::nullopt}));
 
 TEST(Device, RegionAndCultureFollowTheEnvironmentAndCanBeSet) {
-  ::setenv("LC_ALL", "vi_VN.UTF-8", 1);
+  std::optional<testing::ScopedEnv> all, lang;
+  all.emplace("LC_ALL", "vi_VN.UTF-8");
   Device device;
   EXPECT_EQ(device.Region(), "VN");
   EXPECT_EQ(device.CurrentCulture().name, "vi-VN");
-  ::setenv("LC_ALL", "C", 1);
-  ::setenv("LANG", "C", 1);
+  all.reset();
+  all.emplace("LC_ALL", nullptr);
+  lang.emplace("LANG", "C");
   EXPECT_EQ(Device().Region(), "US");
   EXPECT_EQ(Device().CurrentCulture(), Device::InvariantCulture());
   device.SetRegion("BR");

@@ -6,7 +6,7 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
-#include "platform_test_dir.h"
+#include "platform_test_support.h"
 
 namespace engine {
 namespace {

@@ -27,10 +27,18 @@ class BridgeTest : public ::testing::TestWithParam<std::string> {
   static constexpr const char* kControl = "com.vandel.vnativeads.OrvoStandIn";
 
   void SetUp() override {
-    auto bridge = sdk::java::JavaBridge::Make(GetParam());
-    ASSERT_TRUE(bridge) << "back-end " << GetParam() << " did not start";
-    sdk::java::JavaBridge::Use(std::move(bridge));
+    // One bridge per process, as there is one JVM: reused when several tests share a process.
+    if (!sdk::java::JavaBridge::IsStarted() || Bridge().BackendName() != GetParam()) {
+      auto bridge = sdk::java::JavaBridge::Make(GetParam());
+      ASSERT_TRUE(bridge) << "back-end " << GetParam() << " did not start";
+      sdk::java::JavaBridge::Use(std::move(bridge));
+    }
     ASSERT_TRUE(Bridge().CallStaticMethod(kControl, "reset").Ok());
+  }
+  // Nothing the plug-in still reports may outlive this test's engine.
+  void TearDown() override {
+    Bridge().CallStaticMethod<bool>(kControl, "awaitIdle");
+    Bridge().CallStaticMethod(kControl, "reset");
   }
 
   static sdk::java::IJavaBridge& Bridge() { return sdk::java::JavaBridge::Get(); }
@@ -60,7 +68,8 @@ class BridgeTest : public ::testing::TestWithParam<std::string> {
   template <typename T>
   static T Get(int index, const char* getter) {
     auto v = Bridge().CallMethod<T>(JavaOverlay(index), getter).template As<T>();
-    EXPECT_TRUE(v.has_value()) << getter;
+    EXPECT_TRUE(v.has_value()) << getter << ": "
+                               << Bridge().CallMethod<T>(JavaOverlay(index), getter).error;
     return v.value_or(T{});
   }
   // The user's actions on overlay `index` ("click", "close", "refresh").

@@ -11,7 +11,7 @@ namespace sdk::java {
 namespace inproc {
 namespace {
 
-// A proxy: calls go to the handler on the calling thread until released.
+// A proxy: calls go to the handler on the calling thread until disconnected.
 class ProxyObject final : public InProcessObject {
  public:
   ProxyObject(std::string interfaceName, ProxyHandler handler)
@@ -31,11 +31,10 @@ class ProxyObject final : public InProcessObject {
       return {};
     }
   }
-
- protected:
-  void OnReleased() override {
+  void Disconnect() {
+    std::shared_ptr<ProxyHandler> dropped;
     std::lock_guard lock(mutex_);
-    handler_.reset();
+    dropped.swap(handler_);
   }
 
  private:
@@ -45,11 +44,9 @@ class ProxyObject final : public InProcessObject {
 
 bool CheckArgs(Args args, std::string& error) {
   for (const auto& a : args) {
-    if (const auto* o = std::get_if<JavaObjectPtr>(&a); o && *o) {
-      if ((*o)->Released() || !dynamic_cast<InProcessObject*>(o->get())) {
-        error = "argument " + (*o)->ClassName() + " is released or not an in-process handle";
-        return false;
-      }
+    if (const auto* o = std::get_if<JavaObjectPtr>(&a); o && *o && !TargetOf(a)) {
+      error = "argument " + (*o)->ClassName() + " is released or not an in-process handle";
+      return false;
     }
   }
   return true;
@@ -62,6 +59,10 @@ class InProcessJavaBridge final : public IJavaBridge {
     RegisterPlatformStandIns(world_);
   }
   ~InProcessJavaBridge() override {
+    // Proxies still referenced go with the bridge, as a JVM's objects go with the process:
+    // their handlers may hold what holds the proxy.
+    for (auto& weak : proxies_)
+      if (auto p = weak.lock()) p->Disconnect();
     std::lock_guard lock(world_->mutex);
     world_->overlays.clear();
     world_->context.reset();
@@ -77,8 +78,8 @@ class InProcessJavaBridge final : public IJavaBridge {
 
   JavaResult Call(const JavaObjectPtr& object, std::string_view method, const JavaReturn& returns,
                   std::span<const JavaValue> args) override {
-    auto* o = dynamic_cast<InProcessObject*>(object.get());
-    if (!o || o->Released()) return JavaResult::Fail("call on a released or foreign handle");
+    auto o = TargetOf(object);
+    if (!o) return JavaResult::Fail("call on a released or foreign handle");
     std::string error;
     if (!CheckArgs(args, error)) return JavaResult::Fail(error);
     return o->Invoke(method, MethodSignature(args, returns), args);
@@ -90,11 +91,14 @@ class InProcessJavaBridge final : public IJavaBridge {
   }
 
   JavaResult CreateProxy(std::string_view interfaceName, ProxyHandler handler) override {
-    return {std::make_shared<ProxyObject>(std::string(interfaceName), std::move(handler)), {}};
+    auto proxy = std::make_shared<ProxyObject>(std::string(interfaceName), std::move(handler));
+    std::erase_if(proxies_, [](const auto& w) { return w.expired(); });
+    proxies_.push_back(proxy);
+    return {JavaObjectPtr(std::make_shared<Handle>(proxy, std::string(interfaceName), true)), {}};
   }
 
   void Release(const JavaObjectPtr& object) override {
-    if (auto* o = dynamic_cast<InProcessObject*>(object.get())) o->Release();
+    if (auto* h = dynamic_cast<Handle*>(object.get())) h->Release();
   }
 
  private:
@@ -108,9 +112,16 @@ class InProcessJavaBridge final : public IJavaBridge {
   }
 
   std::shared_ptr<World> world_;
+  std::vector<std::weak_ptr<ProxyObject>> proxies_;  // main thread
 };
 
 }  // namespace
+
+void Handle::Release() {
+  if (!MarkReleased()) return;
+  if (ownsProxy_)
+    if (auto* proxy = dynamic_cast<ProxyObject*>(target_.get())) proxy->Disconnect();
+}
 
 OrvoSettings OrvoSettings::FromOptions() {
   OrvoSettings s;

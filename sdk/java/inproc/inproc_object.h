@@ -16,21 +16,55 @@ namespace sdk::java::inproc {
 
 using Args = std::span<const JavaValue>;
 
-class InProcessObject : public JavaObject {
+// A stand-in Java object. C++ holds it through handles (below), as JNI holds a Java object
+// through references: releasing one handle leaves the object and other handles alone.
+class InProcessObject : public std::enable_shared_from_this<InProcessObject> {
  public:
-  using JavaObject::JavaObject;
-  // A method the object does not have answers a NoSuchMethodError, as the JVM does.
-  virtual JavaResult Invoke(std::string_view method, std::string_view signature, Args args) = 0;
-  // Release through the bridge; false when already released.
-  bool Release() {
-    if (!MarkReleased()) return false;
-    OnReleased();
-    return true;
-  }
+  explicit InProcessObject(std::string className) : className_(std::move(className)) {}
+  virtual ~InProcessObject() = default;
+  InProcessObject(const InProcessObject&) = delete;
+  InProcessObject& operator=(const InProcessObject&) = delete;
 
- protected:
-  virtual void OnReleased() {}
+  [[nodiscard]] const std::string& ClassName() const { return className_; }
+  // Arguments and results carry objects as handles. A method the object does not have answers
+  // a NoSuchMethodError, as the JVM does.
+  virtual JavaResult Invoke(std::string_view method, std::string_view signature, Args args) = 0;
+
+ private:
+  std::string className_;
 };
+
+// One reference to a stand-in object. The handle made for a proxy owns the proxy's link to
+// its handler: releasing it cuts the link.
+class Handle final : public JavaObject {
+ public:
+  Handle(std::shared_ptr<InProcessObject> target, std::string className, bool ownsProxy)
+      : JavaObject(std::move(className)), target_(std::move(target)), ownsProxy_(ownsProxy) {}
+  [[nodiscard]] std::shared_ptr<InProcessObject> Target() const {
+    return Released() ? nullptr : target_;
+  }
+  void Release();
+
+ private:
+  std::shared_ptr<InProcessObject> target_;
+  bool ownsProxy_;
+};
+
+// A new handle to `object` (null for null), named by its class unless told otherwise.
+[[nodiscard]] inline JavaObjectPtr MakeHandle(std::shared_ptr<InProcessObject> object,
+                                              std::string className = {}) {
+  if (!object) return nullptr;
+  if (className.empty()) className = object->ClassName();
+  return std::make_shared<Handle>(std::move(object), std::move(className), false);
+}
+
+// The object behind an object argument; null for null, released or foreign handles.
+[[nodiscard]] inline std::shared_ptr<InProcessObject> TargetOf(const JavaValue& value) {
+  const auto* o = std::get_if<JavaObjectPtr>(&value);
+  if (!o || !*o) return nullptr;
+  auto* h = dynamic_cast<Handle*>(o->get());
+  return h ? h->Target() : nullptr;
+}
 
 [[nodiscard]] inline JavaResult NoSuchMethod(std::string_view method, std::string_view signature) {
   return JavaResult::Fail("java.lang.NoSuchMethodError: " + std::string(method) +

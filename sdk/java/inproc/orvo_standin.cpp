@@ -73,11 +73,10 @@ class LoadAdErrorObject final : public InProcessObject {
   bool unreadable_;
 };
 
-class OverlayObject final : public InProcessObject,
-                            public std::enable_shared_from_this<OverlayObject> {
+class OverlayObject final : public InProcessObject {
  public:
   struct Arguments {
-    JavaObjectPtr callback;
+    std::shared_ptr<InProcessObject> callback;
     std::string adUnitId;
     int64_t refresh;
     float x, y, width, height;
@@ -107,11 +106,15 @@ class OverlayObject final : public InProcessObject,
       if (s.fill) {
         self.Report("onLoadSucceed", "()V", {});
       } else {
-        const JavaValue error[] = {
-            std::make_shared<LoadAdErrorObject>(s.errorCode, s.errorMessage, s.errorUnreadable)};
+        const JavaValue error[] = {MakeHandle(
+            std::make_shared<LoadAdErrorObject>(s.errorCode, s.errorMessage, s.errorUnreadable))};
         self.Report("onLoadFailed", "(Ljava/lang/Object;)V", error);
       }
     });
+  }
+  void Silence() {
+    destroyed_ = true;
+    shown_ = false;
   }
   void UserClick() {
     Post(std::chrono::milliseconds(0), [](OverlayObject& self) {
@@ -151,8 +154,8 @@ class OverlayObject final : public InProcessObject,
                      }
                      if (!st.paidOnImpression) return;
                      const JavaValue paid[] = {
-                         std::make_shared<AdValueObject>(st.paidPrecision, st.paidCurrency,
-                                                         st.paidMicros),
+                         MakeHandle(std::make_shared<AdValueObject>(
+                             st.paidPrecision, st.paidCurrency, st.paidMicros)),
                          st.paidSourceJson};
                      self.Report("onAdPaidWithInfo",
                                  "(Lcom/google/android/gms/ads/AdValue;Ljava/lang/String;)V", paid);
@@ -297,15 +300,15 @@ class OverlayObject final : public InProcessObject,
   void Post(std::chrono::milliseconds delay, F task) {
     auto world = world_.lock();
     if (!world) return;
-    world->worker.Post(delay, [weak = weak_from_this(), task] {
+    std::weak_ptr<OverlayObject> weak = std::static_pointer_cast<OverlayObject>(shared_from_this());
+    world->worker.Post(delay, [weak, task] {
       auto self = weak.lock();
       if (self && !self->destroyed_) task(*self);
     });
   }
 
   void Report(std::string_view method, std::string_view signature, Args args) {
-    if (auto* cb = dynamic_cast<InProcessObject*>(a_.callback.get()); cb && !cb->Released())
-      cb->Invoke(method, signature, args);
+    if (a_.callback) a_.callback->Invoke(method, signature, args);
   }
 
   std::weak_ptr<World> world_;
@@ -335,16 +338,16 @@ void RegisterOrvoStandIns(const std::shared_ptr<World>& world) {
         auto w = weak.lock();
         if (!w) return JavaResult::Fail("no world");
         OverlayObject::Arguments args{
-            Arg<JavaObjectPtr>(a, 0), Arg<std::string>(a, 1), Arg<int64_t>(a, 2),
-            Arg<float>(a, 3),         Arg<float>(a, 4),       Arg<float>(a, 5),
-            Arg<float>(a, 6),         Arg<std::string>(a, 7), Arg<std::string>(a, 8),
-            Arg<float>(a, 9),         Arg<float>(a, 10),      Arg<float>(a, 11),
-            Arg<float>(a, 12),        Arg<bool>(a, 13),       Arg<int32_t>(a, 14),
+            TargetOf(a[0]),    Arg<std::string>(a, 1), Arg<int64_t>(a, 2),
+            Arg<float>(a, 3),  Arg<float>(a, 4),       Arg<float>(a, 5),
+            Arg<float>(a, 6),  Arg<std::string>(a, 7), Arg<std::string>(a, 8),
+            Arg<float>(a, 9),  Arg<float>(a, 10),      Arg<float>(a, 11),
+            Arg<float>(a, 12), Arg<bool>(a, 13),       Arg<int32_t>(a, 14),
             Arg<bool>(a, 15)};
         auto o = std::make_shared<OverlayObject>(weak, std::move(args));
         std::lock_guard lock(w->mutex);
         w->overlays.push_back(o);
-        return JavaResult{JavaObjectPtr(o), {}};
+        return JavaResult{MakeHandle(o), {}};
       });
   auto withWorld = [weak](auto body) {
     return [weak, body](Args a) {
@@ -355,6 +358,8 @@ void RegisterOrvoStandIns(const std::shared_ptr<World>& world) {
   c.AddStatic(kControl, "reset", "()V", withWorld([](World& w, auto&, Args) {
                 std::lock_guard lock(w.mutex);
                 w.settings = OrvoSettings::FromOptions();
+                for (auto& o : w.overlays) std::static_pointer_cast<OverlayObject>(o)->Silence();
+                w.overlays.clear();
                 return Done();
               }));
   c.AddStatic(kControl, "setFill", "(Z)V", withWorld([](World& w, auto&, Args a) {
@@ -389,10 +394,11 @@ void RegisterOrvoStandIns(const std::shared_ptr<World>& world) {
                 std::lock_guard lock(w.mutex);
                 return JavaResult{static_cast<int32_t>(w.overlays.size()), {}};
               }));
-  c.AddStatic(kControl, "overlay", "(I)Ljava/lang/Object;",
-              withWorld([](World&, const std::shared_ptr<World>& w, Args a) {
-                return JavaResult{JavaObjectPtr(OverlayAt(w, Arg<int32_t>(a, 0))), {}};
-              }));
+  c.AddStatic(
+      kControl, "overlay", "(I)Ljava/lang/Object;",
+      withWorld([](World&, const std::shared_ptr<World>& w, Args a) {
+        return JavaResult{MakeHandle(OverlayAt(w, Arg<int32_t>(a, 0)), "java.lang.Object"), {}};
+      }));
   c.AddStatic(kControl, "click", "(I)V",
               withWorld([](World&, const std::shared_ptr<World>& w, Args a) {
                 if (auto o = OverlayAt(w, Arg<int32_t>(a, 0))) o->UserClick();

@@ -15,8 +15,7 @@ constexpr const char* kString = "Ljava/lang/String;";
 
 using Stored = std::variant<std::string, int32_t, bool>;
 
-class PreferencesObject final : public InProcessObject,
-                                public std::enable_shared_from_this<PreferencesObject> {
+class PreferencesObject final : public InProcessObject {
  public:
   PreferencesObject() : InProcessObject(kPrefs) {}
   JavaResult Invoke(std::string_view m, std::string_view sig, Args args) override;
@@ -25,8 +24,7 @@ class PreferencesObject final : public InProcessObject,
   std::map<std::string, Stored> values;
 };
 
-class EditorObject final : public InProcessObject,
-                           public std::enable_shared_from_this<EditorObject> {
+class EditorObject final : public InProcessObject {
  public:
   explicit EditorObject(std::shared_ptr<PreferencesObject> prefs)
       : InProcessObject(kEditor), prefs_(std::move(prefs)) {}
@@ -49,7 +47,7 @@ class EditorObject final : public InProcessObject,
     } else {
       return NoSuchMethod(m, sig);
     }
-    return {JavaObjectPtr(shared_from_this()), {}};
+    return {MakeHandle(shared_from_this()), {}};
   }
 
  private:
@@ -94,22 +92,23 @@ JavaResult PreferencesObject::Invoke(std::string_view m, std::string_view sig, A
     return {values.count(std::get<std::string>(a[0])) > 0, {}};
   }
   if (m == "edit" && sig == "()Landroid/content/SharedPreferences$Editor;")
-    return {JavaObjectPtr(std::make_shared<EditorObject>(shared_from_this())), {}};
+    return {MakeHandle(std::make_shared<EditorObject>(
+                std::static_pointer_cast<PreferencesObject>(shared_from_this()))),
+            {}};
   return NoSuchMethod(m, sig);
 }
 
-class ContextObject final : public InProcessObject,
-                            public std::enable_shared_from_this<ContextObject> {
+class ContextObject final : public InProcessObject {
  public:
   explicit ContextObject(std::string packageName)
       : InProcessObject(kContext), packageName_(std::move(packageName)) {}
   JavaResult Invoke(std::string_view m, std::string_view sig, Args a) override {
     if (m == "getPackageName" && sig == std::string("()") + kString) return {packageName_, {}};
     if (m == "getApplicationContext" && sig == "()Landroid/content/Context;")
-      return {JavaObjectPtr(shared_from_this()), {}};
+      return {MakeHandle(shared_from_this()), {}};
     if (m == "getSharedPreferences" &&
         sig == std::string("(") + kString + "I)Landroid/content/SharedPreferences;")
-      return {JavaObjectPtr(Named(std::get<std::string>(a[0]))), {}};
+      return {MakeHandle(Named(std::get<std::string>(a[0]))), {}};
     return NoSuchMethod(m, sig);
   }
   std::shared_ptr<PreferencesObject> Named(const std::string& name) {
@@ -137,15 +136,14 @@ void RegisterPlatformStandIns(const std::shared_ptr<World>& world) {
                              std::lock_guard lock(w->mutex);
                              if (!w->context)
                                w->context = std::make_shared<ContextObject>(w->packageName);
-                             return JavaResult{JavaObjectPtr(w->context), {}};
+                             return JavaResult{MakeHandle(w->context), {}};
                            });
   world->classes.AddStatic(
       "android.preference.PreferenceManager", "getDefaultSharedPreferences",
       "(Landroid/content/Context;)Landroid/content/SharedPreferences;", [](Args a) {
-        auto context = std::dynamic_pointer_cast<ContextObject>(std::get<JavaObjectPtr>(a[0]));
+        auto context = std::dynamic_pointer_cast<ContextObject>(TargetOf(a[0]));
         if (!context) return JavaResult::Fail("java.lang.NullPointerException");
-        return JavaResult{JavaObjectPtr(context->Named(context->PackageName() + "_preferences")),
-                          {}};
+        return JavaResult{MakeHandle(context->Named(context->PackageName() + "_preferences")), {}};
       });
 }
 

@@ -1,0 +1,154 @@
+#include "adkit/main/ad_loading_gate.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/platform/log.h"
+
+namespace TVKit::Ads::Main {
+namespace {
+// The gate's own single instance and the delay it publishes; main thread only.
+AdLoadingGate* g_instance = nullptr;
+float g_minShowDelaySeconds = 1;
+}  // namespace
+
+float AdLoadingGate::MinShowDelaySeconds() {
+  return g_minShowDelaySeconds;
+}
+
+AdLoadingGate* AdLoadingGate::Instance() {
+  return g_instance;
+}
+
+void AdLoadingGate::Awake() {
+  if (g_instance && g_instance != this) {
+    GetScene().Destroy(this);
+    return;
+  }
+  g_instance = this;
+  g_minShowDelaySeconds = _minShowDelaySeconds;
+}
+
+void AdLoadingGate::OnDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+bool AdLoadingGate::IsAdShowing() const {
+  return loadingPanel && !loadingPanel->IsDestroyed() && loadingPanel->ActiveSelf();
+}
+
+void AdLoadingGate::SetPanelActive(bool active) {
+  if (loadingPanel && !loadingPanel->IsDestroyed()) loadingPanel->SetActive(active);
+}
+
+void AdLoadingGate::RequestShowAd(std::function<bool()> canPossiblyLoad,
+                                  std::function<bool()> isReady, Callback requestLoad,
+                                  Callback showAd, BoolCallback onResult,
+                                  std::optional<float> minShowDelayOverride) {
+  if (_isRequesting) {
+    engine::Log::Warning("[AdLoadingGate] Đang có 1 request show ads khác, bỏ qua request mới.");
+    if (onResult) onResult(false);
+    return;
+  }
+  if (!IsActiveAndEnabled()) {
+    // A switched-off gate runs no tasks; answering keeps the caller's queue moving.
+    engine::Log::Warning("[AdLoadingGate] the gate is switched off; request refused");
+    if (onResult) onResult(false);
+    return;
+  }
+  const float delay = minShowDelayOverride.value_or(MinShowDelaySeconds());
+  StartCoroutine(RequestTask(std::move(canPossiblyLoad), std::move(isReady), std::move(requestLoad),
+                             std::move(showAd), std::move(onResult), delay));
+}
+
+engine::Task AdLoadingGate::RequestTask(std::function<bool()> canPossiblyLoad,
+                                        std::function<bool()> isReady, Callback requestLoad,
+                                        Callback showAd, BoolCallback onResult, float delay) {
+  _isRequesting = true;
+  if (canPossiblyLoad && !canPossiblyLoad()) {
+    _isRequesting = false;
+    if (onResult) onResult(false);
+    co_return;
+  }
+  FreezeGame();
+  SetPanelActive(true);
+
+  if (!(isReady && isReady())) {
+    if (requestLoad) requestLoad();
+    co_await engine::WaitRealSeconds{delay};
+    double waited = delay;
+    const engine::Clock& clock = GetEngine().GetClock();
+    for (;;) {
+      if (waited >= MaxWaitSeconds) {
+        SetPanelActive(false);
+        _isRequesting = false;
+        ResumeGame(true);
+        if (onResult) onResult(false);
+        co_return;
+      }
+      if (isReady && isReady()) break;
+      waited += clock.UnscaledDeltaTime();
+      co_await engine::NextFrame{};
+    }
+  } else {
+    co_await engine::WaitRealSeconds{delay};
+  }
+
+  // The network may have gone while the panel was up.
+  if (canPossiblyLoad && !canPossiblyLoad()) {
+    SetPanelActive(false);
+    _isRequesting = false;
+    ResumeGame(true);
+    if (onResult) onResult(false);
+    co_return;
+  }
+  _isRequesting = false;
+  if (showAd) showAd();
+  if (onResult) onResult(true);
+  StartCoroutine(HidePanelLater());
+}
+
+engine::Task AdLoadingGate::HidePanelLater() {
+  co_await engine::WaitRealSeconds{0.5};
+  SetPanelActive(false);
+}
+
+void AdLoadingGate::FreezeGame() {
+  if (_pausedByGate) return;
+  _pausedByGate = true;
+  engine::Engine& e = GetEngine();
+  _cachedTimeScale = static_cast<float>(e.GetClock().TimeScale());
+  e.GetClock().SetTimeScale(0);
+  e.SetAudioPaused(true);
+  if (_useWatchdog) _watchdog = StartCoroutine(Watchdog());
+}
+
+void AdLoadingGate::ResumeGame(bool force) {
+  if (!_pausedByGate && !force) return;
+  _pausedByGate = false;
+  float scale = _cachedTimeScale;
+  if (scale <= 0) {
+    _cachedTimeScale = 1;
+    scale = 1;
+  }
+  engine::Engine& e = GetEngine();
+  e.GetClock().SetTimeScale(scale);
+  e.SetAudioPaused(false);
+  SetPanelActive(false);
+  if (_watchdog.Valid()) {
+    StopCoroutine(_watchdog);
+    _watchdog = {};
+  }
+}
+
+engine::Task AdLoadingGate::Watchdog() {
+  co_await engine::WaitRealSeconds{MaxPausedSeconds};
+  _watchdog = {};  // this task ends here; nothing to stop
+  if (!_pausedByGate) co_return;
+  engine::Log::Warning(
+      "[AdLoadingGate] Ad không đóng sau {}s, force resume game để tránh đứng game.",
+      MaxPausedSeconds);
+  SetPanelActive(false);
+  ResumeGame(false);
+}
+
+}  // namespace TVKit::Ads::Main

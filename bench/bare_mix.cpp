@@ -1,0 +1,27 @@
+#include "bare_mix.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace bench {
+
+// Built the same way as the mixer's own loops (AVX2 where the CPU has it).
+#if defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void BareMix(float* __restrict out, int64_t frames, std::span<BareLoop> loops, float gain) {
+  std::memset(out, 0, static_cast<size_t>(frames) * 2 * sizeof(float));
+  for (BareLoop& loop : loops) {
+    int64_t done = 0;
+    while (done < frames) {
+      int64_t n = std::min(frames - done, loop.length - loop.position);
+      const int16_t* __restrict in = loop.data + loop.position * 2;
+      float* __restrict dst = out + done * 2;
+      for (int64_t i = 0; i < n * 2; ++i) dst[i] += static_cast<float>(in[i]) * gain;
+      done += n;
+      loop.position = (loop.position + n) % loop.length;
+    }
+  }
+}
+
+}  // namespace bench
