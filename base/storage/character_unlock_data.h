@@ -1,6 +1,6 @@
 // One character unlocked for a while by an advertisement or the daily reward: its id and the
-// local time of the unlock, written in the device culture's general date/time pattern. Part
-// of the player record; main thread.
+// local time of the unlock, written in the device culture's general date/time pattern.
+// An entry of the player record; main thread.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -83,7 +83,7 @@ TEST_F(SaveTool, UsesThePassphraseOfTheSettingsBesideTheFile) {
   EXPECT_THROW((void)SaveFile::Decode(storage_test::ReadText(file)), std::exception);
   HashLib::SetStringEnCode("custom");
   EXPECT_EQ(SaveFile::Decode(storage_test::ReadText(file)), "{\"Gold\":1}");
-  const Result names = RunTool(dir_, {"--data-dir", dir_.string(), "names"});
+  const Result names = RunTool(dir_, {"names", "--data-dir", dir_.string()});
   EXPECT_NE(names.out.find(HashLib::GetHashStringAndDeviceID("player.data")), std::string::npos);
 }
 

@@ -174,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Bridges, JavaBridgeTest, ::testing::ValuesIn(BackendsUn
                          [](const auto& info) { return info.param; });
 
 TEST(JavaBridgeStart, TheDefaultBridgeStartsOnFirstUseAndReportsItsCost) {
+  // Each ctest entry is a fresh process; a run of the whole executable has started it already.
+  if (sdk::java::JavaBridge::IsStarted())
+    GTEST_SKIP() << "the bridge of this process is already up";
   engine::LogCapture log;
   EXPECT_FALSE(sdk::java::JavaBridge::IsStarted());
   sdk::java::JavaBridge::StartInBackground();

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   CLI::App app{"Decode, encode and name the game's save files"};
   app.require_subcommand(1);
+  app.fallthrough();  // --data-dir may follow the subcommand too
   std::string dataDir;
   app.add_option("--data-dir", dataDir,
                  "Directory whose storage_settings.json holds the passphrase");
