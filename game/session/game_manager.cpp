@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/audio/music_manager.h"
 #include "game/session/game_support.h"
+#include "game/session/manager.h"
 
 bool GameManager::IsGameDefault(GameStyle style) const {
   return std::find(GameDefaults.begin(), GameDefaults.end(), style) != GameDefaults.end();
@@ -31,12 +33,15 @@ void GameManager::Start() {
 }
 
 engine::Task GameManager::StartTask() {
-  if (manager) {
-    ManagerLink* link = manager;
-    co_await engine::WaitUntil{[link] { return !link->IsLoading(); }};
-    link->SetIngame(true);
+  // Looked up, never created: a scene started without an application controller skips the
+  // wait for the loading overlay.
+  if (GetScene().FindObjectOfType<Manager>()) {
+    co_await engine::WaitUntil{[] {
+      const Manager* manager = Manager::Instance();
+      return !manager || !manager->IsLoading;
+    }};
+    if (Manager* manager = Manager::Instance()) manager->IsIngame = true;
   }
   co_await engine::NextFrame{};
-  musicStarted_ = true;
-  if (audio) audio->PlayMainMusic(1.0f);
+  if (MusicManager* music = MusicManager::Instance()) music->PlaySound(Music::Main, 1.0f);
 }

@@ -1,5 +1,6 @@
 #include "game/stage/character.h"
 
+#include "base/audio/sound_manager.h"
 #include "base/event/game_event.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
@@ -94,7 +95,8 @@ void Character::CreateCharacter(engine::Camera* gameCamera) {
   ShowIndicator("Mute", "Stop");
   ShowIndicator("Headphone", "Stop");
   ShowCharacterCanvas();
-  if (game && game->audio) game->audio->PlayCharacterDrop(1.0f);
+  if (SoundManager* sounds = SoundManager::Instance())
+    sounds->PlayOnShot(Sound::CharacterDrop, 1.0f);
 }
 
 void Character::ShowLook(engine::SceneObject& look, GameStyle theme) {

@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/audio/music_manager.h"
+#include "base/audio/sound_manager.h"
 #include "base/event/game_event.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/offline_renderer.h"
@@ -70,14 +73,6 @@ inline void WriteLoop(const fs::path& path, int64_t frames, int16_t marker) {
   sf_close(file);
 }
 
-// Records what the session asked to play.
-struct RecordingAudio : SessionAudio {
-  int music = 0;
-  int drops = 0;
-  void PlayMainMusic(float) override { ++music; }
-  void PlayCharacterDrop(float) override { ++drops; }
-};
-
 struct StageRig {
   engine::HeadlessRunner runner;
   engine::Engine& engine = runner.GetEngine();
@@ -91,7 +86,10 @@ struct StageRig {
   fs::path media = ScratchDir("media");
   SceneSettings settings;
   CharacterDataSO catalog;
-  RecordingAudio sessionAudio;
+  MusicManager* music = nullptr;
+  SoundManager* soundManager = nullptr;
+  // The main music: a quiet constant, told apart from the loops' markers by its level.
+  engine::AudioClipPtr mainMusic;
 
   PoolByID* pool = nullptr;
   GameManager* game = nullptr;
@@ -129,7 +127,16 @@ struct StageRig {
     game->GameDefaults = g.GameDefaults;
     game->GameCustoms = g.GameCustoms;
     game->GameSupport = support;
-    game->audio = &sessionAudio;
+
+    // Music and effects; the drop sound has no clip unless a test gives it one, so the mix holds
+    // nothing but the loops.
+    mainMusic = engine::AudioClip::FromPcm16("Main", std::vector<int16_t>(4800 * 2, 0), 2);
+    engine::SceneObject& musicObject = scene.CreateObject("MusicManager");
+    musicObject.SetActive(false);
+    music = &musicObject.AddComponent<MusicManager>();
+    music->musics = {{Music::Main, mainMusic}};
+    musicObject.SetActive(true);
+    soundManager = &scene.CreateObject("SoundManager").AddComponent<SoundManager>();
 
     engine::SceneObject& cameraObject = scene.CreateObject("StageCamera");
     cameraObject.localPosition = {0, settings.stageCamera.positionY, -10};
@@ -250,6 +257,24 @@ struct StageRig {
     engine::RaycastHit hit;
     hit.transform = figure;
     GameEvent::OnTouchBeganMethod(hit);
+  }
+
+  // Gives the drop sound a one-sample click of its own level and counts the clicks in the mix
+  // (the loops must stay silent for the count to hold).
+  int drops = 0;
+  void CountDrops() {
+    std::vector<int16_t> pcm(200 * 2, 0);
+    pcm[0] = pcm[1] = 3;
+    soundManager->soundDics[Sound::CharacterDrop] =
+        engine::AudioClip::FromPcm16("CharacterDrop", std::move(pcm), 2);
+    renderer.SetSink([this](std::span<const float> samples, int64_t) {
+      for (size_t i = 0; i < samples.size(); i += 2)
+        if (std::lround(samples[i] * 32768.0f) == 3) ++drops;
+    });
+  }
+  [[nodiscard]] bool MusicPlaying() const {
+    return music->audioSource && music->audioSource->Clip() == mainMusic &&
+           music->audioSource->IsPlaying();
   }
 
   [[nodiscard]] int ActivePlaceholders() const {
