@@ -103,7 +103,16 @@ struct StageRig {
   // Loop markers by character identifier (others are silent).
   std::map<std::string, int16_t> markers;
 
-  explicit StageRig(size_t catalogEntries = 0) {
+  // The loops are this rig's own stand-ins unless `generated`: then the content generator's
+  // loops in `mediaDir` are used as they are. Figures are built in code either way.
+  bool generated = false;
+
+  explicit StageRig(size_t catalogEntries = 0) { Load(catalogEntries); }
+  StageRig(const fs::path& mediaDir, size_t catalogEntries) : media(mediaDir), generated(true) {
+    Load(catalogEntries);
+  }
+
+  void Load(size_t catalogEntries) {
     audio.BeatMaps().SetDirectory(ScratchDir("beatmaps"));
     const fs::path content = fs::path(LOOPSTAGE_SOURCE_DIR) / "content";
     settings = SceneSettingsLoader::Load(content / "scene.json", media);
