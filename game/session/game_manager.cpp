@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/audio/music_manager.h"
+#include "base/audio/sound_manager.h"
 #include "game/session/game_support.h"
 #include "game/session/manager.h"
 
@@ -43,5 +44,21 @@ engine::Task GameManager::StartTask() {
     if (Manager* manager = Manager::Instance()) manager->IsIngame = true;
   }
   co_await engine::NextFrame{};
-  if (MusicManager* music = MusicManager::Instance()) music->PlaySound(Music::Main, 1.0f);
+  PlayMainMusic(1.0f);
+}
+
+void GameManager::PlayMainMusic(float volume) {
+  if (audio) {
+    audio->PlayMainMusic(volume);
+  } else if (MusicManager* music = MusicManager::Instance()) {
+    music->PlaySound(Music::Main, volume);
+  }
+}
+
+void GameManager::PlayCharacterDrop(float volume) {
+  if (audio) {
+    audio->PlayCharacterDrop(volume);
+  } else if (SoundManager* sounds = SoundManager::Instance()) {
+    sounds->PlayOnShot(Sound::CharacterDrop, volume);
+  }
 }

@@ -8,6 +8,7 @@
 
 #include "base/pattern/mono_singleton.h"
 #include "game/content/game_style.h"
+#include "game/session/session_audio.h"
 
 class GameSupport;
 
@@ -25,6 +26,9 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
   std::vector<GameStyle> GameDefaults;
   std::vector<GameStyle> GameCustoms;
 
+  // Where the main music and the drop sound go; none: the music and sound managers.
+  SessionAudio* audio = nullptr;
+
   [[nodiscard]] bool IsGameDefault(GameStyle style) const;
   [[nodiscard]] bool IsGameDefault() const { return IsGameDefault(Style); }
   [[nodiscard]] bool IsGameCustom(GameStyle style) const;
@@ -32,6 +36,9 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
 
   // A session starts: the battle score forgets the last count, the state becomes Playing.
   void GameCreate();
+
+  void PlayMainMusic(float volume);
+  void PlayCharacterDrop(float volume);
 
   void OnCloned(const engine::CloneMap& map) override;
 

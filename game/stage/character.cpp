@@ -1,6 +1,5 @@
 #include "game/stage/character.h"
 
-#include "base/audio/sound_manager.h"
 #include "base/event/game_event.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
@@ -95,8 +94,7 @@ void Character::CreateCharacter(engine::Camera* gameCamera) {
   ShowIndicator("Mute", "Stop");
   ShowIndicator("Headphone", "Stop");
   ShowCharacterCanvas();
-  if (SoundManager* sounds = SoundManager::Instance())
-    sounds->PlayOnShot(Sound::CharacterDrop, 1.0f);
+  if (game) game->PlayCharacterDrop(1.0f);
 }
 
 void Character::ShowLook(engine::SceneObject& look, GameStyle theme) {

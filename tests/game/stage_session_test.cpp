@@ -139,3 +139,25 @@ TEST(GameSupport, CountsOnlyInTheBattleTheme) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RecordingAudio : SessionAudio {
+  int music = 0;
+  int drops = 0;
+  void PlayMainMusic(float) override { ++music; }
+  void PlayCharacterDrop(float) override { ++drops; }
+};
+
+TEST(GameManagerStart, AnAudioRouteGivenByTheSceneTakesTheMusicAndTheDrops) {
+  SessionRig rig(false);
+  RecordingAudio route;
+  rig.game->audio = &route;
+  rig.runner.Frames(2);
+  EXPECT_EQ(route.music, 1);
+  EXPECT_FALSE(rig.MusicPlaying()) << "the music manager is not asked as well";
+  rig.game->PlayCharacterDrop(1.0f);
+  EXPECT_EQ(route.drops, 1);
+}
+
+}  // namespace
