@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "game/content/figure_skeleton.h"
 #include "game/stage/character.h"
 #include "game/stage/character_canvas_handle.h"
 #include "game/stage/sound_prefab.h"
@@ -72,8 +73,7 @@ std::optional<FigureFile> ReadFigureFile(const std::string& path) {
       return std::nullopt;
     }
     std::string error;
-    auto skeleton =
-        engine::SkeletonData::LoadFile((dir / file.get<std::string>()).string(), &error);
+    auto skeleton = FigureSkeleton::Load((dir / file.get<std::string>()).string(), &error);
     if (!skeleton) {
       engine::Log::Error("[StageTemplates] {}: look \"{}\": {}", path, name, error);
       return std::nullopt;

@@ -7,10 +7,45 @@
 #include <fstream>
 
 #include "../scenario/stage_rig.h"
+#include "engine/render/skeleton_animation.h"
 
 namespace {
 
 using stage_test::StageRig;
+
+TEST(StageGeneratedContent, FigureAndPlaceholderTemplatesComeFromTheFigureFiles) {
+  StageRig rig(LOOPSTAGE_CONTENT_DIR, 2);
+  const CharacterSO& entry = rig.catalog.Characters[0];
+  engine::SceneObject* figure = LoadFigureTemplate(rig.scene, entry.Prefab.path);
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(figure->Name(), entry.ID);
+  for (const std::string& look : FigureLookNames()) {
+    engine::SceneObject* child = figure->Find(look);
+    ASSERT_NE(child, nullptr) << look;
+    auto* skeleton = child->GetComponent<engine::SkeletonAnimation>();
+    EXPECT_GT(skeleton->GetSkeletonData()->bones.size(), 1u) << look;
+    EXPECT_EQ(skeleton->startingAnimation, "dance") << look;
+  }
+  EXPECT_EQ(figure->GetComponent<Character>()->_inactiveColor,
+            (engine::Color::FromBytes(0x5A, 0x5A, 0x5A)));
+  ASSERT_NE(figure->Find("CharacterCanvas/Panel/BtnRemove"), nullptr);
+
+  engine::SceneObject* slot =
+      LoadPlaceholderTemplate(rig.scene, rig.settings.gameSpawn.GrayPrefab.path);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_FALSE(slot->Find("Normal")->ActiveSelf());
+  EXPECT_TRUE(slot->Find("Horror")->ActiveSelf());
+
+  // Placed on the stage, the generated figure dances in its theme look.
+  rig.resources.Register(entry.Prefab.path, figure);
+  rig.spawn->GrayPrefab = slot;
+  rig.StartSession(GameStyle::Horror);
+  engine::SceneObject* placed = rig.PlaceAt(entry.ID, 0);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_TRUE(placed->Find("Horror")->ActiveSelf());
+  EXPECT_EQ(placed->Find("Horror")->GetComponent<engine::SkeletonAnimation>()->AnimationName(),
+            "dance");
+}
 
 TEST(StageGeneratedContent, BadFigureFilesAreNamedWithTheField) {
   engine::HeadlessRunner runner;

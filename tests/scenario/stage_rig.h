@@ -1,9 +1,9 @@
 // The stage scene of the game, headless: a fixed-step engine with an offline-rendering audio
 // system, the tween manager and the resources; the session controller, pool, slot grid, stage,
 // loop players and background built as the composition root builds them, from the shipped
-// content/*.json. The generated media are replaced by loops this rig writes itself (all of one
-// length, silent unless a test gives a loop a marker), and the figure templates by code-built
-// ones with bare skeletons. Shared by the stage tests and the scenario tests.
+// content/*.json. Unless the generated media are asked for, they are replaced by loops this rig
+// writes itself (all of one length, silent unless a test gives a loop a marker), and the figure
+// templates by code-built ones with bare skeletons. Shared by the stage and scenario tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -103,8 +103,8 @@ struct StageRig {
   // Loop markers by character identifier (others are silent).
   std::map<std::string, int16_t> markers;
 
-  // The loops are this rig's own stand-ins unless `generated`: then the content generator's
-  // loops in `mediaDir` are used as they are. Figures are built in code either way.
+  // Loops, figures and placeholder are this rig's own stand-ins unless `generated`: then the
+  // content generator's media in `mediaDir` are used as they are.
   bool generated = false;
 
   explicit StageRig(size_t catalogEntries = 0) { Load(catalogEntries); }
@@ -172,10 +172,19 @@ struct StageRig {
     spawn = &spawnObject.AddComponent<GameSpawn>();
     spawn->GameCamera = camera;
     spawn->CharacterData = &catalog;
-    spawn->GrayPrefab = &BuildPlaceholderTemplate(scene);
+    spawn->GrayPrefab = generated
+                            ? LoadPlaceholderTemplate(scene, settings.gameSpawn.GrayPrefab.path)
+                            : &BuildPlaceholderTemplate(scene);
+    ASSERT_NE(spawn->GrayPrefab, nullptr);
 
     const auto& colours = settings.characterTemplate;
     for (const CharacterSO& entry : catalog.Characters) {
+      if (generated) {
+        engine::SceneObject* figure = LoadFigureTemplate(scene, entry.Prefab.path);
+        ASSERT_NE(figure, nullptr) << entry.Prefab.path;
+        resources.Register(entry.Prefab.path, figure);
+        continue;
+      }
       FigureTemplateSpec spec;
       spec.id = entry.ID;
       spec.activeColor = {colours._activeColor.r, colours._activeColor.g, colours._activeColor.b,
