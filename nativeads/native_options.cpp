@@ -2,19 +2,25 @@
 
 #include <stdexcept>
 
+#include "engine/core/engine.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "nativeads/android_native_overlay.h"
 
 namespace VKit::Monetize::Ads {
+namespace {
+const engine::Screen& CurrentScreen() {
+  return engine::Screen::Of(engine::Engine::Current());
+}
+}  // namespace
 
 std::shared_ptr<INativeOverlay> NativeOptions::GetClient() const {
   return AndroidNativeOverlay::Create(*this);
 }
 
 std::string NativeOptions::AutoOrientation() {
-  const auto o = NativeScreen::Current().orientation;
-  return o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight
-             ? ORIENTATION_LANDSCAPE
-             : ORIENTATION_PORTRAIT;
+  const auto& screen = CurrentScreen();
+  return screen.Width() > screen.Height() ? ORIENTATION_LANDSCAPE : ORIENTATION_PORTRAIT;
 }
 
 std::string NativeOptions::AutoTemplate(std::string_view templateName) {
@@ -31,8 +37,8 @@ Builder& Builder::SetForceAdPortrait(bool force) {
   options_._forceAdPortrait = force;
   return *this;
 }
-Builder& Builder::PositionAndSize(const ScreenRect& rect, bool /*minSizeMedia*/) {
-  const float screenHeight = NativeScreen::Current().height;
+Builder& Builder::PositionAndSize(const engine::Rect& rect, bool /*minSizeMedia*/) {
+  const auto screenHeight = static_cast<float>(CurrentScreen().Height());
   return PositionAndSize(rect.x, screenHeight - rect.y - rect.height, rect.width, rect.height);
 }
 Builder& Builder::PositionAndSize(float x, float y, float width, float height) {
@@ -42,11 +48,13 @@ Builder& Builder::PositionAndSize(float x, float y, float width, float height) {
   options_._height = height;
   return *this;
 }
-Builder& Builder::PositionAndSize(const std::array<engine::Vec3, 4>& corners, bool minSizeMedia) {
+Builder& Builder::PositionAndSize(const engine::RectTransform& rectTransform, bool minSizeMedia) {
+  engine::Vec3 corners[4];
+  rectTransform.GetWorldCorners(corners);
   const engine::Vec3 bottomLeft = corners[0], topRight = corners[2];
-  return PositionAndSize(
-      ScreenRect{bottomLeft.x, bottomLeft.y, topRight.x - bottomLeft.x, topRight.y - bottomLeft.y},
-      minSizeMedia);
+  return PositionAndSize(engine::Rect{bottomLeft.x, bottomLeft.y, topRight.x - bottomLeft.x,
+                                      topRight.y - bottomLeft.y},
+                         minSizeMedia);
 }
 Builder& Builder::Refresh(int64_t seconds) {
   options_._refresh = seconds;
@@ -71,9 +79,10 @@ Builder& Builder::SetTimeClose(int32_t seconds) {
   return *this;
 }
 Builder& Builder::SetOptionFullScreen(std::string_view templateName) {
-  const auto& screen = NativeScreen::Current();
+  const auto& screen = CurrentScreen();
   options_._template = AutoTemplate(templateName);
-  return PositionAndSize(0, 0, screen.width, screen.height);
+  return PositionAndSize(0, 0, static_cast<float>(screen.Width()),
+                         static_cast<float>(screen.Height()));
 }
 
 NativeOptions Builder::Build(std::string_view adUnitId) const {

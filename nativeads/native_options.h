@@ -1,15 +1,18 @@
 // Everything the plug-in is given when an overlay is constructed, made through its Builder.
-// Plain value; built on the main thread (the screen-dependent forms read the screen then).
+// Plain value; built on the main thread (the screen-dependent forms read the engine's screen
+// then: size, safe area, and the orientation, which follows the screen's aspect).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "engine/core/math.h"
-#include "nativeads/native_screen.h"
+#include "engine/ui/rect.h"
+
+namespace engine {
+class RectTransform;
+}
 
 namespace VKit::Monetize::Ads {
 
@@ -54,7 +57,7 @@ class NativeOptions {
   // A new client for these options: the plug-in's overlay is constructed at once.
   [[nodiscard]] std::shared_ptr<INativeOverlay> GetClient() const;
 
-  // "landscape" in either landscape orientation, else "portrait".
+  // "landscape" when the screen is landscape (wider than high), else "portrait".
   [[nodiscard]] static std::string AutoOrientation();
   [[nodiscard]] static std::string AutoTemplate(std::string_view templateName);
 
@@ -69,10 +72,11 @@ class NativeOptions::Builder {
   Builder& Template(std::string templateName);
   Builder& SetForceAdPortrait(bool force);
   // An engine screen rectangle (origin bottom left), sent with a top-left origin.
-  Builder& PositionAndSize(const ScreenRect& rect, bool minSizeMedia);
+  Builder& PositionAndSize(const engine::Rect& rect, bool minSizeMedia);
   Builder& PositionAndSize(float x, float y, float width, float height);
-  // A UI element's four world corners (bottom left first, top right third), in screen pixels.
-  Builder& PositionAndSize(const std::array<engine::Vec3, 4>& worldCorners, bool minSizeMedia);
+  // A UI element: the rectangle from its bottom-left and top-right world corners (screen
+  // pixels on a screen-space canvas).
+  Builder& PositionAndSize(const engine::RectTransform& rectTransform, bool minSizeMedia);
   Builder& Refresh(int64_t seconds);
   Builder& Quit(std::string type, float paddingTop, float paddingEnd);
   Builder& SetPauseOnShow(bool pause);

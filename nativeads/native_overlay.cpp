@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/ui/screen.h"
 
 namespace VKit::Monetize::Ads {
 
@@ -161,9 +162,10 @@ void NativeOverlay::OnResetEvent() {
 }
 
 std::pair<float, float> NativeOverlay::GetPadding() {
-  const auto& s = NativeScreen::Current();
-  return {s.width - (s.safeArea.x + s.safeArea.width),
-          s.height - (s.safeArea.y + s.safeArea.height)};
+  const auto& s = engine::Screen::Of(engine::Engine::Current());
+  const engine::Rect safe = s.SafeArea();
+  return {static_cast<float>(s.Width()) - (safe.x + safe.width),
+          static_cast<float>(s.Height()) - (safe.y + safe.height)};
 }
 
 }  // namespace VKit::Monetize::Ads

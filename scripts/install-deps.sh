@@ -11,7 +11,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev
   openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-droid-fallback
   clang libclang-rt-14-dev
 )
 

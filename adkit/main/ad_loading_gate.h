@@ -1,10 +1,8 @@
-// The loading gate between a full-screen ad request and the ad: freezes the game (time
-// scale 0, all audio paused) behind the loading panel, asks the unit to load, waits at
-// least the minimum delay and at most ten seconds, checks the network at the start and at
-// the hand-over, and keeps the game frozen after a hand-over until the ads manager resumes
-// it. An optional watchdog resumes a game that an ad never unfroze. One request at a time.
-// A component in the first scene; the first live one is Instance. Main thread only; its
-// waits run in real time, so they go on while the time scale is 0.
+// The loading gate between a full-screen ad request and the ad: freezes the game behind the
+// loading panel, has the unit load, waits between the minimum delay and ten seconds, checks
+// the network, and leaves the game frozen after a hand-over until the ads manager resumes
+// it. One request at a time. A component in the first scene (the first live one is
+// Instance); main thread only; its waits count real time, so they run at time scale 0.
 #pragma once
 
 #include <functional>

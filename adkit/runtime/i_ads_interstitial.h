@@ -1,9 +1,7 @@
-// A full-screen interstitial unit: network interstitial, native overlay interstitial or the
-// reloading interstitial wrapper. Owned by the ads manager's unit table; main thread only.
-// Contract: Load() starts one load (nothing while one runs); Show(onCallback) answers
-// onCallback(false) at once when not ready, otherwise raises OnAdShow, shows, and when the
-// ad goes away answers onCallback(true) (closed) or onCallback(false) (failed to show), then
-// raises OnClosed. The callback comes at most once per show.
+// A full-screen interstitial unit (network, native overlay, or the reloading wrapper), owned
+// by the ads manager's unit table; main thread only. Show(onCallback): onCallback(false) at
+// once when not ready; otherwise OnAdShow, the ad, then onCallback(true) (closed) or
+// onCallback(false) (failed to show), then OnClosed; the callback comes at most once.
 #pragma once
 
 #include <cstdint>

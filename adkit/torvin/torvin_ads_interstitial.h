@@ -1,9 +1,8 @@
-// Reloading wrapper around an interstitial unit (network or native overlay): forwards the
-// interface and retries failed loads after an exponential back-off (ceiling 15 s, or 60 s
-// with the native policy, which also waits for the network while offline, polling every
-// 5 s), optionally reloads after each show, and lets the manager cancel one retry. Retry
-// waits count real time, so they go on while the loading gate holds the game frozen. Owned
-// by the ads manager's unit table; main thread only.
+// Reloading wrapper around an interstitial unit: retries failed loads after an exponential
+// back-off (ceiling 15 s; 60 s with the native policy, which offline polls the network every
+// 5 s instead), optionally reloads after each show, and lets the manager cancel one retry.
+// Retry waits count real time, so they go on while the gate freezes the game. Owned by the
+// ads manager's unit table; main thread only.
 #pragma once
 
 #include <memory>

@@ -64,6 +64,7 @@ bool Input::Apply(const Raw& raw, std::vector<int>& changed) {
 }
 
 void Input::Refresh() {
+  for (auto& source : sources_) source(*this);
   // Touches that ended last frame are gone; the others rest until an event moves them.
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -50,6 +51,10 @@ class Input final : public EngineService {
   // Applies the queued events as one frame's input; the engine calls it at the input phase.
   void Refresh();
 
+  // Feeders called at the start of every refresh, before the queued events are applied
+  // (scripted input for headless runs). They live as long as the service.
+  void AddSource(std::function<void(Input&)> source) { sources_.push_back(std::move(source)); }
+
  private:
   enum class RawKind { Down, Move, Up, Cancel };
   struct Raw {
@@ -60,6 +65,7 @@ class Input final : public EngineService {
   // Returns false when the event must wait for the next frame.
   bool Apply(const Raw& raw, std::vector<int>& changed);
 
+  std::vector<std::function<void(Input&)>> sources_;
   std::deque<Raw> queue_;
   std::vector<Touch> touches_;
   Vec2 pointer_;

@@ -14,6 +14,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/frame_order.h"
 #include "engine/render/renderer_component.h"
+#include "engine/render/triangle_clip.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask.h"
@@ -30,24 +31,97 @@ struct CachedTexture {
   std::weak_ptr<Texture> source;
   uint32_t version = 0;
   SDL_Texture* texture = nullptr;
+  bool opaque = false;  // every pixel fully opaque: copied without blending when untinted
 };
 
+bool AllOpaque(const Texture& t) {
+  const auto& px = t.Pixels();
+  for (size_t i = 3; i < px.size(); i += 4)
+    if (px[i] != 255) return false;
+  return true;
+}
+
 }  // namespace
+
+// A picture scaled once to the size it is drawn at: a still image (backdrop, icons, buttons)
+// then costs a plain blit per frame instead of a filtered stretch.
+struct ScaledKey {
+  uint64_t id;
+  uint32_t version;
+  int sx, sy, sw, sh, w, h;
+  bool operator==(const ScaledKey&) const = default;
+};
+struct ScaledKeyHash {
+  size_t operator()(const ScaledKey& k) const {
+    size_t h = std::hash<uint64_t>()(k.id) ^ (static_cast<size_t>(k.version) << 1);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+  }
+};
+struct ScaledTexture {
+  SDL_Texture* texture = nullptr;
+  int64_t lastUsed = 0;
+};
 
 struct SceneRenderer::Impl {
   SDL_Renderer* renderer;
   std::unordered_map<uint64_t, CachedTexture> cache;
+  std::unordered_map<ScaledKey, ScaledTexture, ScaledKeyHash> scaled;
+  int64_t frame = 0;
   FrameOrder order;
   DrawList list;
   std::vector<SDL_Vertex> vertices;
+  std::vector<SDL_Vertex> clipped;
   size_t triangles = 0;
+  int width = 0;
   int height = 0;
+  ClipRect clip{};
   bool warned = false;
 
   explicit Impl(SDL_Renderer* r) : renderer(r) {}
   ~Impl() {
     for (auto& [id, c] : cache)
       if (c.texture) SDL_DestroyTexture(c.texture);
+    for (auto& [key, s] : scaled)
+      if (s.texture) SDL_DestroyTexture(s.texture);
+  }
+
+  SDL_Texture* Scaled(const Texture& source, const SDL_Rect& src, int w, int h) {
+    const ScaledKey key{source.Id(), source.Version(), src.x, src.y, src.w, src.h, w, h};
+    auto it = scaled.find(key);
+    if (it != scaled.end()) {
+      it->second.lastUsed = frame;
+      return it->second.texture;
+    }
+    if (scaled.size() > 256) return nullptr;  // a flood of sizes (an animation): stretch live
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(source.Pixels().data()), source.Width(), source.Height(), 32,
+        source.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = nullptr;
+    if (from && to) {
+      SDL_Rect dst{0, 0, w, h};
+      SDL_Rect s = src;
+      if (SDL_SoftStretchLinear(from, &s, to, &dst) == 0) {
+        texture = SDL_CreateTextureFromSurface(renderer, to);
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      }
+    }
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    scaled[key] = {texture, frame};
+    return texture;
+  }
+
+  void DropUnusedScaled() {
+    for (auto it = scaled.begin(); it != scaled.end();) {
+      if (frame - it->second.lastUsed > 60) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = scaled.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   SDL_Texture* Upload(const std::shared_ptr<Texture>& t) {
@@ -74,6 +148,7 @@ struct SceneRenderer::Impl {
       SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(c.texture, nullptr, t->Pixels().data(), t->Width() * 4);
+    c.opaque = AllOpaque(*t);
     c.source = t;
     c.version = t->Version();
     return c.texture;
@@ -105,16 +180,130 @@ struct SceneRenderer::Impl {
       }
       SDL_Texture* tex = b.texture ? Upload(b.texture) : nullptr;
       if (b.texture && !tex) continue;
-      SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(vertices.size()), nullptr,
-                         0);
-      triangles += vertices.size() / 3;
+      DrawBatchVertices(tex, b.texture.get());
     }
     list.Clear();
   }
 
+  // Rectangles (the common case: sprites, images, text) go through the renderer's copy,
+  // which the software renderer blits far faster than triangles; everything else is drawn
+  // as triangles clipped to the visible area.
+  void DrawBatchVertices(SDL_Texture* tex, const Texture* source) {
+    clipped.clear();
+    size_t i = 0;
+    for (; i + 6 <= vertices.size(); i += 6) {
+      if (DrawRectangle(tex, source, &vertices[i])) continue;
+      ClipTriangle(&vertices[i], clip, clipped);
+      ClipTriangle(&vertices[i + 3], clip, clipped);
+    }
+    for (; i + 3 <= vertices.size(); i += 3) ClipTriangle(&vertices[i], clip, clipped);
+    if (clipped.empty()) return;
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, tex, clipped.data(), static_cast<int>(clipped.size()), nullptr, 0);
+    triangles += clipped.size() / 3;
+  }
+
+  // Six vertices laid out as a quad (0 1 2, 0 2 3) of one colour forming a rectangle whose
+  // texture coordinates run along its sides: drawn with one copy. False: not such a quad.
+  bool DrawRectangle(SDL_Texture* tex, const Texture* source, const SDL_Vertex* v) {
+    auto same = [](const SDL_FPoint& a, const SDL_FPoint& b) {
+      return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f;
+    };
+    auto sameColor = [](const SDL_Color& a, const SDL_Color& b) {
+      return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (!same(v[0].position, v[3].position) || !same(v[2].position, v[4].position)) return false;
+    for (int k = 1; k < 6; ++k)
+      if (!sameColor(v[0].color, v[k].color)) return false;
+    const SDL_Vertex &c0 = v[0], &c1 = v[1], &c2 = v[2], &c3 = v[5];
+    const float e1x = c1.position.x - c0.position.x, e1y = c1.position.y - c0.position.y;
+    const float e2x = c3.position.x - c0.position.x, e2y = c3.position.y - c0.position.y;
+    const float w = std::sqrt(e1x * e1x + e1y * e1y), h = std::sqrt(e2x * e2x + e2y * e2y);
+    if (w < 1e-3f || h < 1e-3f) return true;                             // nothing to draw
+    if (std::fabs(e1x * e2x + e1y * e2y) > 1e-3f * w * h) return false;  // sheared
+    if (!same({c0.position.x + e1x + e2x, c0.position.y + e1y + e2y}, c2.position)) return false;
+    // Texture coordinates: u along the first side, v along the second.
+    if (std::fabs(c1.tex_coord.y - c0.tex_coord.y) > 1e-5f ||
+        std::fabs(c3.tex_coord.x - c0.tex_coord.x) > 1e-5f)
+      return false;
+    double angle = std::atan2(e1y, e1x) * 180.0 / 3.14159265358979;
+    // The rectangle's own "down" (SDL y) is against the second side; the other way round the
+    // picture is mirrored.
+    const float perpX = -e1y / w, perpY = e1x / w;
+    const bool mirrored = (perpX * -e2x + perpY * -e2y) < 0;
+    float u0 = c0.tex_coord.x, u1 = c1.tex_coord.x, vTop = c3.tex_coord.y, vBottom = c0.tex_coord.y;
+    int flip = SDL_FLIP_NONE;
+    if (u0 > u1) {
+      std::swap(u0, u1);
+      flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (vTop > vBottom) {
+      std::swap(vTop, vBottom);
+      flip ^= SDL_FLIP_VERTICAL;
+    }
+    if (mirrored) flip ^= SDL_FLIP_VERTICAL;
+    const float cx = (c0.position.x + c2.position.x) / 2, cy = (c0.position.y + c2.position.y) / 2;
+    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    // Fully outside the visible area: nothing to do.
+    const float reach = (w + h) / 2;
+    if (cx + reach <= clip.x0 || cx - reach >= clip.x1 || cy + reach <= clip.y0 ||
+        cy - reach >= clip.y1)
+      return true;
+    // Turned pictures: the triangle path is cheaper in software than a rotated copy.
+    if (std::fabs(angle) >= 1e-3) return false;
+    SetClip();
+    if (!tex) {
+      if (std::fabs(angle) > 1e-3) return false;
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer, c0.color.r, c0.color.g, c0.color.b, c0.color.a);
+      SDL_RenderFillRectF(renderer, &dst);
+      ++triangles;
+      return true;
+    }
+    const float tw = static_cast<float>(source->Width()), th = static_cast<float>(source->Height());
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)),
+                       static_cast<int>(std::lround(vTop * th)),
+                       std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                       std::max(1, static_cast<int>(std::lround((vBottom - vTop) * th)))};
+    SDL_SetTextureColorMod(tex, c0.color.r, c0.color.g, c0.color.b);
+    SDL_SetTextureAlphaMod(tex, c0.color.a);
+    // An opaque picture drawn unrotated at full alpha needs no blending: a plain copy.
+    const bool opaque = cache[source->Id()].opaque && c0.color.a == 255 && std::fabs(angle) < 1e-3;
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+    if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE && (iw != src.w || ih != src.h)) {
+      if (SDL_Texture* pre = Scaled(*source, src, iw, ih)) {
+        SDL_SetTextureColorMod(pre, c0.color.r, c0.color.g, c0.color.b);
+        SDL_SetTextureAlphaMod(pre, c0.color.a);
+        SDL_SetTextureBlendMode(pre, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const SDL_FRect at{std::round(dst.x), std::round(dst.y), static_cast<float>(iw),
+                           static_cast<float>(ih)};
+        SDL_RenderCopyF(renderer, pre, nullptr, &at);
+        ++triangles;
+        return true;
+      }
+    }
+    if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(renderer, tex, &src, &dst);
+    else
+      SDL_RenderCopyExF(renderer, tex, &src, &dst, angle, nullptr,
+                        static_cast<SDL_RendererFlip>(flip));
+    ++triangles;
+    return true;
+  }
+
+  // The copy path clips with the renderer's clip rectangle (the triangles clip themselves).
+  void SetClip() {
+    const SDL_Rect r{static_cast<int>(std::floor(clip.x0)), static_cast<int>(std::floor(clip.y0)),
+                     static_cast<int>(std::ceil(clip.x1) - std::floor(clip.x0)),
+                     static_cast<int>(std::ceil(clip.y1) - std::floor(clip.y0))};
+    const bool whole = r.x <= 0 && r.y <= 0 && r.x + r.w >= width && r.y + r.h >= height;
+    SDL_RenderSetClipRect(renderer, whole ? nullptr : &r);
+  }
+
   // The screen rectangle the masks above a graphic leave visible (none: unclipped).
   template <typename Project>
-  bool MaskClip(const Graphic& g, const Project& project, SDL_Rect& clip) {
+  bool MaskClip(const Graphic& g, const Project& project, ClipRect& area) {
     bool any = false;
     float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
     for (const SceneObject* o = g.Object().Parent(); o; o = o->Parent()) {
@@ -138,9 +327,8 @@ struct SceneRenderer::Impl {
       any = true;
     }
     if (!any) return false;
-    const int left = static_cast<int>(std::floor(x0)), right = static_cast<int>(std::ceil(x1));
-    const int bottom = static_cast<int>(std::floor(y0)), top = static_cast<int>(std::ceil(y1));
-    clip = {left, height - top, std::max(0, right - left), std::max(0, top - bottom)};
+    area = {std::max(area.x0, x0), std::max(area.y0, static_cast<float>(height) - y1),
+            std::min(area.x1, x1), std::min(area.y1, static_cast<float>(height) - y0)};
     return true;
   }
 
@@ -152,16 +340,17 @@ struct SceneRenderer::Impl {
         Flush(project);
         continue;
       }
+      const ClipRect full = clip;
       for (const Graphic* g : item.batch->graphics) {
         if (!g->IsActiveAndEnabled()) continue;
-        SDL_Rect clip;
-        const bool clipped = MaskClip(*g, project, clip);
-        if (clipped && (clip.w == 0 || clip.h == 0)) continue;
+        ClipRect area = full;
+        MaskClip(*g, project, area);
+        if (area.x1 <= area.x0 || area.y1 <= area.y0) continue;
+        clip = area;
         g->Populate(list);
-        if (clipped) SDL_RenderSetClipRect(renderer, &clip);
         Flush(project);
-        if (clipped) SDL_RenderSetClipRect(renderer, nullptr);
       }
+      clip = full;
     }
   }
 };
@@ -179,6 +368,7 @@ size_t SceneRenderer::LastTriangleCount() const {
 void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int width, int height) {
   Impl& im = *impl_;
   im.triangles = 0;
+  im.width = width;
   im.height = height;
   SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
@@ -192,6 +382,8 @@ void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int wi
           height - static_cast<int>(
                        (cam.viewportY + cam.viewportHeight) * static_cast<float>(height) + 0.5f),
           cam.PixelWidth(), cam.PixelHeight()};
+      im.clip = {static_cast<float>(view.x), static_cast<float>(view.y),
+                 static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)};
       if (cam.clearColor) {
         const Color c = cam.backgroundColor;
         SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
@@ -203,10 +395,14 @@ void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int wi
         return Vec2{s.x, s.y};
       });
     } else {
+      im.clip = {0, 0, static_cast<float>(width), static_cast<float>(height)};
       im.DrawItems(pass, [](Vec3 w) { return Vec2{w.x, w.y}; });
     }
   }
+  SDL_RenderSetClipRect(im.renderer, nullptr);
   im.DropDeadTextures();
+  im.DropUnusedScaled();
+  ++im.frame;
 }
 
 }  // namespace engine

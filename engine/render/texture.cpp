@@ -159,6 +159,17 @@ size_t SDLCALL WriteGrow(SDL_RWops* ops, const void* data, size_t size, size_t c
   buf->out->insert(buf->out->end(), bytes, bytes + size * count);
   return count;
 }
+Sint64 SDLCALL SizeGrow(SDL_RWops* ops) {
+  return static_cast<Sint64>(static_cast<GrowBuffer*>(ops->hidden.unknown.data1)->out->size());
+}
+Sint64 SDLCALL SeekGrow(SDL_RWops* ops, Sint64 offset, int whence) {
+  // Writing only appends: the position is always the end, which is all a tell asks for.
+  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return SizeGrow(ops);
+  return -1;
+}
+size_t SDLCALL ReadGrow(SDL_RWops*, void*, size_t, size_t) {
+  return 0;
+}
 int SDLCALL CloseGrow(SDL_RWops* ops) {
   SDL_FreeRW(ops);
   return 0;
@@ -174,7 +185,16 @@ std::vector<uint8_t> Texture::EncodePng(std::string* error) const {
   }
   GrowBuffer buf{&out};
   SDL_RWops* ops = SDL_AllocRW();
+  if (!ops) {
+    SDL_FreeSurface(surface);
+    if (error) *error = SDL_GetError();
+    return out;
+  }
+  std::memset(ops, 0, sizeof *ops);  // SDL_AllocRW leaves the callbacks unset
   ops->type = SDL_RWOPS_UNKNOWN;
+  ops->size = SizeGrow;
+  ops->seek = SeekGrow;
+  ops->read = ReadGrow;
   ops->write = WriteGrow;
   ops->close = CloseGrow;
   ops->hidden.unknown.data1 = &buf;

@@ -56,6 +56,17 @@ Camera* Canvas::EventCamera() const {
   return Camera::Main(GetScene());
 }
 
+void Canvas::Awake() {
+  auto* rt = Object().GetComponent<RectTransform>();
+  if (rt || !IsRootCanvas()) return;
+  rt = &Object().AddComponent<RectTransform>();
+  const Screen& screen = Screen::Of(&GetEngine());
+  const float scale = ScaleFactor();
+  rt->anchorMin = rt->anchorMax = {0, 0};
+  rt->sizeDelta = {static_cast<float>(screen.Width()) / scale,
+                   static_cast<float>(screen.Height()) / scale};
+}
+
 void Canvas::UpdateLayout() {
   if (!IsRootCanvas() || renderMode == RenderMode::WorldSpace) return;
   SceneObject& o = Object();

@@ -41,8 +41,8 @@ class Canvas : public Cloneable<Canvas> {
   // where a world point is a screen pixel.
   [[nodiscard]] Camera* EventCamera() const;
 
-  // Places a root canvas for the current screen and camera; run every frame by the UI event
-  // system and the renderer, and when the canvas is enabled.
+  // Places a root canvas for the current screen and camera; run every frame (by its update,
+  // the UI event system and the renderer), and by code that moves a canvas at once.
   void UpdateLayout();
 
   void OnCloned(const CloneMap& map) override;
@@ -52,8 +52,9 @@ class Canvas : public Cloneable<Canvas> {
   [[nodiscard]] Vec3 ScreenToWorld(Vec2 screen) const;
 
  protected:
-  void Awake() override { UpdateLayout(); }
-  void OnEnable() override { UpdateLayout(); }
+  // Gives the canvas its node, sized for the screen, so children can be laid out in it at
+  // once; where it stands is set by UpdateLayout, after the scene has set the render mode.
+  void Awake() override;
   void Update() override { UpdateLayout(); }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -75,6 +76,17 @@ void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
 bool RectTransform::ContainsWorldPoint(Vec3 world) const {
   const Vec3 local = Object().WorldMatrix().Inverse().MultiplyPoint(world);
   return GetRect().Contains({local.x, local.y});
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vec2 screen, const Camera* camera, Vec2& local) const {
+  const Mat4 toLocal = Object().WorldMatrix().Inverse();
+  // Orthographic cameras: the ray from the screen point runs along +z, so the node's plane is
+  // met at the same x and y wherever it lies in depth.
+  const Vec3 world =
+      camera ? camera->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vec3{screen.x, screen.y, 0};
+  const Vec3 p = toLocal.MultiplyPoint({world.x, world.y, Object().WorldPosition().z});
+  local = {p.x, p.y};
+  return true;
 }
 
 }  // namespace engine

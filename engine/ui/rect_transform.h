@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Camera;
+
 class RectTransform : public Cloneable<RectTransform> {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
@@ -31,6 +33,10 @@ class RectTransform : public Cloneable<RectTransform> {
   void GetWorldCorners(Vec3 corners[4]) const;
   // Whether a world point (projected on the node's plane) lies inside the rectangle.
   [[nodiscard]] bool ContainsWorldPoint(Vec3 world) const;
+
+  // The screen point as a point of this node's own space, seen through `camera` (null: an
+  // overlay canvas, where world units are screen pixels); false when it cannot be mapped.
+  bool ScreenPointToLocalPoint(Vec2 screen, const Camera* camera, Vec2& local) const;
 
   // The parent's rectangle in the parent's space (zero-sized at its origin without a node).
   [[nodiscard]] Rect ParentRect() const;

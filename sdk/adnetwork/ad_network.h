@@ -1,9 +1,8 @@
-// The ad network SDK stand-in as an engine service: start-up with completion status, request
-// configuration with test device ids, the main-thread event executor, and the desktop
-// overlay of shown test ads (what to draw, and the close button). Add it to the engine
-// before any ad is requested; it stops its worker threads when the engine shuts down.
-// Main thread, except where a member says otherwise. Callbacks arrive on SDK worker threads
-// (threaded delivery) or through the main-thread queue (deterministic delivery).
+// The ad network SDK stand-in as an engine service: start-up, request configuration, the
+// main-thread event executor, and the desktop overlay of shown test ads (what to draw, the
+// close button). Added to the engine before any ad is requested; joins its worker threads at
+// engine shutdown. Main thread unless a member says otherwise; callbacks arrive on SDK
+// worker threads (threaded delivery) or through the main-thread queue (deterministic).
 #pragma once
 
 #include <functional>
@@ -43,6 +42,10 @@ class AdNetwork final : public engine::EngineService {
   [[nodiscard]] std::vector<AdOverlay> Overlays() const { return core_->Overlays(); }
   // The close button of the topmost full-screen test ad; false when none is shown.
   bool CloseTopFullScreenAd() { return core_->PressCloseButton(); }
+  // A click of the player in a window of that size; see AdNetworkCore::Click.
+  bool Click(int x, int y, int screenWidth, int screenHeight) {
+    return core_->Click(x, y, screenWidth, screenHeight);
+  }
 
   [[nodiscard]] int LoadRequests() const { return core_->loadRequests.load(); }
   [[nodiscard]] int Shows() const { return core_->shows.load(); }

@@ -124,6 +124,53 @@ std::vector<AdOverlay> AdNetworkCore::Overlays() const {
   return out;
 }
 
+OverlayRect AdOverlay::Layout(int screenWidth, int screenHeight) const {
+  if (kind == Kind::FullScreen) return {0, 0, screenWidth, screenHeight};
+  const int w = size.Width < 0 ? screenWidth : std::min(size.Width, screenWidth);
+  const int h = std::min(size.Height, screenHeight);
+  const int centreX = (screenWidth - w) / 2, centreY = (screenHeight - h) / 2;
+  switch (position) {
+    case AdPosition::Top:
+      return {centreX, 0, w, h};
+    case AdPosition::Bottom:
+      return {centreX, screenHeight - h, w, h};
+    case AdPosition::TopLeft:
+      return {0, 0, w, h};
+    case AdPosition::TopRight:
+      return {screenWidth - w, 0, w, h};
+    case AdPosition::BottomLeft:
+      return {0, screenHeight - h, w, h};
+    case AdPosition::BottomRight:
+      return {screenWidth - w, screenHeight - h, w, h};
+    case AdPosition::Center:
+      return {centreX, centreY, w, h};
+  }
+  return {centreX, 0, w, h};
+}
+
+OverlayRect AdOverlay::CloseButton(int screenWidth, int screenHeight) const {
+  if (kind != Kind::FullScreen) return {};
+  const int side = std::max(24, std::min(screenWidth, screenHeight) / 12);
+  const int margin = side / 3;
+  return {screenWidth - side - margin, margin, side, side};
+}
+
+bool AdNetworkCore::Click(int x, int y, int screenWidth, int screenHeight) {
+  std::function<void()> press;
+  {
+    std::lock_guard lock(overlaysMutex_);
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+      if (it->overlay.kind != AdOverlay::Kind::FullScreen) continue;
+      if (it->overlay.CloseButton(screenWidth, screenHeight).Contains(x, y))
+        press = it->onCloseButton;
+      break;  // the topmost full-screen ad covers everything below it
+    }
+  }
+  if (!press) return false;
+  press();
+  return true;
+}
+
 bool AdNetworkCore::PressCloseButton() {
   std::function<void()> press;
   {

@@ -23,8 +23,22 @@ class Engine;
 
 namespace sdk::adnetwork {
 
+struct OverlayRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  [[nodiscard]] bool Contains(int px, int py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
+  bool operator==(const OverlayRect&) const = default;
+};
+
 struct AdOverlay {
   enum class Kind { FullScreen, Banner };
+  // Where to draw it in a window of that size (pixels, origin top left): the whole window
+  // for a full-screen ad, the banner's size at its position (full width when adaptive).
+  [[nodiscard]] OverlayRect Layout(int screenWidth, int screenHeight) const;
+  // The close button of a full-screen ad, in the top right corner; empty for a banner.
+  [[nodiscard]] OverlayRect CloseButton(int screenWidth, int screenHeight) const;
+
   uint64_t id = 0;
   Kind kind = Kind::FullScreen;
   std::string format;  // "Interstitial", "Rewarded", "Rewarded interstitial", "App open", "Banner"
@@ -59,6 +73,9 @@ class AdNetworkCore {
   [[nodiscard]] std::vector<AdOverlay> Overlays() const;
   // Presses the close button of the topmost full-screen ad; false when none is shown.
   bool PressCloseButton();
+  // A click in a window of that size: presses the close button when it hits the topmost
+  // full-screen ad's; false otherwise.
+  bool Click(int x, int y, int screenWidth, int screenHeight);
 
   std::atomic<int> loadRequests{0};
   std::atomic<int> shows{0};

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "adkit/main/ad_loading_gate.h"
+#include "adkit/main/ad_loading_panel.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/platform/log.h"
 #include "engine/platform/network.h"
@@ -17,12 +18,11 @@ struct Gate {
   engine::LogCapture log;
   engine::HeadlessRunner runner;
   engine::Network& network = runner.GetEngine().AddService<engine::Network>();
-  engine::SceneObject& panel = runner.GetScene().CreateObject("AdLoadingPanel");
+  engine::SceneObject& panel = AdLoadingPanel::Create(runner.GetScene());
   AdLoadingGate* gate = nullptr;
 
   explicit Gate(float minDelay = 1, bool watchdog = false) {
     engine::Log::SetConsoleEnabled(false);
-    panel.SetActive(false);
     auto& obj = runner.GetScene().CreateObject("AdLoadingGate");
     obj.SetActive(false);  // set the editor values before it wakes
     gate = &obj.AddComponent<AdLoadingGate>();
@@ -131,11 +131,15 @@ TEST(AdLoadingGate, OverrideOfTwelveSecondsFailsAtTheFirstCheck) {
 
 TEST(AdLoadingGate, PanelHidesHalfASecondAfterTheHandOver) {
   Gate g(1);
+  // What a renderer finds while the panel is up.
+  EXPECT_TRUE(g.runner.GetScene().FindObjectsOfType<AdLoadingPanel>().empty());
   Request r;
   Start(g, r, [] { return true; });
   g.runner.RunSeconds(1.0 + kFrame);
   ASSERT_EQ(r.result, true);
   EXPECT_TRUE(g.gate->IsAdShowing());
+  ASSERT_EQ(g.runner.GetScene().FindObjectsOfType<AdLoadingPanel>().size(), 1u);
+  EXPECT_EQ(g.runner.GetScene().FindObjectsOfType<AdLoadingPanel>()[0]->text, "Loading ad...");
   g.runner.RunSeconds(0.4);
   EXPECT_TRUE(g.gate->IsAdShowing());
   g.runner.RunSeconds(0.2);

@@ -152,6 +152,10 @@ TEST(AdNetworkThreads, EveryCallbackIsObservedOnTheMainThread) {
   (void)network.Overlays();
   banners.clear();  // destroyed while refreshes are still under way
 
+  ::testing::Test::RecordProperty("shows", shows);
+  ::testing::Test::RecordProperty("loads", network.LoadRequests());
+  ::testing::Test::RecordProperty("paid", seen.paid);
+  ::testing::Test::RecordProperty("bannerLoads", bannerLoads);
   EXPECT_EQ(seen.offMain.load(), 0);
   EXPECT_GT(shows, 2 * kUnits * kRounds / 2);  // most loads filled
   EXPECT_GT(seen.loadFailed, 0);               // and some did not

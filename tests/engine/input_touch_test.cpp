@@ -102,3 +102,35 @@ TEST(InputTouch, MouseButtonIsATouch) {
 
 }  // namespace
 }  // namespace engine
+
+#include "engine/input/scripted_input.h"
+
+namespace engine {
+namespace {
+
+TEST(InputScript, FeedsEventsAtTheirFrames) {
+  HeadlessRunner runner;
+  ScriptedInput script(runner.GetEngine());
+  Input& input = *runner.GetEngine().GetService<Input>();
+  const int64_t start = script.NextFrame();
+  script.Drag(start + 1, {0, 0}, {30, 0}, 3).Cancel(start + 20);
+  runner.Frames(1);
+  EXPECT_EQ(input.TouchCount(), 0);
+  runner.Frames(1);
+  ASSERT_EQ(input.TouchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+  runner.Frames(1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(input.GetTouch(0).position, (Vec2{10, 0}));
+  runner.Frames(2);
+  EXPECT_EQ(input.GetTouch(0).position, (Vec2{30, 0}));
+  runner.Frames(1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_FALSE(script.Finished());
+  runner.Frames(20);
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(input.TouchCount(), 0);  // the cancel names a finger that is gone
+}
+
+}  // namespace
+}  // namespace engine

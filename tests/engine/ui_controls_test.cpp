@@ -22,6 +22,7 @@ struct Ui {
     OffscreenTarget::Install(runner.GetEngine());
     input = runner.GetEngine().GetService<Input>();
     canvas = &runner.GetScene().CreateObject("Canvas").AddComponent<Canvas>();
+    canvas->UpdateLayout();
   }
   RectTransform& Node(const char* name, SceneObject& parent, Vec2 at, Vec2 size) {
     auto& o = runner.GetScene().CreateObject(name, &parent);

@@ -6,6 +6,7 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/headless/offscreen_target.h"
 #include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/button.h"
@@ -235,6 +236,46 @@ TEST(UiButton, CopyKeepsPersistentListenersOnTheCopiesAndDropsRuntimeOnes) {
   button.Press();
   EXPECT_EQ(counter.clicks, 2);
   EXPECT_EQ(runtime, 1);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(UiEventSystem, WorldCanvasOnAFigureIsHitThroughItsEventCamera) {
+  HeadlessRunner runner;
+  OffscreenTarget::Install(runner.GetEngine());
+  auto& camObject = runner.GetScene().CreateObject("Main Camera");
+  camObject.localPosition = {0, 0, -10};
+  auto& cam = camObject.AddComponent<Camera>();
+  cam.orthographicSize = 5.4f;
+  auto& figure = runner.GetScene().CreateObject("Figure");
+  figure.localPosition = {3, 0, 0};
+  auto& panelObject = runner.GetScene().CreateObject("CharacterCanvas", &figure);
+  panelObject.localScale = {0.01f, 0.01f, 1};
+  auto& canvas = panelObject.AddComponent<Canvas>();
+  canvas.renderMode = RenderMode::WorldSpace;
+  canvas.worldCamera = &cam;
+  panelObject.GetComponent<RectTransform>()->sizeDelta = {200, 200};
+  auto& remove = runner.GetScene().CreateObject("BtnRemove", &panelObject);
+  remove.AddComponent<RectTransform>().sizeDelta = {100, 100};
+  remove.AddComponent<Image>();
+  int clicks = 0;
+  remove.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  // The button covers world (2.5..3.5, -0.5..0.5): screen (1210..1310, 490..590).
+  ScriptedInput script(runner.GetEngine());
+  script.Tap(script.NextFrame(), {1260, 540});
+  script.Tap(script.NextFrame() + 3, {1400, 540});
+  runner.Frames(6);
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(clicks, 1);
+  Vec2 local;
+  ASSERT_TRUE(
+      remove.GetComponent<RectTransform>()->ScreenPointToLocalPoint({1290, 560}, &cam, local));
+  EXPECT_NEAR(local.x, 30, 1e-2);
+  EXPECT_NEAR(local.y, 20, 1e-2);
 }
 
 }  // namespace

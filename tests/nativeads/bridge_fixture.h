@@ -27,10 +27,18 @@ class BridgeTest : public ::testing::TestWithParam<std::string> {
   static constexpr const char* kControl = "com.vandel.vnativeads.OrvoStandIn";
 
   void SetUp() override {
-    auto bridge = sdk::java::JavaBridge::Make(GetParam());
-    ASSERT_TRUE(bridge) << "back-end " << GetParam() << " did not start";
-    sdk::java::JavaBridge::Use(std::move(bridge));
+    // One bridge per process, as there is one JVM: reused when several tests share a process.
+    if (!sdk::java::JavaBridge::IsStarted() || Bridge().BackendName() != GetParam()) {
+      auto bridge = sdk::java::JavaBridge::Make(GetParam());
+      ASSERT_TRUE(bridge) << "back-end " << GetParam() << " did not start";
+      sdk::java::JavaBridge::Use(std::move(bridge));
+    }
     ASSERT_TRUE(Bridge().CallStaticMethod(kControl, "reset").Ok());
+  }
+  // Nothing the plug-in still reports may outlive this test's engine.
+  void TearDown() override {
+    Bridge().CallStaticMethod<bool>(kControl, "awaitIdle");
+    Bridge().CallStaticMethod(kControl, "reset");
   }
 
   static sdk::java::IJavaBridge& Bridge() { return sdk::java::JavaBridge::Get(); }

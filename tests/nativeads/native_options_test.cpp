@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "nativeads/native_options.h"
 #include "nativeads/native_overlay.h"
 
@@ -49,53 +51,57 @@ TEST(NativeOptions, BuilderDefaults) {
   EXPECT_EQ(o._quitType, "");
 }
 
+engine::Screen& PhoneScreen(engine::HeadlessRunner& runner, int width, int height) {
+  auto& screen = runner.GetEngine().AddService<engine::Screen>();
+  screen.SetSize(width, height);
+  return screen;
+}
+
 TEST(NativeOptions, AnEngineRectangleIsSentWithATopLeftOrigin) {
   engine::HeadlessRunner runner;
-  auto& screen = runner.GetEngine().AddService<NativeScreen>();
-  screen.width = 1080;
-  screen.height = 1920;
+  PhoneScreen(runner, 1080, 1920);
   auto o = NativeOptions::Builder()
                .Template("banner")
-               .PositionAndSize(ScreenRect{0, 0, 1080, 150}, true)
+               .PositionAndSize(engine::Rect{0, 0, 1080, 150}, true)
                .Build("unit");
   EXPECT_FLOAT_EQ(o._y, 1770);
   EXPECT_FLOAT_EQ(o._x, 0);
   EXPECT_FLOAT_EQ(o._width, 1080);
   EXPECT_FLOAT_EQ(o._height, 150);
-  auto corners = NativeOptions::Builder()
-                     .Template("banner")
-                     .PositionAndSize({engine::Vec3{10, 100}, engine::Vec3{10, 300},
-                                       engine::Vec3{410, 300}, engine::Vec3{410, 100}},
-                                      false)
-                     .Build("unit");
-  EXPECT_FLOAT_EQ(corners._x, 10);
-  EXPECT_FLOAT_EQ(corners._y, 1620);
-  EXPECT_FLOAT_EQ(corners._width, 400);
-  EXPECT_FLOAT_EQ(corners._height, 200);
+}
+
+TEST(NativeOptions, AUiElementIsPlacedByItsWorldCorners) {
+  engine::HeadlessRunner runner;
+  PhoneScreen(runner, 1080, 1920);
+  auto& node = runner.GetScene().CreateObject("Banner").AddComponent<engine::RectTransform>();
+  node.SetSize({400, 200});
+  node.Object().SetWorldPosition({210, 200, 0});  // pivot in the middle: 10..410, 100..300
+  auto o = NativeOptions::Builder().Template("banner").PositionAndSize(node, false).Build("unit");
+  EXPECT_FLOAT_EQ(o._x, 10);
+  EXPECT_FLOAT_EQ(o._y, 1620);
+  EXPECT_FLOAT_EQ(o._width, 400);
+  EXPECT_FLOAT_EQ(o._height, 200);
 }
 
 TEST(NativeOptions, FullScreenTakesTheScreenAndTheTemplateByOrientation) {
   engine::HeadlessRunner runner;
-  auto& screen = runner.GetEngine().AddService<NativeScreen>();
-  screen.width = 2400;
-  screen.height = 1080;
-  screen.orientation = ScreenOrientation::LandscapeRight;
+  auto& screen = PhoneScreen(runner, 2400, 1080);
   auto o = NativeOptions::Builder().SetOptionFullScreen("").Build("unit");
   EXPECT_EQ(o._template, "landscape");
   EXPECT_FLOAT_EQ(o._width, 2400);
   EXPECT_FLOAT_EQ(o._height, 1080);
   EXPECT_EQ(NativeOptions::Builder().SetOptionFullScreen("fullscreen2").Build("u")._template,
             "fullscreen2");
-  screen.orientation = ScreenOrientation::PortraitUpsideDown;
+  screen.SetSize(1080, 2400);
   EXPECT_EQ(NativeOptions::AutoOrientation(), "portrait");
+  EXPECT_EQ(NativeOptions::AutoTemplate(""), "portrait");
+  EXPECT_EQ(NativeOptions::AutoTemplate("banner"), "banner");
 }
 
 TEST(NativeOptions, PaddingIsTheSafeAreaInsetOnTheRightAndTop) {
   engine::HeadlessRunner runner;
-  auto& screen = runner.GetEngine().AddService<NativeScreen>();
-  screen.width = 1080;
-  screen.height = 1920;
-  screen.safeArea = {0, 30, 1040, 1790};
+  auto& screen = PhoneScreen(runner, 1080, 1920);
+  screen.SetSafeArea({0, 30, 1040, 1790});
   auto [right, top] = NativeOverlay::GetPadding();
   EXPECT_FLOAT_EQ(right, 40);
   EXPECT_FLOAT_EQ(top, 100);

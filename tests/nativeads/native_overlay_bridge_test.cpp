@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/platform/log.h"
+#include "engine/ui/screen.h"
 #include "nativeads/android_native_overlay.h"
 #include "nativeads/native_overlay.h"
 #include "tests/nativeads/bridge_fixture.h"
@@ -16,10 +17,9 @@ class NativeOverlayTest : public BridgeTest {
  public:
   void SetUp() override {
     BridgeTest::SetUp();
-    auto& screen = runner.GetEngine().AddService<NativeScreen>();
-    screen.width = 1080;
-    screen.height = 1920;
-    screen.safeArea = {0, 0, 1040, 1850};  // 40 px inset on the right, 70 on top
+    auto& screen = runner.GetEngine().AddService<engine::Screen>();
+    screen.SetSize(1080, 1920);
+    screen.SetSafeArea({0, 0, 1040, 1850});  // 40 px inset on the right, 70 on top
   }
 
   // Loads through the full-screen preset; answers what the callback got.

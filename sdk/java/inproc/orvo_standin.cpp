@@ -112,6 +112,10 @@ class OverlayObject final : public InProcessObject {
       }
     });
   }
+  void Silence() {
+    destroyed_ = true;
+    shown_ = false;
+  }
   void UserClick() {
     Post(std::chrono::milliseconds(0), [](OverlayObject& self) {
       self.Report("onClicked", "()V", {});
@@ -354,6 +358,8 @@ void RegisterOrvoStandIns(const std::shared_ptr<World>& world) {
   c.AddStatic(kControl, "reset", "()V", withWorld([](World& w, auto&, Args) {
                 std::lock_guard lock(w.mutex);
                 w.settings = OrvoSettings::FromOptions();
+                for (auto& o : w.overlays) std::static_pointer_cast<OverlayObject>(o)->Silence();
+                w.overlays.clear();
                 return Done();
               }));
   c.AddStatic(kControl, "setFill", "(Z)V", withWorld([](World& w, auto&, Args a) {

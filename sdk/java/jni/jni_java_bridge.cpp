@@ -122,9 +122,11 @@ class ProxyTable {
   std::unordered_map<int64_t, std::shared_ptr<ProxyHandler>> handlers_;
   int64_t next_ = 1;
 };
+// Lives as long as the JVM, which is never destroyed: Java threads (the cleaner, plug-in
+// workers) may still reach it while the process exits.
 ProxyTable& Proxies() {
-  static ProxyTable table;
-  return table;
+  static auto* table = new ProxyTable;
+  return *table;
 }
 
 class JniObject final : public JavaObject {

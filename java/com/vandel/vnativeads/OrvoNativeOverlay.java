@@ -109,6 +109,11 @@ public final class OrvoNativeOverlay {
     record("setEnforceMinViewTimeBeforeHide(" + enable + ")");
   }
 
+  void silence() {
+    destroyed = true;
+    shown = false;
+  }
+
   void reload() {
     boolean fill = OrvoStandIn.fill;
     int code = OrvoStandIn.errorCode;

@@ -41,8 +41,15 @@ public final class OrvoStandIn {
 
   private OrvoStandIn() {}
 
-  /** Back to the settings of the system properties (defaults: fill, no latency, no paid). */
+  /**
+   * Back to the settings of the system properties (defaults: fill, no latency, no paid); the
+   * overlays made so far are forgotten and report nothing more.
+   */
   public static void reset() {
+    synchronized (lock) {
+      for (OrvoNativeOverlay o : overlays) o.silence();
+      overlays.clear();
+    }
     fill = Boolean.parseBoolean(System.getProperty("loopstage.orvo.fill", "true"));
     latencyMillis = Long.getLong("loopstage.orvo.latencyMillis", 0L);
     errorCode = 3;

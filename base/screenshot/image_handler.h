@@ -1,0 +1,29 @@
+// Downloads a picture from a web address and saves it as PNG in the app's persistent data
+// folder. Only http and https addresses and only plain file names are accepted; a failed
+// download writes nothing and logs the error. Scene singleton; main thread (the transfer is
+// polled once a frame by a timed task).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "base/pattern/mono_singleton.h"
+#include "engine/core/component.h"
+
+class ImageHandler : public engine::Cloneable<ImageHandler, MonoSingleton<ImageHandler>> {
+ public:
+  size_t maxBytes = 16u * 1024u * 1024u;
+  double timeoutSeconds = 30;
+
+  // Starts the download task; refuses (with an error line) a name that is not a plain file
+  // name: empty, with a path separator, or with "..".
+  void downloadImage(const std::string& url, const std::string& fileName);
+  // Downloads still running.
+  [[nodiscard]] int Running() const { return running_; }
+
+  [[nodiscard]] static bool IsPlainFileName(const std::string& fileName);
+
+ private:
+  engine::Task DownloadCo(std::string url, std::string fileName);
+  int running_ = 0;
+};

@@ -1,0 +1,206 @@
+#include "engine/backend/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/render/render_service.h"
+#include "engine/render/texture.h"
+#include "engine/ui/screen.h"
+
+namespace engine {
+namespace {
+
+// Pumps the window's events at the input phase, before the input service reads them.
+class SdlEventPump final : public EngineService {
+ public:
+  SdlEventPump(Engine& engine, SdlWindow& window) : engine_(engine), window_(window) {}
+  void OnFramePhase(FramePhase phase) override {
+    if (phase == FramePhase::Input) window_.PumpEvents(engine_);
+  }
+
+ private:
+  Engine& engine_;
+  SdlWindow& window_;
+};
+
+}  // namespace
+
+struct SdlWindow::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool mouseHeld = false;
+};
+
+SdlWindow::SdlWindow() : impl_(std::make_unique<Impl>()) {}
+
+SdlWindow::~SdlWindow() {
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error("[SdlWindow] no video: {}", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!w->impl_->window) {
+    Log::Error("[SdlWindow] cannot open a window: {}", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  Uint32 rflags = options.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+  w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, rflags);
+  if (!w->impl_->renderer && !options.softwareRenderer) {
+    Log::Warning("[SdlWindow] no accelerated renderer ({}); drawing in software", SDL_GetError());
+    w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!w->impl_->renderer) {
+    Log::Error("[SdlWindow] cannot create a renderer: {}", SDL_GetError());
+    return nullptr;
+  }
+  // The design screen, scaled to the window and letterboxed; pointer events arrive in it.
+  SDL_RenderSetLogicalSize(w->impl_->renderer, Screen::kDesignWidth, Screen::kDesignHeight);
+  return w;
+}
+
+RenderService* SdlWindow::Install(Engine& engine, const Options& options) {
+  std::unique_ptr<SdlWindow> window = Open(options);
+  if (!window) return nullptr;
+  SdlWindow& ref = *window;
+  engine.AddService<SdlEventPump>(engine, ref);
+  RenderService& service = RenderService::Install(engine, std::move(window));
+  engine.GetClock().vSyncCount = options.vsync ? 1 : 0;
+  return &service;
+}
+
+void SdlWindow::Run(Engine& engine) {
+  while (engine.IsRunning()) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    engine.Frame();
+    const Clock& clock = engine.GetClock();
+    if (clock.vSyncCount == 0 && clock.targetFrameRate > 0) {
+      const double budget = 1.0 / clock.targetFrameRate;
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+    }
+  }
+}
+
+SDL_Renderer* SdlWindow::Renderer() {
+  return impl_->renderer;
+}
+int SdlWindow::Width() const {
+  return Screen::kDesignWidth;
+}
+int SdlWindow::Height() const {
+  return Screen::kDesignHeight;
+}
+void SdlWindow::Present() {
+  SDL_RenderPresent(impl_->renderer);
+}
+
+std::shared_ptr<Texture> SdlWindow::ReadPixels() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+  // Read the whole output, letterbox bars included: the viewport would crop them.
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(impl_->renderer, &viewport);
+  SDL_RenderSetLogicalSize(impl_->renderer, 0, 0);
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  const int ok =
+      SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4);
+  SDL_RenderSetLogicalSize(impl_->renderer, Screen::kDesignWidth, Screen::kDesignHeight);
+  if (ok != 0) {
+    Log::Warning("[SdlWindow] read-back failed: {}", SDL_GetError());
+    return nullptr;
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return std::make_shared<Texture>(w, h, std::move(rgba));
+}
+
+void SdlWindow::PumpEvents(Engine& engine) {
+  Input* input = engine.GetService<Input>();
+  auto design = [&](float windowX, float windowY) {
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(impl_->renderer, static_cast<int>(windowX), static_cast<int>(windowY),
+                              &lx, &ly);
+    return Vec2{lx, static_cast<float>(Screen::kDesignHeight) - ly};
+  };
+  auto fromLogical = [](int x, int y) {
+    return Vec2{static_cast<float>(x), static_cast<float>(Screen::kDesignHeight - y)};
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        engine.Quit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.RequestFocus(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.RequestFocus(false);
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.RequestPause(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.RequestPause(false);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        engine.RequestPause(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        engine.RequestPause(false);
+        break;
+      // Mouse coordinates are already in the logical (design) screen. Mouse events that SDL
+      // makes up from touches are skipped: the touches themselves arrive below.
+      case SDL_MOUSEBUTTONDOWN:
+        if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          impl_->mouseHeld = true;
+          input->PointerDown(Input::kMouseFinger, fromLogical(e.button.x, e.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (input && e.motion.which != SDL_TOUCH_MOUSEID) {
+          const Vec2 p = fromLogical(e.motion.x, e.motion.y);
+          if (impl_->mouseHeld)
+            input->PointerMove(Input::kMouseFinger, p);
+          else
+            input->MouseMove(p);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+            impl_->mouseHeld) {
+          impl_->mouseHeld = false;
+          input->PointerUp(Input::kMouseFinger, fromLogical(e.button.x, e.button.y));
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (!input) break;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(impl_->window, &ww, &wh);
+        const Vec2 p =
+            design(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+        const int finger = static_cast<int>(e.tfinger.fingerId & 0x7FFFFFFF);
+        if (e.type == SDL_FINGERDOWN) input->PointerDown(finger, p);
+        if (e.type == SDL_FINGERMOTION) input->PointerMove(finger, p);
+        if (e.type == SDL_FINGERUP) input->PointerUp(finger, p);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace engine

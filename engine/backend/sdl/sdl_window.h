@@ -1,0 +1,58 @@
+// The desktop window back-end: a resizable, high-DPI aware SDL window whose renderer shows
+// the 1920x1080 landscape design screen scaled to fit and letterboxed; mouse and touch
+// events become pointer events of the input service, window focus and minimising become the
+// application's focus and pause notifications, closing the window quits. Main thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/render_target.h"
+
+namespace engine {
+
+class Engine;
+class RenderService;
+
+class SdlWindow final : public RenderTarget {
+ public:
+  struct Options {
+    std::string title = "Loopstage";
+    int width = 1280;  // the window's starting size; the design screen stays 1920x1080
+    int height = 720;
+    bool vsync = true;
+    // The software renderer: the same pixels as the offscreen back-end, and no GPU needed.
+    bool softwareRenderer = false;
+    bool hidden = false;
+  };
+
+  // Null (and an error line) when SDL cannot open a window here.
+  [[nodiscard]] static std::unique_ptr<SdlWindow> Open(const Options& options);
+  // Opens the window and installs it with the visual services and the event pump on
+  // `engine`; null when the window cannot be opened.
+  static RenderService* Install(Engine& engine, const Options& options);
+  // Runs frames until the engine quits, holding the clock's target frame rate when vertical
+  // sync does not pace the frames.
+  static void Run(Engine& engine);
+
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  [[nodiscard]] SDL_Renderer* Renderer() override;
+  [[nodiscard]] int Width() const override;
+  [[nodiscard]] int Height() const override;
+  void Present() override;
+  // The window's pixels at its own output size.
+  [[nodiscard]] std::shared_ptr<Texture> ReadPixels() override;
+
+  // Takes every waiting window event and hands it to `engine`'s services.
+  void PumpEvents(Engine& engine);
+
+ private:
+  SdlWindow();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "game/stage/stage_templates.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/beat_detector.h"
+#include "engine/render/collider.h"
+#include "engine/render/skeleton_animation.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "game/stage/character.h"
+#include "game/stage/character_canvas_handle.h"
+#include "game/stage/sound_prefab.h"
+
+namespace {
+
+engine::SceneObject& Look(engine::Scene& scene, engine::SceneObject& parent,
+                          const std::string& name,
+                          std::shared_ptr<const engine::SkeletonData> skeleton) {
+  engine::SceneObject& look = scene.CreateObject(name, &parent);
+  auto& animation = look.AddComponent<engine::SkeletonAnimation>();
+  animation.SetSkeletonData(skeleton ? std::move(skeleton) : BareSkeleton());
+  animation.startingAnimation = "idle";
+  return look;
+}
+
+engine::Image& UiImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name) {
+  return scene.CreateObject(name, &parent).AddComponent<engine::Image>();
+}
+
+engine::SceneObject& UiButton(engine::Scene& scene, engine::SceneObject& parent,
+                              const std::string& name) {
+  engine::SceneObject& object = scene.CreateObject(name, &parent);
+  object.AddComponent<engine::Image>();
+  object.AddComponent<engine::Button>();
+  return object;
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::SkeletonData> BareSkeleton() {
+  auto data = std::make_shared<engine::SkeletonData>();
+  engine::BoneData bone;
+  bone.name = "root";
+  data->bones.push_back(std::move(bone));
+  engine::AnimationData idle;
+  idle.name = "idle";
+  idle.duration = 1.0f;
+  engine::BoneTimeline breathe;
+  breathe.bone = 0;
+  breathe.scale = {{0, {1, 1}}, {0.5f, {1.03f, 0.97f}}, {1, {1, 1}}};
+  idle.timelines.push_back(std::move(breathe));
+  data->animations.push_back(std::move(idle));
+  return data;
+}
+
+engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateSpec& spec) {
+  engine::SceneObject& root = scene.CreateTemplate(spec.id);
+  auto& character = root.AddComponent<Character>();
+  character._activeColor = spec.activeColor;
+  character._inactiveColor = spec.inactiveColor;
+  root.AddComponent<engine::BoxCollider>().size = spec.colliderSize;
+
+  for (const std::string& name : spec.lookNames) {
+    auto found = spec.looks.find(name);
+    Look(scene, root, name, found == spec.looks.end() ? nullptr : found->second);
+  }
+
+  engine::SceneObject& canvasObject = scene.CreateObject("CharacterCanvas", &root);
+  canvasObject.localPosition = {0, 1.4f, 0};
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.renderMode = engine::RenderMode::WorldSpace;
+  auto& handle = canvasObject.AddComponent<CharacterCanvasHandle>();
+  engine::SceneObject& panel = scene.CreateObject("Panel", &canvasObject);
+
+  engine::SceneObject& gauge = scene.CreateObject("Gauge", &panel);
+  engine::Image& fill = UiImage(scene, gauge, "Fill");
+  fill.type = engine::ImageType::Filled;
+  fill.fillMethod = engine::FillMethod::Radial360;
+  handle.clipTimeImage = &fill;
+
+  UiButton(scene, panel, "BtnRemove");
+  engine::SceneObject& mute = UiButton(scene, panel, "BtnMute");
+  UiImage(scene, mute, "Muted");
+  UiImage(scene, mute, "Audible");
+  handle.MuteParent = &mute;
+  engine::SceneObject& headphone = UiButton(scene, panel, "BtnHeadphone");
+  UiImage(scene, headphone, "SoloOff");
+  UiImage(scene, headphone, "SoloOn");
+  handle.HeadphoneParent = &headphone;
+  return root;
+}
+
+engine::SceneObject& BuildPlaceholderTemplate(
+    engine::Scene& scene, std::shared_ptr<const engine::SkeletonData> skeleton) {
+  engine::SceneObject& root = scene.CreateTemplate("Slot");
+  Look(scene, root, "Normal", skeleton).SetActive(false);
+  Look(scene, root, "Horror", skeleton);
+  return root;
+}
+
+engine::SceneObject& BuildSoundPlayerTemplate(engine::Scene& scene) {
+  engine::SceneObject& root = scene.CreateTemplate("SoundPrefab");
+  root.AddComponent<engine::AudioSource>();
+  root.AddComponent<SoundPrefab>();
+  root.AddComponent<engine::BeatDetector>();
+  return root;
+}

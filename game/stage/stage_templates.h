@@ -1,0 +1,47 @@
+// Builders of the stage's scene templates in code: the placed figure (looks, collider, control
+// panel), the slot placeholder and the loop player. The composition root builds one figure
+// template per catalog entry from the generated looks; tests build them with stand-in
+// skeletons. Main thread.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/render/skeleton_data.h"
+
+// The look children a figure carries, one per theme it can be shown in.
+inline const std::vector<std::string>& FigureLookNames() {
+  static const std::vector<std::string> kLooks = {"Normal",  "Horror",       "Battle",
+                                                  "Monster", "Monstrous",    "ItalianBrainrot",
+                                                  "Kpop",    "PoppyPlaytime"};
+  return kLooks;
+}
+
+struct FigureTemplateSpec {
+  std::string id;
+  // Skeleton per look name; a look without one gets a bare one-bone skeleton.
+  std::map<std::string, std::shared_ptr<const engine::SkeletonData>> looks;
+  std::vector<std::string> lookNames = FigureLookNames();
+  engine::Color activeColor = engine::Color::White();
+  engine::Color inactiveColor{0.35f, 0.35f, 0.35f, 1};
+  engine::Vec3 colliderSize{1.2f, 2.0f, 1.0f};
+};
+
+// Root named by the identifier with Character and a box collider; one child per look with a
+// skeleton; "CharacterCanvas" with the panel: gauge (fill image), "BtnRemove", mute button
+// (icon states muted / audible), headphone button (icon states solo off / solo on).
+engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateSpec& spec);
+
+// The grey slot figure with its "Normal" and "Horror" looks.
+engine::SceneObject& BuildPlaceholderTemplate(
+    engine::Scene& scene, std::shared_ptr<const engine::SkeletonData> skeleton = nullptr);
+
+// An audio source, a SoundPrefab and a beat detector.
+engine::SceneObject& BuildSoundPlayerTemplate(engine::Scene& scene);
+
+// A bare one-bone skeleton (no part picture) with one idle animation.
+[[nodiscard]] std::shared_ptr<const engine::SkeletonData> BareSkeleton();

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include "../scenario/stage_rig.h"
+#include "engine/render/skeleton_animation.h"
+#include "engine/ui/canvas.h"
+
+namespace {
+
+using stage_test::StageRig;
+
+struct CharacterRig : StageRig {
+  explicit CharacterRig(GameStyle style = GameStyle::Horror, int slots = 8) : StageRig(6) {
+    WriteLoops({GameStyle::Horror, GameStyle::Normal, GameStyle::Battle});
+    StartSession(style, slots);
+  }
+  static SoundPrefab* Loop(engine::SceneObject* f) { return Of(f).GetSoundData(); }
+  static CharacterCanvasHandle* Panel(engine::SceneObject* f) { return Of(f).CanvasHandle(); }
+  static bool Muted(engine::SceneObject* f) { return Loop(f)->Mute(); }
+  static bool Solo(engine::SceneObject* f) { return Loop(f)->IsHeadphone; }
+  static void Press(engine::Button* button) {
+    ASSERT_NE(button, nullptr);
+    button->Press();
+  }
+  static int Shown(engine::SceneObject* indicator) {
+    int shown = -1;
+    for (size_t i = 0; i < indicator->ChildCount(); ++i)
+      if (indicator->GetChild(i)->ActiveSelf()) {
+        EXPECT_EQ(shown, -1) << "two icon states shown";
+        shown = static_cast<int>(i);
+      }
+    return shown;
+  }
+  static int MuteIcon(engine::SceneObject* f) { return Shown(Panel(f)->MuteParent); }
+  static int SoloIcon(engine::SceneObject* f) { return Shown(Panel(f)->HeadphoneParent); }
+  static engine::Color Tint(engine::SceneObject* f) {
+    for (auto* look : f->Children())
+      if (look->ActiveSelf() && look->Name() != "CharacterCanvas")
+        return look->GetComponent<engine::SkeletonAnimation>()->GetSkeleton()->GetColor();
+    ADD_FAILURE() << "no look shown";
+    return {};
+  }
+  void Headphone(engine::SceneObject* f) { Press(Panel(f)->HeadphoneButton()); }
+  void Mute(engine::SceneObject* f) { Press(Panel(f)->MuteButton()); }
+  void AfterSoloFlip() { runner.Frames(7); }
+};
+
+TEST(Character, SetUpShowsTheThemeLookBindsTheLoopAndPlaysTheDropSound) {
+  CharacterRig rig;
+  engine::SceneObject* f = rig.PlaceAt(rig.Id(0), 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Find("Horror")->ActiveSelf());
+  for (const char* other : {"Normal", "Battle", "Kpop", "PoppyPlaytime"})
+    EXPECT_FALSE(f->Find(other)->ActiveSelf()) << other;
+  EXPECT_FLOAT_EQ(f->Find("Horror")->localScale.y, 1.0f);
+  EXPECT_EQ(CharacterRig::Loop(f), rig.sounds->Find(rig.Id(0) + "_Horror"));
+  EXPECT_FALSE(CharacterRig::Muted(f));
+  EXPECT_EQ(rig.sessionAudio.drops, 1);
+  EXPECT_EQ(CharacterRig::MuteIcon(f), 1);  // audible
+  EXPECT_EQ(CharacterRig::SoloIcon(f), 0);  // solo off
+  EXPECT_EQ(CharacterRig::Tint(f), StageRig::Of(f)._activeColor);
+  auto* panel = CharacterRig::Panel(f);
+  EXPECT_TRUE(panel->IsShown());
+  EXPECT_FALSE(panel->PanelChild(0)->ActiveSelf());  // no life gauge
+  EXPECT_TRUE(panel->PanelChild(2)->ActiveSelf());
+  EXPECT_TRUE(panel->PanelChild(3)->ActiveSelf());
+  auto* canvas = panel->Object().GetComponent<engine::Canvas>();
+  EXPECT_EQ(canvas->worldCamera, rig.camera);
+  EXPECT_TRUE(canvas->overrideSorting);
+  EXPECT_EQ(canvas->sortingLayerName, "Character");
+}
+
+TEST(Character, BattleSingleUsesTheBattleLookAndLoop) {
+  CharacterRig rig(GameStyle::Battle_Single);
+  engine::SceneObject* f = rig.PlaceAt(rig.Id(1), 2);
+  EXPECT_TRUE(f->Find("Battle")->ActiveSelf());
+  EXPECT_FALSE(f->Find("Battle_Single"));
+  EXPECT_EQ(CharacterRig::Loop(f), rig.sounds->Find(rig.Id(1) + "_Battle"));
+}
+
+TEST(Character, NoLookForTheThemeLeavesTheFigureWithoutPanelAndSound) {
+  CharacterRig rig;
+  FigureTemplateSpec spec;
+  spec.id = rig.Id(3);
+  spec.lookNames = {"Normal", "Battle"};
+  rig.resources.Register(rig.catalog.Characters[3].Prefab.path,
+                         &BuildFigureTemplate(rig.scene, spec));
+  engine::LogCapture log;
+  engine::SceneObject* f = rig.PlaceAt(rig.Id(3), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Not found " + rig.Id(3)), 1);
+  EXPECT_EQ(StageRig::Of(f).GetSoundData(), nullptr);
+  EXPECT_TRUE(rig.sounds->Find(rig.Id(3) + "_Horror")->Mute());
+  EXPECT_EQ(rig.sessionAudio.drops, 0);
+}
+
+TEST(Character, PanelHidesAfterFiveSecondsAndEveryButtonPressRestartsThem) {
+  CharacterRig rig;
+  engine::SceneObject* f = rig.PlaceAt(rig.Id(0), 0);  // placed 20 frames ago
+  auto* panel = CharacterRig::Panel(f);
+  rig.runner.RunSeconds(4.0);
+  ASSERT_TRUE(panel->IsShown());
+  rig.Mute(f);
+  EXPECT_FLOAT_EQ(panel->Delay, 5.0f);
+  rig.runner.RunSeconds(4.9);
+  EXPECT_TRUE(panel->IsShown());
+  rig.Mute(f);
+  rig.runner.RunSeconds(4.9);
+  EXPECT_TRUE(panel->IsShown());
+  rig.runner.RunSeconds(0.2);
+  EXPECT_FALSE(panel->IsShown());
+}
+
+TEST(Character, TwoTapsPointOneFiveApartRemoveTheFigure) {
+  CharacterRig rig;
+  engine::SceneObject* f = rig.PlaceAt(rig.Id(0), 0);
+  SoundPrefab* loop = CharacterRig::Loop(f);
+  engine::LogCapture log;
+  StageRig::Tap(f);
+  rig.runner.Frames(9);  // 0.15 s
+  StageRig::Tap(f);
+  EXPECT_EQ(log.Count("Handle double click"), 1);
+  EXPECT_FALSE(f->ActiveSelf());
+  EXPECT_TRUE(rig.spawn->CreateObjects.empty());
+  EXPECT_TRUE(loop->Mute());
+  EXPECT_TRUE(rig.spawn->RuntimeDataObjects[0]->ActiveSelf());  // a placeholder again
+  // The single-tap action was cancelled with the figure.
+  rig.runner.Frames(30);
+  EXPECT_FALSE(f->ActiveSelf());
+}
+
+TEST(Character, TwoTapsPointTwoFiveApartShowAllPanelsThenHideTheOwnOne) {
+  CharacterRig rig;
+  engine::SceneObject* a = rig.PlaceAt(rig.Id(0), 0);
+  engine::SceneObject* b = rig.PlaceAt(rig.Id(1), 1);
+  rig.runner.RunSeconds(5.5);
+  ASSERT_FALSE(CharacterRig::Panel(a)->IsShown());
+  ASSERT_FALSE(CharacterRig::Panel(b)->IsShown());
+  StageRig::Tap(a);
+  rig.runner.Frames(11);
+  EXPECT_FALSE(CharacterRig::Panel(a)->IsShown()) << "the action waits 0.2 s";
+  rig.runner.Frames(4);  // 0.25 s after the first tap
+  EXPECT_TRUE(CharacterRig::Panel(a)->IsShown());
+  EXPECT_TRUE(CharacterRig::Panel(b)->IsShown());
+  StageRig::Tap(a);
+  rig.runner.Frames(15);
+  EXPECT_FALSE(CharacterRig::Panel(a)->IsShown());
+  EXPECT_TRUE(CharacterRig::Panel(b)->IsShown());
+  EXPECT_TRUE(a->ActiveSelf());
+}
+
+TEST(Character, TapsOnAnotherObjectOrBeforeTheFigureIsOnAreIgnored) {
+  CharacterRig rig;
+  engine::SceneObject* a = rig.PlaceAt(rig.Id(0), 0);
+  rig.runner.RunSeconds(5.5);
+  StageRig::Tap(rig.spawn->RuntimeDataObjects[1]);
+  rig.runner.Frames(20);
+  EXPECT_FALSE(CharacterRig::Panel(a)->IsShown());
+  // A figure still under its closing placeholder hears nothing.
+  rig.spawn->SpawnCharacterIntoPosition(rig.Id(1), rig.spawn->RuntimeDataObjects[1]);
+  engine::SceneObject* b = rig.spawn->CreateObjects.back();
+  StageRig::Tap(b);
+  rig.runner.Frames(3);
+  StageRig::Tap(b);
+  rig.runner.Frames(20);
+  EXPECT_TRUE(b->ActiveSelf());
+}
+
+TEST(Character, HeadphoneSolosThenEndsTheSolo) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  auto* b = rig.PlaceAt(rig.Id(1), 1);
+  auto* c = rig.PlaceAt(rig.Id(2), 2);
+  rig.Headphone(a);
+  EXPECT_FALSE(CharacterRig::Muted(a));
+  EXPECT_TRUE(CharacterRig::Muted(b));
+  EXPECT_TRUE(CharacterRig::Muted(c));
+  EXPECT_EQ(CharacterRig::SoloIcon(a), 1);
+  EXPECT_EQ(CharacterRig::MuteIcon(b), 0);
+  EXPECT_EQ(CharacterRig::Tint(b), StageRig::Of(b)._inactiveColor);
+  EXPECT_EQ(CharacterRig::Tint(a), StageRig::Of(a)._activeColor);
+  EXPECT_FALSE(CharacterRig::Solo(a)) << "flipped 0.1 s later";
+  rig.runner.Frames(5);
+  EXPECT_FALSE(CharacterRig::Solo(a));
+  rig.runner.Frames(2);
+  EXPECT_TRUE(CharacterRig::Solo(a));
+
+  rig.Headphone(a);
+  for (auto* f : {a, b, c}) EXPECT_FALSE(CharacterRig::Muted(f));
+  EXPECT_EQ(CharacterRig::SoloIcon(a), 0);
+  EXPECT_EQ(CharacterRig::Tint(b), StageRig::Of(b)._activeColor);
+  EXPECT_TRUE(CharacterRig::Solo(a));
+  rig.AfterSoloFlip();
+  EXPECT_FALSE(CharacterRig::Solo(a));
+}
+
+TEST(Character, TheSoloFlipRunsInRealTimeWhileTheGameIsFrozen) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  rig.engine.GetClock().SetTimeScale(0);
+  rig.Headphone(a);
+  rig.AfterSoloFlip();
+  EXPECT_TRUE(CharacterRig::Solo(a));
+}
+
+TEST(Character, MutingOneFigureWhileAnotherSolosMakesEveryOtherLoopAudible) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  auto* b = rig.PlaceAt(rig.Id(1), 1);
+  auto* c = rig.PlaceAt(rig.Id(2), 2);
+  rig.Headphone(b);
+  rig.AfterSoloFlip();
+  ASSERT_TRUE(CharacterRig::Solo(b));
+  ASSERT_TRUE(CharacterRig::Muted(a));
+  rig.Mute(a);
+  EXPECT_FALSE(CharacterRig::Muted(a)) << "A's own loop toggles";
+  EXPECT_FALSE(CharacterRig::Muted(b));
+  EXPECT_FALSE(CharacterRig::Muted(c));
+  for (auto* f : {a, b, c}) {
+    EXPECT_FALSE(CharacterRig::Solo(f));
+    EXPECT_EQ(CharacterRig::SoloIcon(f), 0);
+    EXPECT_EQ(CharacterRig::MuteIcon(f), 1);
+  }
+  rig.Mute(a);
+  EXPECT_TRUE(CharacterRig::Muted(a));
+  EXPECT_EQ(CharacterRig::MuteIcon(a), 0);
+  EXPECT_EQ(CharacterRig::Tint(a), StageRig::Of(a)._inactiveColor);
+  EXPECT_FALSE(CharacterRig::Muted(b));
+}
+
+TEST(Character, HeadphoneOnAnotherFigureWhileOneSolosMovesTheSolo) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  auto* b = rig.PlaceAt(rig.Id(1), 1);
+  auto* c = rig.PlaceAt(rig.Id(2), 2);
+  rig.Headphone(a);
+  rig.AfterSoloFlip();
+  rig.Headphone(b);
+  EXPECT_FALSE(CharacterRig::Muted(b));
+  EXPECT_TRUE(CharacterRig::Muted(a));
+  EXPECT_TRUE(CharacterRig::Muted(c));
+  EXPECT_TRUE(CharacterRig::Solo(a)) << "A keeps its own flag";
+  rig.AfterSoloFlip();
+  EXPECT_TRUE(CharacterRig::Solo(b));
+  EXPECT_TRUE(CharacterRig::Solo(a));
+  // A's next press reads as ending its solo.
+  rig.Headphone(a);
+  EXPECT_EQ(CharacterRig::SoloIcon(a), 0);
+  EXPECT_FALSE(CharacterRig::Muted(a));
+  EXPECT_FALSE(CharacterRig::Muted(b));
+  EXPECT_FALSE(CharacterRig::Muted(c));
+  rig.AfterSoloFlip();
+  EXPECT_FALSE(CharacterRig::Solo(a));
+}
+
+TEST(Character, AFigurePlacedDuringASoloStartsAudible) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  auto* b = rig.PlaceAt(rig.Id(1), 1);
+  rig.Headphone(a);
+  rig.AfterSoloFlip();
+  ASSERT_TRUE(CharacterRig::Muted(b));
+  auto* c = rig.PlaceAt(rig.Id(2), 2);
+  EXPECT_FALSE(CharacterRig::Muted(c));
+  EXPECT_EQ(CharacterRig::MuteIcon(c), 1);
+  EXPECT_FALSE(CharacterRig::Muted(a));
+  EXPECT_TRUE(CharacterRig::Muted(b));
+}
+
+TEST(Character, RemoveButtonSendsTheFigureBackAndMutesItsLoop) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  SoundPrefab* loop = CharacterRig::Loop(a);
+  CharacterRig::Press(CharacterRig::Panel(a)->RemoveButton());
+  EXPECT_FALSE(a->ActiveSelf());
+  EXPECT_TRUE(loop->Mute());
+  // Placed again, the pooled figure is set up afresh.
+  auto* again = rig.PlaceAt(rig.Id(0), 3);
+  EXPECT_EQ(again, a);
+  EXPECT_FALSE(loop->Mute());
+  StageRig::Tap(again);
+  rig.runner.Frames(6);
+  StageRig::Tap(again);
+  EXPECT_FALSE(again->ActiveSelf()) << "taps heard again after the double tap that removed it";
+}
+
+struct BattleSide {
+  bool left;
+  const char* look;
+};
+
+class CharacterBattle : public ::testing::TestWithParam<BattleSide> {};
+
+TEST_P(CharacterBattle, LookLoopGaugeAndSelfRemovalAfterTwentyFiveSeconds) {
+  CharacterRig rig(GameStyle::Battle, 10);
+  size_t slot = 0;
+  while ((rig.spawn->RuntimeDataObjects[slot]->WorldPosition().x < 0) != GetParam().left) ++slot;
+  rig.spawn->SpawnCharacterIntoPosition(rig.Id(0), rig.spawn->RuntimeDataObjects[slot]);
+  auto* f = rig.spawn->CreateObjects.back();
+  // The life counts while the panel is shown, from the moment the figure comes on.
+  rig.RunUntil([f] { return f->ActiveSelf(); });
+  EXPECT_TRUE(f->Find(GetParam().look)->ActiveSelf());
+  EXPECT_FALSE(f->Find(GetParam().left ? "Battle" : "Normal")->ActiveSelf());
+  EXPECT_EQ(CharacterRig::Loop(f), rig.sounds->Find(rig.Id(0) + "_" + GetParam().look));
+  EXPECT_FALSE(CharacterRig::Muted(f));
+  auto* panel = CharacterRig::Panel(f);
+  EXPECT_TRUE(panel->IsShown());
+  EXPECT_TRUE(panel->PanelChild(0)->ActiveSelf());
+  EXPECT_FALSE(panel->PanelChild(2)->ActiveSelf());
+  EXPECT_FALSE(panel->PanelChild(3)->ActiveSelf());
+  EXPECT_FLOAT_EQ(panel->clipLenght, 25.0f);
+  rig.runner.Frames(749);  // 749 updates since it came on: 12.48 s of life
+  EXPECT_NEAR(panel->clipTimeImage->fillAmount, 0.5f, 0.001f);
+  rig.runner.Frames(748);  // 24.95 s of life
+  EXPECT_TRUE(f->ActiveSelf());
+  EXPECT_GT(panel->clipTimeImage->fillAmount, 0.0f);
+  EXPECT_LT(panel->clipTimeImage->fillAmount, 0.003f);
+  rig.runner.Frames(4);  // past 25 s
+  EXPECT_FALSE(f->ActiveSelf());
+  EXPECT_TRUE(rig.spawn->CreateObjects.empty());
+  EXPECT_TRUE(rig.sounds->Find(rig.Id(0) + "_" + GetParam().look)->Mute());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CharacterBattle,
+                         ::testing::Values(BattleSide{true, "Normal"},
+                                           BattleSide{false, "Battle"}));
+
+TEST(Character, ASingleTapOnABattleFigureHidesItsPanelAndStopsItsLife) {
+  CharacterRig rig(GameStyle::Battle, 10);
+  auto* f = rig.PlaceAt(rig.Id(0), 0);
+  rig.runner.RunSeconds(2);
+  StageRig::Tap(f);
+  rig.runner.Frames(13);
+  auto* panel = CharacterRig::Panel(f);
+  EXPECT_FALSE(panel->IsShown());
+  const float left = panel->clipCaculate;
+  rig.runner.RunSeconds(30);
+  EXPECT_TRUE(f->ActiveSelf());
+  EXPECT_FLOAT_EQ(panel->clipCaculate, left);
+  // A tap asks every panel to show, which the battle theme never does.
+  StageRig::Tap(f);
+  rig.runner.Frames(13);
+  EXPECT_FALSE(panel->IsShown());
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+#include "generator.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "figures.h"
+#include "music.h"
+#include "scenery.h"
+#include "wav_writer.h"
+
+namespace contentgen {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kFamilies[] = {"Normal",  "Horror",    "Battle",
+                                     "Monster", "Monstrous", "ItalianBrainrot"};
+constexpr const char* kLooks[] = {"Normal",    "Horror",          "Battle", "Monster",
+                                  "Monstrous", "ItalianBrainrot", "Kpop",   "PoppyPlaytime"};
+// Icons[0..3] show these looks.
+constexpr const char* kIconLooks[] = {"Normal", "ItalianBrainrot", "Kpop", "PoppyPlaytime"};
+constexpr const char* kDataFiles[] = {"characters.json",   "scene.json",  "audio.json",
+                                      "backgrounds.json",  "themes.json", "daily_rewards.json",
+                                      "translations.json", "ads.json"};
+
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": cannot be opened");
+  try {
+    return json::parse(in);
+  } catch (const json::exception& e) {
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+}
+
+const json& Field(const json& node, const std::string& key, const std::string& where) {
+  if (!node.is_object() || !node.contains(key)) {
+    throw std::runtime_error(where + "." + key + ": missing");
+  }
+  return node.at(key);
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+ThemeAudio ReadFamily(const std::string& name, const json& node) {
+  ThemeAudio t;
+  t.family = name;
+  t.mood = node.at("mood").get<std::string>();
+  t.root = node.at("root").get<int>();
+  t.scale = node.at("scale").get<std::vector<int>>();
+  t.progression = node.at("progression").get<std::vector<int>>();
+  t.brightness = node.at("brightness").get<double>();
+  t.drive = node.at("drive").get<double>();
+  t.detune = node.at("detune").get<double>();
+  t.dissonance = node.at("dissonance").get<double>();
+  t.halfTime = node.at("halfTime").get<bool>();
+  t.wave = ParseWave(node.at("wave").get<std::string>());
+  if (t.scale.size() != 7 || t.progression.empty()) {
+    throw std::runtime_error("themes.json: audio.families." + name +
+                             ": a scale needs 7 notes and a progression one chord");
+  }
+  return t;
+}
+
+ThemeLook ReadLook(const json& looks, const std::string& name) {
+  const json* node = &looks.at(name);
+  if (node->contains("borrows")) node = &looks.at(node->at("borrows").get<std::string>());
+  return {name, ParseHex(node->at("sky").get<std::string>()),
+          ParseHex(node->at("ground").get<std::string>()),
+          ParseHex(node->at("accent").get<std::string>()), node->at("costume").get<std::string>()};
+}
+
+class JobList {
+ public:
+  void Add(std::function<void()> job) { jobs_.push_back(std::move(job)); }
+
+  void Run(unsigned threads) {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads =
+        std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(1, jobs_.size())));
+    std::atomic<std::size_t> next{0};
+    std::mutex errorMutex;
+    std::string error;
+    auto worker = [&] {
+      for (std::size_t i = next++; i < jobs_.size(); i = next++) {
+        try {
+          jobs_[i]();
+        } catch (const std::exception& e) {
+          std::lock_guard lock(errorMutex);
+          if (error.empty()) error = e.what();
+        }
+      }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& thread : pool) thread.join();
+    if (!error.empty()) throw std::runtime_error(error);
+  }
+
+ private:
+  std::vector<std::function<void()>> jobs_;
+};
+
+struct CharacterInput {
+  std::string id, role, instrument, silhouette;
+  Rgb colour;
+  std::uint64_t seed = 0;
+  json entry;
+};
+
+}  // namespace
+
+GeneratorReport Generate(const GeneratorOptions& options) {
+  const fs::path& in = options.contentDir;
+  const fs::path& out = options.outputDir;
+  const json characters = ReadJson(in / "characters.json");
+  const json scene = ReadJson(in / "scene.json");
+  const json audio = ReadJson(in / "audio.json");
+  const json backgrounds = ReadJson(in / "backgrounds.json");
+  const json themes = ReadJson(in / "themes.json");
+  const json translations = ReadJson(in / "translations.json");
+
+  // A previous run's output is replaced whole, so renamed content leaves nothing stale behind.
+  if (fs::exists(out / "manifest.json")) fs::remove_all(out);
+  fs::create_directories(out);
+
+  const json& audioRoot = themes.at("audio");
+  Timing timing;
+  timing.sampleRate = audioRoot.at("sampleRate").get<int>();
+  timing.bpm = audioRoot.at("bpm").get<double>();
+  timing.bars = audioRoot.at("bars").get<int>();
+  timing.beatsPerBar = audioRoot.at("beatsPerBar").get<int>();
+  const double peak = audioRoot.at("peak").get<double>();
+  const double loudness = audioRoot.at("loudness").get<double>();
+  std::map<std::string, ThemeAudio> families;
+  for (const char* name : kFamilies) {
+    families[name] = ReadFamily(name, audioRoot.at("families").at(name));
+  }
+  const json& looks = themes.at("looks");
+  const int pixelsPerUnit = themes.at("figure").at("partsPixelsPerUnit").get<int>();
+
+  std::vector<CharacterInput> inputs;
+  const json& list = Field(characters, "Characters", "characters.json");
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string where = "characters.json: Characters[" + std::to_string(i) + "]";
+    const json& entry = list[i];
+    const json& gen = Field(entry, "Generate", where);
+    CharacterInput c;
+    c.id = Field(entry, "ID", where).get<std::string>();
+    c.role = Field(entry, "Role", where).get<std::string>();
+    c.instrument = Field(gen, "instrument", where + ".Generate").get<std::string>();
+    c.silhouette = Field(gen, "silhouette", where + ".Generate").get<std::string>();
+    c.colour = ParseHex(Field(gen, "colour", where + ".Generate").get<std::string>());
+    c.seed = Field(gen, "seed", where + ".Generate").get<std::uint64_t>();
+    if (!IsKnownInstrument(c.instrument)) {
+      throw std::runtime_error(where + ".Generate.instrument: unknown \"" + c.instrument + "\"");
+    }
+    c.entry = entry;
+    inputs.push_back(std::move(c));
+  }
+
+  JobList jobs;
+  GeneratorReport report;
+  std::mutex reportMutex;
+
+  // Loops first: they are the longest jobs.
+  for (const CharacterInput& c : inputs) {
+    for (const char* family : kFamilies) {
+      const std::string key = std::string("AudioClip") + family;
+      if (!c.entry.contains(key) || c.entry.at(key).get<std::string>().empty()) continue;
+      const fs::path file = out / c.entry.at(key).get<std::string>();
+      ++report.loops;
+      jobs.Add([&, c = &c, family, file] {
+        const std::uint64_t seed = HashName(family, HashName(c->id, c->seed));
+        LoopBuffer loop = RenderPart(c->instrument, families.at(family), timing, seed);
+        loop.NormalizeLoudness(peak, loudness);
+        WriteWav(loop, timing.sampleRate, file);
+      });
+    }
+  }
+  const json& menu = audioRoot.at("menuMusic");
+  jobs.Add([&] {
+    const ThemeAudio& family = families.at(menu.at("family").get<std::string>());
+    LoopBuffer mix(static_cast<std::size_t>(timing.Frames()));
+    for (const auto& instrument : menu.at("instruments")) {
+      LoopBuffer part = RenderPart(instrument.get<std::string>(), family, timing,
+                                   HashName(instrument.get<std::string>(), 99));
+      part.Normalize(0.3);
+      mix.Mix(part, 1.0);
+    }
+    mix.Normalize(0.8);
+    WriteWav(mix, timing.sampleRate, out / menu.at("file").get<std::string>());
+  });
+  const json& drop = audioRoot.at("dropEffect");
+  jobs.Add([&] {
+    WriteWav(RenderDropEffect(timing, drop.at("seconds").get<double>()), timing.sampleRate,
+             out / drop.at("file").get<std::string>());
+  });
+  // The music and effect tables must point at what was just made.
+  for (const auto& row : audio.at("musics")) {
+    if (row.at("clip").get<std::string>() != menu.at("file").get<std::string>()) {
+      throw std::runtime_error("audio.json: musics: " + row.at("clip").get<std::string>() +
+                               " is not generated (themes.json audio.menuMusic.file)");
+    }
+  }
+
+  // Figures, one job per look, and icons.
+  const json& figureColours = Field(scene, "CharacterTemplate", "scene.json");
+  for (const CharacterInput& c : inputs) {
+    const fs::path figureFile = out / c.entry.at("Prefab").get<std::string>();
+    json figure;
+    figure["ID"] = c.id;
+    figure["activeColor"] = figureColours.at("_activeColor");
+    figure["inactiveColor"] = figureColours.at("_inactiveColor");
+    for (const char* look : kLooks) {
+      figure["looks"][look] = std::string(look) + "/skeleton.json";
+      jobs.Add([&, c = &c, look, figureFile] {
+        const ThemeLook theme = ReadLook(looks, look);
+        FigureSpec spec{c->id,         c->role,   c->silhouette, look,
+                        theme.costume, c->colour, theme.accent,  c->seed};
+        WriteFigureLook(spec, figureFile.parent_path() / look, pixelsPerUnit);
+      });
+    }
+    WriteText(figureFile, figure.dump(2) + "\n");
+    std::vector<std::pair<std::string, std::string>> icons;  // file, look
+    icons.emplace_back(c.entry.at("Icon").get<std::string>(), "Normal");
+    const json& iconList = c.entry.at("Icons");
+    for (std::size_t i = 0; i < iconList.size() && i < 4; ++i) {
+      icons.emplace_back(iconList[i].get<std::string>(), kIconLooks[i]);
+    }
+    jobs.Add([&, c = &c, icons] {
+      for (const auto& [file, look] : icons) {
+        const ThemeLook theme = ReadLook(looks, look);
+        FigureSpec spec{c->id,         c->role,   c->silhouette, look,
+                        theme.costume, c->colour, theme.accent,  c->seed};
+        WriteIcon(spec, out / file);
+      }
+    });
+  }
+  {
+    const fs::path slotFile = out / scene.at("GameSpawn").at("GrayPrefab").get<std::string>();
+    json figure;
+    figure["ID"] = "Slot";
+    figure["looks"]["Normal"] = "Normal/skeleton.json";
+    figure["looks"]["Horror"] = "Horror/skeleton.json";
+    WriteText(slotFile, figure.dump(2) + "\n");
+    jobs.Add([=] {
+      WriteSlotLook(true, slotFile.parent_path() / "Normal", pixelsPerUnit);
+      WriteSlotLook(false, slotFile.parent_path() / "Horror", pixelsPerUnit);
+    });
+  }
+
+  // Stage dressing: each distinct picture once (Battle_Single borrows Battle's).
+  std::set<std::string> stagePictures;
+  for (const auto& data : backgrounds.at("backgroundDatas")) {
+    const std::string style = data.at("Style").get<std::string>();
+    const ThemeLook look = ReadLook(looks, style);
+    const std::string normal = data.at("Normal").get<std::string>();
+    const std::string kick = data.at("Kick").get<std::string>();
+    const std::string light = data.at("Light").at("picture").get<std::string>();
+    if (stagePictures.insert(normal).second) jobs.Add([=] { WriteBackground(look, out / normal); });
+    if (stagePictures.insert(kick).second) jobs.Add([=] { WriteKickFlash(look, out / kick); });
+    if (stagePictures.insert(light).second) jobs.Add([=] { WriteLight(look, out / light); });
+  }
+  const std::string speaker = backgrounds.at("speaker").get<std::string>();
+  const std::string split = backgrounds.at("Mode3SplitObject").get<std::string>();
+  jobs.Add([=] {
+    WriteSpeaker(out / speaker);
+    WriteSplitLine(out / split);
+  });
+
+  // The UI kit.
+  const json& ui = themes.at("ui");
+  jobs.Add([&] {
+    for (const auto& button : ui.at("buttons")) {
+      WriteButton(button.at("glyph").get<std::string>(),
+                  ParseHex(button.at("colour").get<std::string>()),
+                  out / "ui/buttons" / (button.at("name").get<std::string>() + ".png"));
+    }
+    for (const auto& [name, node] : looks.items()) {
+      WriteThemeButton(ReadLook(looks, name),
+                       out / ui.at("themeButtons").get<std::string>() / (name + ".png"));
+    }
+    WriteHand(out / scene.at("TutorialSystem").at("hand").get<std::string>());
+    WriteLifeGauge(out / ui.at("lifeGauge").get<std::string>());
+    for (const auto& popup : scene.at("PopupUICanvas").at("PopupCanvas")) {
+      const std::string name = popup.at("popup").get<std::string>();
+      WritePanel(name, ParseHex(name == "Complete" ? "#FF7F11" : "#3A86FF"),
+                 out / popup.at("panel").get<std::string>());
+    }
+    for (const auto& language : translations.at("Languages")) {
+      WriteFlag(language.at("Name").get<std::string>(),
+                out / language.at("Flag").get<std::string>());
+    }
+  });
+
+  jobs.Run(options.threads);
+
+  for (const char* name : kDataFiles)
+    fs::copy_file(in / name, out / name, fs::copy_options::overwrite_existing);
+
+  // The manifest: every file with its size, in path order.
+  std::vector<std::pair<std::string, std::uintmax_t>> files;
+  for (const auto& item : fs::recursive_directory_iterator(out)) {
+    if (!item.is_regular_file()) continue;
+    files.emplace_back(fs::relative(item.path(), out).generic_string(), item.file_size());
+  }
+  std::sort(files.begin(), files.end());
+  json manifest;
+  manifest["generator"] = "contentgen";
+  manifest["loopFrames"] = timing.Frames();
+  manifest["sampleRate"] = timing.sampleRate;
+  for (const auto& [path, size] : files) {
+    manifest["files"].push_back({{"path", path}, {"bytes", size}});
+    report.bytes += size;
+  }
+  WriteText(out / "manifest.json", manifest.dump(1) + "\n");
+  report.files = files.size() + 1;
+  report.loopFrames = timing.Frames();
+  return report;
+}
+
+}  // namespace contentgen
