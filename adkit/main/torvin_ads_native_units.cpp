@@ -1,6 +1,7 @@
 #include "adkit/main/torvin_ads_native_units.h"
 
-#include "engine/platform/log.h"
+#include "adkit/vnative/v_native_ads_banner.h"
+#include "adkit/vnative/v_native_ads_interstitial.h"
 
 namespace TVKit::Ads::Main {
 
@@ -14,19 +15,26 @@ NativeInterstitialSetup NativeInterstitialSetupOf(const AdUnitConfig& config) {
   return setup;
 }
 
-std::shared_ptr<IAdsObject> MakeNativeBanner(const std::string& adUnitId, engine::Rect /*rect*/,
-                                             int /*refresh*/, bool /*collapse*/, bool /*hasClose*/,
-                                             float /*quitScale*/, float /*coverScale*/) {
-  engine::Log::Warning("[TorvinAdsManager] no native overlay units in this build; {} skipped",
-                       adUnitId);
-  return nullptr;
+std::shared_ptr<IAdsObject> MakeNativeBanner(const std::string& adUnitId, engine::Rect rect,
+                                             int refresh, bool collapse, bool hasClose,
+                                             float quitScale, float coverScale) {
+  auto banner = std::make_shared<VNative::VNativeAdsBanner>(adUnitId, rect, refresh, false);
+  banner->SetCollapse(collapse, hasClose);
+  // Only the collapsible banner has a close button to size.
+  if (collapse) banner->SetQuitButtonScale(quitScale).SetQuitButtonCoverScale(coverScale);
+  return banner;
 }
 
-std::shared_ptr<IAdsObject> MakeNativeInterstitial(const AdUnitConfig& config,
-                                                   bool /*reloadOnClick*/) {
-  engine::Log::Warning("[TorvinAdsManager] no native overlay units in this build; {} skipped",
-                       config.ad_id());
-  return nullptr;
+std::shared_ptr<IAdsObject> MakeNativeInterstitial(const AdUnitConfig& config, bool reloadOnClick) {
+  const NativeInterstitialSetup setup = NativeInterstitialSetupOf(config);
+  auto unit = std::make_shared<VNative::VNativeAdsInterstitial>(
+      config.ad_id(), true, setup.quitLayout, setup.templateName, reloadOnClick);
+  if (setup.useOnlyPortrait) unit->SetUseOnlyPortrait(true);
+  if (setup.tierSlots)
+    unit->SetTieredAds(*setup.tierSlots);
+  else if (!setup.extraIds.empty())
+    unit->SetMultiAd(setup.extraIds);
+  return unit;
 }
 
 }  // namespace TVKit::Ads::Main

@@ -26,7 +26,7 @@ struct NativeInterstitialSetup {
 };
 [[nodiscard]] NativeInterstitialSetup NativeInterstitialSetupOf(const AdUnitConfig& config);
 
-// Null (with a warning) when this build has no native overlay units.
+// The banner is built hidden; the close-button scales apply to the collapsible banner.
 [[nodiscard]] std::shared_ptr<IAdsObject> MakeNativeBanner(const std::string& adUnitId,
                                                            engine::Rect rect, int refresh,
                                                            bool collapse, bool hasClose,

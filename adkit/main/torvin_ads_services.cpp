@@ -1,14 +1,16 @@
 #include "adkit/main/torvin_ads_services.h"
 
-#include "engine/platform/log.h"
+#include "adkit/admob/google_ump_consent.h"
+#include "adkit/appsflyer/game_apps_flyer.h"
 
 namespace TVKit::Ads::Main {
 
 std::shared_ptr<IConsentProvider> MakeDefaultConsentProvider() {
-  engine::Log::Warning("[TorvinAdsManager] no consent provider in this build; ads stay off");
-  return nullptr;
+  return std::make_shared<AdMob::GoogleUMPConsent>();
 }
 
-void SendAdRevenue(double /*revenueMicros*/, const std::string& /*currency*/) {}
+void SendAdRevenue(double revenueMicros, const std::string& currency) {
+  GameAppsFlyer::SendAdRevenue(revenueMicros, currency);
+}
 
 }  // namespace TVKit::Ads::Main
