@@ -165,11 +165,14 @@ void TorvinAdsManager::ShowAd(AD_TYPE key, BoolCallback onComplete,
 void TorvinAdsManager::ReleaseQueue() {
   _mainThread.RunOrPost(_alive.Watch(), [this] {
     SetAdBusy(false);
-    if (_isAdBusy || _pendingAdRequests.empty()) return;
-    // One waiting request per release; it starts again from the top.
-    std::function<void()> action = std::move(_pendingAdRequests.front().second);
-    _pendingAdRequests.pop_front();
-    if (action) action();
+    // Waiting requests start again from the top, one at a time. One that does not make the
+    // manager busy (a show-until-loaded request whose unit has not loaded yet) would leave
+    // the rest waiting with nothing left to release them, so the next one starts then.
+    while (!_isAdBusy && !_pendingAdRequests.empty()) {
+      std::function<void()> action = std::move(_pendingAdRequests.front().second);
+      _pendingAdRequests.pop_front();
+      if (action) action();
+    }
   });
 }
 

@@ -153,9 +153,10 @@ TEST(AdsManagerQueue, StopLoadingAdRemovesEveryQueuedRequestOfItsKeyAndKeepsTheO
   EXPECT_EQ(f.manager->PendingRequestTypes(),
             (std::vector<AD_TYPE>{AD_TYPE::INTER_OPEN_NATIVE, AD_TYPE::BANNER_NATIVE}));
 
-  // Each release starts one waiting request, in order.
+  // Released in order; these stand-in requests never make the manager busy, so each release
+  // goes on to the next.
   f.inters[AD_TYPE::INTER_FORCE_NATIVE]->Finish(true);
-  EXPECT_EQ(ran, std::vector<std::string>{"inter"});
+  EXPECT_EQ(ran, (std::vector<std::string>{"inter", "banner"}));
 }
 
 TEST(AdsManagerQueue, StopLoadingAdCancelsTheNextRetryOfItsUnit) {
