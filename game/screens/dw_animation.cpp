@@ -1,7 +1,5 @@
 #include "game/screens/dw_animation.h"
 
-#include <memory>
-
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/object_tweens.h"
@@ -12,11 +10,12 @@ void DWAnimation::Start() {
 }
 
 engine::Task DWAnimation::Play() {
-  for (DWAnimtionType type : dWAnimtionTypes) {
-    // Shared with the tween callback, which may outlive this task.
-    auto done = std::make_shared<bool>(false);
-    Run(type, [done] { *done = true; });
-    co_await engine::WaitUntil{[done] { return *done; }};
+  for (size_t i = 0; i < dWAnimtionTypes.size(); ++i) {
+    // The tweens are bound to this object, so the callback never outlives the component.
+    stepDone_ = false;
+    Run(dWAnimtionTypes[i], [this] { stepDone_ = true; });
+    const engine::WaitUntil finished{[this] { return stepDone_; }};
+    co_await finished;
     co_await engine::WaitSeconds{0.1};
   }
 }

@@ -33,4 +33,5 @@ class DWAnimation : public engine::Cloneable<DWAnimation> {
   float maxX = 0, minX = 0;
   bool swingYTaken_ = false;
   bool swingXTaken_ = false;
+  bool stepDone_ = false;
 };

@@ -22,7 +22,9 @@ void ExpectRow(const std::vector<engine::Vec3>& slots, size_t first, size_t coun
     EXPECT_FLOAT_EQ(slots[first + i].y, y) << "slot " << first + i;
     // Mirror image about x = 0, left to right.
     EXPECT_NEAR(slots[first + i].x, -slots[first + count - 1 - i].x, 1e-4f) << "slot " << first + i;
-    if (i > 0) EXPECT_LT(slots[first + i - 1].x, slots[first + i].x);
+    if (i > 0) {
+      EXPECT_LT(slots[first + i - 1].x, slots[first + i].x);
+    }
   }
 }
 
