@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +51,16 @@ struct ScreensRig {
   FakeAds ads;
   BuiltScreens ui;
 
-  explicit ScreensRig(size_t catalogEntries = 0) : stage(catalogEntries) {
+  // `beforeScreens` runs after the records exist and before the screens are built (a test
+  // stores its switches there, as a save file would have them at launch).
+  explicit ScreensRig(size_t catalogEntries = 0,
+                      const std::function<void(ScreensRig&)>& beforeScreens = {})
+      : stage(catalogEntries) {
     device.SetRandomSeed(7);
     device.SetCulture(engine::Device::InvariantCulture());
     RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();
     RuntimeStorageData::Sound = std::make_unique<SoundSerializable>();
+    if (beforeScreens) beforeScreens(*this);
     ScreensSpec spec;
     spec.settings = &stage.settings;
     spec.mediaDir = LOOPSTAGE_CONTENT_DIR;
