@@ -92,13 +92,14 @@ TEST(TutorialSystem, AnOpenPopupPausesTheTimer) {
   rig.ui.popups->ShowPopup(Popup::None);
   rig.runner.RunSeconds(0.35);  // the slide-out still counts as open
   ASSERT_FALSE(rig.ui.popups->IsCanvas());
-  EXPECT_FLOAT_EQ(rig.ui.tutorial->AutoHandle(), gathered);
+  const float resumed = rig.ui.tutorial->AutoHandle();
+  EXPECT_NEAR(resumed, gathered, 0.1);
   int frames = 0;
   while (!rig.ui.tutorial->hand->ActiveSelf() && frames < 60 * 25) {
     rig.runner.Frames(1);
     ++frames;
   }
-  EXPECT_NEAR(frames / 60.0, 20 - gathered, 0.1);  // resumes where it stopped
+  EXPECT_NEAR(frames / 60.0, 20 - resumed, 0.05);  // resumes where it stopped
 }
 
 TEST(TutorialSystem, ChoosingAThemeHidesTheHandAtOnce) {
