@@ -6,7 +6,8 @@
 namespace bench {
 
 // Built the same way as the mixer's own loops (AVX2 where the CPU has it).
-#if defined(__x86_64__) && !defined(__clang__)
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void BareMix(float* __restrict out, int64_t frames, std::span<BareLoop> loops, float gain) {

@@ -15,6 +15,7 @@ GoogleAdsBanner::GoogleAdsBanner(std::string adUnitId, sdk::adnetwork::AdSize ad
   const MainThread main = _mainThread;
   _bannerView->OnBannerAdLoaded().Add([this, main, alive] {
     main.Post(alive, [this] {
+      if (!_bannerView) return;  // an answer that overtook Destroy()
       _isLoading = false;
       _isLoaded = true;
       _onLoadSucceed.Invoke();
@@ -23,6 +24,7 @@ GoogleAdsBanner::GoogleAdsBanner(std::string adUnitId, sdk::adnetwork::AdSize ad
   });
   _bannerView->OnBannerAdLoadFailed().Add([this, main, alive](sdk::adnetwork::LoadAdError e) {
     main.Post(alive, [this, e] {
+      if (!_bannerView) return;
       _isLoading = false;
       engine::Log::Error(e.GetMessage());
       _onLoadFailed.Invoke();

@@ -3,7 +3,9 @@
 namespace engine::mix {
 
 // Each loop is built for AVX2 and for plain x86-64; the loader picks the one the CPU runs.
-#if defined(__x86_64__) && !defined(__clang__)
+// Not under the sanitizers: the loader runs the picker before their runtime is up.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(__SANITIZE_ADDRESS__)
 #define LOOPSTAGE_MIX_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define LOOPSTAGE_MIX_CLONES

@@ -107,12 +107,21 @@ void EventSystem::ForgetDeadObjects() {
 
 void EventSystem::Process() {
   ForgetDeadObjects();
+  // Root canvases are placed for this frame before any pointer test and any update reads a
+  // UI node's world position.
+  for (Canvas* c : engine_.GetScene().FindObjectsOfType<Canvas>())
+    if (c->IsRootCanvas()) c->UpdateLayout();
   const Input* input = engine_.GetService<Input>();
   if (!input) return;
   if (input->TouchCount() == 0) {
     if (pressed_) Release(pointer_.position, true);
-    Graphic* g = RaycastTop({input->MousePosition().x, input->MousePosition().y});
-    over_ = g ? g->ObjectPtr() : nullptr;
+    // Hovering: looked up again only when the mouse moved.
+    const Vec2 mouse{input->MousePosition().x, input->MousePosition().y};
+    if (mouse != lastHover_) {
+      lastHover_ = mouse;
+      Graphic* g = RaycastTop(mouse);
+      over_ = g ? g->ObjectPtr() : nullptr;
+    }
     return;
   }
   const Touch t = input->GetTouch(0);

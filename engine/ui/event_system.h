@@ -3,7 +3,8 @@
 // the pointer has moved `pixelDragThreshold` pixels; each drag event carries the movement
 // since the previous one), pointer up and click to the handlers found from that element up.
 // Pressing selects the Selectable found from the pressed element up, or clears the selection
-// when there is none. An engine service; add it after the Input service. Main thread.
+// when there is none. Before all that it places the root canvases for the frame. An engine
+// service; add it after the Input service. Main thread.
 #pragma once
 
 #include <memory>
@@ -48,6 +49,7 @@ class EventSystem final : public EngineService {
   SceneObject* over_ = nullptr;
   PointerEventData pointer_;
   bool pressed_ = false;
+  Vec2 lastHover_{-1, -1};
 };
 
 }  // namespace engine

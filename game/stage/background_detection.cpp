@@ -88,11 +88,11 @@ void BackgroundDetection::Flash() {
   tweens->KillTarget(layer);
   auto getter = [layer] { return layer->color.a; };
   auto setter = [layer](float a) { layer->color.a = a; };
-  tweens->To(getter, setter, kFlashAlpha, kFlashRiseSeconds)
-      .SetTarget(layer)
-      .OnComplete([tweens, layer, getter, setter] {
-        tweens->To(getter, setter, 0.0f, kFlashFallSeconds).SetTarget(layer);
-      });
+  // One timeline, so the fall starts on the very sample the rise ends.
+  tweens->CreateSequence()
+      .Append(tweens->To(getter, setter, kFlashAlpha, kFlashRiseSeconds).SetTarget(layer))
+      .Append(tweens->To(getter, setter, 0.0f, kFlashFallSeconds).SetTarget(layer))
+      .SetTarget(layer);
 }
 
 void BackgroundDetection::Update() {

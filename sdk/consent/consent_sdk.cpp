@@ -113,16 +113,16 @@ class ConsentCore : public std::enable_shared_from_this<ConsentCore> {
     delivery.Schedule(delay, std::move(job));
   }
 
+  // The TCF strings a consent stores, copied from the settings when the form opened (under
+  // the lock); refusing stores as many zeros.
+  std::string purposeConsents;
+  std::string vendorConsents;
+
  private:
-  // Read under the lock; the strings were copied from the settings when the form opened.
   [[nodiscard]] std::string Tcf(bool consent, bool purposes) const {
-    const std::string& full = purposes ? purposeStrings_ : vendorStrings_;
+    const std::string& full = purposes ? purposeConsents : vendorConsents;
     return consent ? full : std::string(full.size(), '0');
   }
-
- public:
-  std::string purposeStrings_;
-  std::string vendorStrings_;
 };
 
 void ConsentForm::Show(std::function<void(OptionalFormError)> onDismissed) {
@@ -137,8 +137,8 @@ void ConsentForm::Show(std::function<void(OptionalFormError)> onDismissed) {
   }
   {
     std::lock_guard lock(core->mutex);
-    core->purposeStrings_ = core->settings.purposeConsents;
-    core->vendorStrings_ = core->settings.vendorConsents;
+    core->purposeConsents = core->settings.purposeConsents;
+    core->vendorConsents = core->settings.vendorConsents;
   }
   core->OpenDialog(ConsentDialog::Kind::ConsentForm, std::move(onDismissed));
 }
@@ -301,8 +301,8 @@ void ConsentSdk::ShowPrivacyOptionsForm(DismissCallback onDismissed) {
   }
   {
     std::lock_guard lock(core_->mutex);
-    core_->purposeStrings_ = s.purposeConsents;
-    core_->vendorStrings_ = s.vendorConsents;
+    core_->purposeConsents = s.purposeConsents;
+    core_->vendorConsents = s.vendorConsents;
   }
   core_->OpenDialog(ConsentDialog::Kind::PrivacyOptions, std::move(onDismissed));
 }

@@ -221,3 +221,37 @@ TEST(RenderScene, OnDemandTargetDrawsOnlyWhenAsked) {
 
 }  // namespace
 }  // namespace engine
+
+#include "engine/ui/rect_mask.h"
+
+namespace engine {
+namespace {
+
+TEST(RenderScene, MaskClipsItsChildrenAndRotatedPartsStayWhole) {
+  StageAndUi s;
+  auto& view = s.UiNode<Image>("Viewport", {0, 0}, {400, 200});
+  view.color = Color::FromBytes(0, 0, 80);
+  view.Object().AddComponent<RectMask>();
+  auto& item = s.runner.GetScene().CreateObject("Item", &view.Object());
+  auto& rt = item.AddComponent<RectTransform>();
+  rt.sizeDelta = {300, 100};
+  rt.SetAnchoredPosition({150, 0});  // spans x 0..300 in the 400-wide view: half outside
+  item.AddComponent<Image>().color = Color::FromBytes(0, 255, 0);
+
+  auto& turned = s.runner.GetScene().CreateObject("Turned");
+  turned.localPosition = {-5, -3, 0};
+  turned.localEulerAngles = {0, 0, 45};
+  turned.AddComponent<SpriteRenderer>().sprite = SolidSprite(100, 100, Color::FromBytes(255, 0, 0));
+
+  auto frame = s.render.CaptureFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(Near(At(*frame, 960 + 150, 540), Color::FromBytes(0, 255, 0)));
+  EXPECT_TRUE(Near(At(*frame, 960 + 250, 540), kBackground));  // clipped off at x = 200
+  EXPECT_TRUE(Near(At(*frame, 960 - 100, 540), Color::FromBytes(0, 0, 80)));
+  // A square turned by 45 degrees reaches 0.7 units along the axes, not its corners.
+  EXPECT_TRUE(Near(At(*frame, 460 + 65, 240), Color::FromBytes(255, 0, 0)));
+  EXPECT_TRUE(Near(At(*frame, 460 + 45, 240 + 45), kBackground));
+}
+
+}  // namespace
+}  // namespace engine

@@ -152,16 +152,16 @@ TEST(GameSpawn, NearestFreeSlotWinsAndTiesGoToTheEarlierSlot) {
   rig.StartSession(GameStyle::Horror);
   auto* s1 = rig.spawn->RuntimeDataObjects[1];
   auto* s2 = rig.spawn->RuntimeDataObjects[2];
-  const engine::Vec2 a = s1->WorldPosition().XY();
-  const engine::Vec2 b = s2->WorldPosition().XY();
-  const engine::Vec2 mid{(a.x + b.x) / 2, a.y};
-  if (engine::Vec2::Distance(mid, a) < 1.3f) {
-    EXPECT_EQ(rig.spawn->CheckingNearPositionInPool(mid), s1);
-  }
-  EXPECT_EQ(rig.spawn->CheckingNearPositionInPool(b + engine::Vec2{-0.2f, 0}), s2);
-  // A slot being replaced is not free.
+  // Two free slots one unit apart, at positions where the distances are exact.
+  s1->SetWorldPosition({20, 0, 0});
+  s2->SetWorldPosition({21, 0, 0});
+  EXPECT_EQ(rig.spawn->CheckingNearPositionInPool({20.5f, 0}), s1);
+  EXPECT_EQ(rig.spawn->CheckingNearPositionInPool({20.75f, 0}), s2);
+  EXPECT_EQ(rig.spawn->CheckingNearPositionInPool({20.25f, 0}), s1);
+  const engine::Vec2 b{21, 0};
+  // A slot being replaced is not free: the farther one is found.
   rig.spawn->SpawnCharacterIntoPosition(rig.Id(0), s2);
-  EXPECT_EQ(rig.spawn->CheckingNearPositionInPool(b), nullptr);
+  EXPECT_EQ(rig.spawn->CheckingNearPositionInPool(b), s1);
 }
 
 TEST(GameSpawn, BattleAutomaticPlacementFillsTheWeakerSideLeftFirst) {

@@ -11,6 +11,9 @@ struct BannerRow {
   AdSize size;
   AdPosition position;
   OverlayRect expected;
+  friend void PrintTo(const BannerRow& r, std::ostream* os) {
+    *os << r.size.Width << "x" << r.size.Height << " at " << static_cast<int>(r.position);
+  }
 };
 class BannerLayout : public ::testing::TestWithParam<BannerRow> {};
 

@@ -174,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Bridges, JavaBridgeTest, ::testing::ValuesIn(BackendsUn
                          [](const auto& info) { return info.param; });
 
 TEST(JavaBridgeStart, TheDefaultBridgeStartsOnFirstUseAndReportsItsCost) {
+  // The default back-end's own suite checks its start (the JVM's in jni_tests).
+  if (sdk::java::JavaBridge::Backends().front() != LOOPSTAGE_TEST_JAVA_BACKEND)
+    GTEST_SKIP() << "the default back-end is " << sdk::java::JavaBridge::Backends().front();
   // Each ctest entry is a fresh process; a run of the whole executable has started it already.
   if (sdk::java::JavaBridge::IsStarted())
     GTEST_SKIP() << "the bridge of this process is already up";

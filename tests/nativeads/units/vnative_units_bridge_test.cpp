@@ -278,6 +278,9 @@ INSTANTIATE_TEST_SUITE_P(Bridges, VNativeUnitTest, ::testing::ValuesIn(BackendsU
                          [](const auto& info) { return info.param; });
 
 TEST(VNativeStart, TheFirstUnitStartsTheBridgeOffTheFrame) {
+  // The default back-end's own suite checks its start (the JVM's in jni_tests).
+  if (sdk::java::JavaBridge::Backends().front() != LOOPSTAGE_TEST_JAVA_BACKEND)
+    GTEST_SKIP() << "the default back-end is " << sdk::java::JavaBridge::Backends().front();
   // Each ctest entry is a fresh process; a run of the whole executable has started it already.
   if (sdk::java::JavaBridge::IsStarted())
     GTEST_SKIP() << "the bridge of this process is already up";
