@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "app/demo_session.h"
 #include "app/game_composition.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/platform/log.h"
@@ -31,9 +32,11 @@ int main(int argc, char** argv) {
                  "Where saves and preferences live (default: $XDG_DATA_HOME/loopstage)");
   cli.add_flag("--demo", options.demo, "Play the scripted demo session");
   cli.add_option("--output", options.outputDir, "Folder for the demo's WAV and PNG files");
+  cli.add_option("--content", options.contentDir,
+                 "Folder of the generated content (default: installed or build tree)");
   cli.set_version_flag("--version", "loopstage 0.1.0");
   CLI11_PARSE(cli, argc, argv);
 
-  // The window comes with the SDL back-end; until then every run is headless.
+  if (options.demo) return DemoSession::Run(options);
   return RunHeadless(options);
 }
