@@ -37,6 +37,13 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", "loopstage 0.1.0");
   CLI11_PARSE(cli, argc, argv);
 
-  if (options.demo) return DemoSession::Run(options);
+  // Without a display SDL would open an invisible offscreen window; play the demo instead.
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!options.headless && !display) {
+    engine::Log::Info("[loopstage] no display: running the headless demo");
+    options.headless = options.demo = true;
+  }
+  if (!options.headless) return DemoSession::RunWindowed(options);
+  if (options.demo) return DemoSession::RunHeadless(options);
   return RunHeadless(options);
 }
