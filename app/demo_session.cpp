@@ -12,8 +12,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/offline_renderer.h"
-#include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/headless/offscreen_target.h"
+#include "engine/backend/sdl/sdl_audio_device.h"
+#include "engine/backend/sdl/sdl_window.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/render/render_service.h"
@@ -44,49 +45,54 @@ class DemoAudio final : public SessionAudio {
   engine::AudioClipPtr drop_;
 };
 
-class Demo {
+// Plays the script as a task of the engine, so the same script runs under the fixed-step
+// runner and under the window's real-time loop.
+class DemoDirector {
  public:
-  Demo(const LaunchOptions& options, const fs::path& contentDir)
-      : options_(options), contentDir_(contentDir) {}
-
-  int Run() {
-    auto& engine = runner_.GetEngine();
-    GameComposition::InstallPlatform(engine, options_);
-    auto& audio =
-        engine.AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
-    audio.BeatMaps().SetDirectory(engine.GetService<engine::Paths>()->PersistentDataPath() /
-                                  "beatmaps");
-    renderer_ = static_cast<engine::OfflineRenderer*>(&audio.Device());
-    render_ = &engine::OffscreenTarget::Install(engine, 1920, 1080);
-
-    content_ = GameContentLoader::Load(contentDir_, contentDir_);
-    auto& effects = runner_.GetScene().CreateObject("Effects").AddComponent<engine::AudioSource>();
+  DemoDirector(engine::Engine& engine, const LaunchOptions& options, const fs::path& contentDir)
+      : engine_(engine), options_(options) {
+    auto* audio = engine.GetService<engine::AudioSystem>();
+    audio->BeatMaps().SetDirectory(engine.GetService<engine::Paths>()->PersistentDataPath() /
+                                   "beatmaps");
+    content_ = GameContentLoader::Load(contentDir, contentDir);
+    auto& effects = engine.GetScene().CreateObject("Effects").AddComponent<engine::AudioSource>();
     engine::AudioClipPtr drop;
     for (const auto& row : content_.audio.sounds)
-      if (row.sound == "CharacterDrop") drop = BindClip(audio.Clips(), row.clip);
+      if (row.sound == "CharacterDrop") drop = BindClip(audio->Clips(), row.clip);
     demoAudio_ = std::make_unique<DemoAudio>(effects, drop);
-    stage_ = StageScene::Build(engine, content_, contentDir_, demoAudio_.get());
-    runner_.Frames(1);
+    stage_ = StageScene::Build(engine, content_, contentDir, demoAudio_.get());
+  }
 
-    fs::create_directories(options_.outputDir);
+  [[nodiscard]] bool Done() const { return done_; }
+  [[nodiscard]] bool Failed() const { return failed_; }
+
+  engine::Task Script(engine::OfflineRenderer* recorder) {
+    co_await engine::NextFrame{};
     const fs::path wav = options_.outputDir / "mix-demo.wav";
-    if (!renderer_->OpenWav(wav.string())) return EXIT_FAILURE;
-    Play(GameStyle::Normal, 60.0, 7);
-    renderer_->CloseWav();
-    engine::Log::Success("[Demo] wrote {}", wav.string());
+    if (recorder) {
+      fs::create_directories(options_.outputDir);
+      if (!recorder->OpenWav(wav.string())) {
+        failed_ = done_ = true;
+        co_return;
+      }
+    }
+    co_await Play(GameStyle::Normal, 60.0, 7);
+    if (recorder) {
+      recorder->CloseWav();
+      engine::Log::Success("[Demo] wrote {}", wav.string());
+    }
     Shot("stage-normal.png");
-    Play(GameStyle::Horror, 12.0, 8);
+    co_await Play(GameStyle::Horror, 12.0, 8);
     Shot("stage-horror.png");
-    Play(GameStyle::Battle, 8.0, 6);
+    co_await Play(GameStyle::Battle, 8.0, 6);
     Shot("stage-battle.png");
-    runner_.Quit();
-    return EXIT_SUCCESS;
+    done_ = true;
   }
 
  private:
   // A session as the home screen starts one, then `count` characters placed one by one
   // across `seconds` of play.
-  void Play(GameStyle style, double seconds, size_t count) {
+  engine::Task Play(GameStyle style, double seconds, size_t count) {
     GameManager& game = *stage_.game;
     game.Style = style;
     game.NumberOfCharacter = game.IsGameCustom(style) ? 10 : 8;
@@ -98,48 +104,81 @@ class Demo {
     stage_.background->SettingBackground();
     stage_.grid->CreatePosition();
     GameEvent::OnUIThemeMethod(std::string(GameStyleName(style)));
-    for (int i = 0; i < 6000 && !stage_.sounds->IsReady(); ++i) runner_.Frames(1);
+    SoundSpawn* sounds = stage_.sounds;
+    co_await engine::WaitUntil{[sounds] { return sounds->IsReady(); }};
     engine::Log::Info("[Demo] {}: loops ready", GameStyleName(style));
 
     const auto& characters = content_.catalog.Characters;
-    const int framesPerStep = static_cast<int>(seconds * 60.0 / static_cast<double>(count + 1));
+    const double step = seconds / static_cast<double>(count + 1);
     size_t placed = 0;
     for (size_t i = 0; i < characters.size() && placed < count; i += 3) {
-      runner_.Frames(framesPerStep);
+      co_await engine::WaitSeconds{step};
       engine::SceneObject* slot = stage_.spawn->GetOncePositionInPool();
       if (!slot) break;
       stage_.spawn->SpawnCharacterIntoPosition(characters[i].ID, slot);
       engine::Log::Info("[Demo] placed {}", characters[i].ID);
       ++placed;
     }
-    runner_.Frames(framesPerStep);
+    co_await engine::WaitSeconds{step};
   }
 
   void Shot(const std::string& name) {
+    auto* render = engine_.GetService<engine::RenderService>();
+    if (!options_.headless || !render) return;
+    fs::create_directories(options_.outputDir);
     const fs::path path = options_.outputDir / name;
-    if (render_->CaptureScreenshot(path.string()))
+    if (render->CaptureScreenshot(path.string()))
       engine::Log::Success("[Demo] wrote {}", path.string());
   }
 
+  engine::Engine& engine_;
   LaunchOptions options_;
-  fs::path contentDir_;
-  engine::HeadlessRunner runner_;
-  engine::OfflineRenderer* renderer_ = nullptr;
-  engine::RenderService* render_ = nullptr;
   GameContent content_;
   std::unique_ptr<DemoAudio> demoAudio_;
   StageScene stage_;
+  bool done_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace
 
-int DemoSession::Run(const LaunchOptions& options) {
-  const fs::path contentDir = ContentLocation::Resolve(options.contentDir);
+int DemoSession::RunHeadless(const LaunchOptions& options) {
   try {
-    Demo demo(options, contentDir);
-    return demo.Run();
+    engine::Engine engine(std::make_unique<engine::FixedStepSource>());
+    GameComposition::InstallPlatform(engine, options);
+    auto& audio =
+        engine.AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
+    auto* recorder = static_cast<engine::OfflineRenderer*>(&audio.Device());
+    engine::OffscreenTarget::Install(engine, 1920, 1080);
+    DemoDirector director(engine, options, ContentLocation::Resolve(options.contentDir));
+    engine.StartStaticTask(director.Script(recorder));
+    // Seven minutes of game time at most; the script takes under two.
+    for (int frame = 0; frame < 60 * 60 * 7 && !director.Done(); ++frame) engine.Frame();
+    engine.Quit();
+    return director.Done() && !director.Failed() ? EXIT_SUCCESS : EXIT_FAILURE;
   } catch (const std::exception& e) {
     engine::Log::Error("[Demo] {}", e.what());
+    return EXIT_FAILURE;
+  }
+}
+
+int DemoSession::RunWindowed(const LaunchOptions& options) {
+  try {
+    engine::Engine engine(std::make_unique<engine::RealTimeSource>());
+    GameComposition::InstallPlatform(engine, options);
+    engine.AddService<engine::AudioSystem>(std::make_unique<engine::SdlAudioDevice>());
+    if (!engine::SdlWindow::Install(engine, {})) {
+      engine::Log::Warning("[loopstage] no window could be opened; playing the headless demo");
+      LaunchOptions headless = options;
+      headless.headless = true;
+      return RunHeadless(headless);
+    }
+    DemoDirector director(engine, options, ContentLocation::Resolve(options.contentDir));
+    engine.StartStaticTask(director.Script(nullptr));
+    engine::SdlWindow::Run(engine);
+    return EXIT_SUCCESS;
+  } catch (const std::exception& e) {
+    engine::Log::Error("[loopstage] {}", e.what());
     return EXIT_FAILURE;
   }
 }

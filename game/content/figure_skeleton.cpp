@@ -109,6 +109,9 @@ json Convert(const json& doc, const fs::path& dir) {
       out["animations"][name] = std::move(a);
     }
   }
+  // Figures start in "idle"; a look drawn without one (the slot placeholder) rests in its pose.
+  if (!out["animations"].contains("idle"))
+    out["animations"]["idle"] = {{"duration", 1.0}, {"bones", json::object()}};
   return out;
 }
 
