@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "app/content_location.h"
+#include "app/demo_session.h"
 #include "app/game_composition.h"
 #include "app/install_layout.h"
 #include "app/recording_session.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
                  "Where saves, preferences and logs live (default: $XDG_DATA_HOME/loopstage)");
   cli.add_flag("--demo", options.demo, "Play the scripted demo session");
   cli.add_option("--output", options.outputDir, "Folder for the demo's WAV and PNG files");
+  cli.add_option("--content", options.contentDir,
+                 "Folder of the generated content (default: installed or build tree)");
   cli.add_option("--record", options.recordFile,
                  "Record everything the mixer plays into FILE (WAV) and an OGG beside it");
   cli.add_option("--log-level", logLevel, "Lowest level logged to stderr and the log file")
@@ -60,8 +64,16 @@ int main(int argc, char** argv) {
   const auto dataDir = options.dataDir.empty() ? engine::Paths::DefaultDataDir() : options.dataDir;
   const auto logFile = engine::LogFile::Open(dataDir, {.minimum = level});
   if (logFile) engine::CrashReport::Install(dataDir);
-  engine::Log::Info("[loopstage] content {}", InstallLayout::ContentDir().string());
+  engine::Log::Info("[loopstage] content {}",
+                    ContentLocation::Resolve(options.contentDir).string());
 
-  // The window comes with the SDL back-end; until then every run is headless.
+  // Without a display SDL would open an invisible offscreen window; play the demo instead.
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!options.headless && !display) {
+    engine::Log::Info("[loopstage] no display: running the headless demo");
+    options.headless = options.demo = true;
+  }
+  if (!options.headless) return DemoSession::RunWindowed(options);
+  if (options.demo) return DemoSession::RunHeadless(options);
   return RunHeadless(options);
 }
