@@ -93,6 +93,8 @@ engine::Task InAppReviewService::ReviewTask(std::shared_ptr<Finish> finish) {
   finish->Run();
 }
 
+// The analytics stand-in has no crash-reporting service yet; until it has, the non-fatal
+// report is this warning line.
 void InAppReviewService::ReportNonFatal(const std::string& message) {
   engine::Log::Warning(message);
 }

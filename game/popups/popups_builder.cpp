@@ -1,0 +1,149 @@
+#include "game/popups/popups_builder.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/popups/complete_ui_canvas.h"
+#include "game/popups/daily_ui_canvas.h"
+#include "game/popups/unlock_once_ui_canvas.h"
+#include "game/popups/unlock_ui_canvas.h"
+#include "game/screens/popup_ui_canvas.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+
+struct Draw {
+  engine::Scene& scene;
+  std::filesystem::path media;
+
+  engine::RectTransform& Node(const std::string& name, SceneObject* parent, Vec2 at,
+                              Vec2 size) const {
+    SceneObject& o = scene.CreateObject(name, parent);
+    auto& rect = o.AddComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(at);
+    return rect;
+  }
+  engine::Image& Picture(SceneObject& o, const std::string& relative) const {
+    auto& image = o.AddComponent<engine::Image>();
+    if (!relative.empty()) image.sprite = engine::Sprite::LoadPng((media / relative).string());
+    image.preserveAspect = true;
+    return image;
+  }
+  engine::Text& Label(const std::string& name, SceneObject* parent, Vec2 at, Vec2 size,
+                      const std::string& text, float fontSize) const {
+    auto& label = Node(name, parent, at, size).Object().AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.raycastTarget = false;
+    return label;
+  }
+  engine::Button& ButtonOf(const std::string& name, const std::string& picture, SceneObject* parent,
+                           Vec2 at, Vec2 size) const {
+    engine::RectTransform& rect = Node(name, parent, at, size);
+    Picture(rect.Object(), "ui/buttons/" + picture + ".png");
+    return rect.Object().AddComponent<engine::Button>();
+  }
+};
+
+// Puts a popup of type T in place of the plain one carrying `which`, keeping its root, panel,
+// animation and close button.
+template <typename T>
+T* Replace(PopupUICanvas& layer, Popup which) {
+  PopupCanvas* plain = layer.Find(which);
+  if (!plain) return nullptr;
+  SceneObject& root = plain->Object();
+  T& popup = root.AddComponent<T>();
+  popup.popup = plain->popup;
+  popup.popupAnimation = plain->popupAnimation;
+  popup.panel = plain->panel;
+  std::replace(layer.PopupCanvas.begin(), layer.PopupCanvas.end(), plain,
+               static_cast<PopupCanvas*>(&popup));
+  if (popup.panel)
+    if (SceneObject* close = popup.panel->Object().Find("BtnClose"))
+      if (auto* button = close->GetComponent<engine::Button>()) {
+        button->onClick.RemoveAllPersistentListeners();
+        button->onClick.AddPersistentListener(static_cast<PopupCanvas*>(&popup),
+                                              &PopupCanvas::Hide);
+      }
+  root.GetScene().Destroy(plain);
+  return &popup;
+}
+
+SceneObject* PanelOf(PopupCanvas& popup) {
+  return popup.panel ? &popup.panel->Object() : &popup.Object();
+}
+
+void DressUnlock(const Draw& draw, UnlockUICanvas& popup, ScreenAds* ads) {
+  SceneObject* panel = PanelOf(popup);
+  popup.ads = ads;
+  popup.TMP_NumberOfAds = &draw.Label("TMP_NumberOfAds", panel, {0, 120}, {600, 120}, "0 / 3", 96);
+  draw.ButtonOf("BtnWatch", "BtnWatchAd", panel, {0, -120}, {300, 140})
+      .onClick.AddPersistentListener(&popup, &UnlockUICanvas::ShowAd);
+  SceneObject& countdown = draw.Node("CDObject", panel, {250, -120}, {140, 140}).Object();
+  popup.TMP_Countdown = &draw.Label("TMP_Countdown", &countdown, {0, 0}, {140, 140}, "", 72);
+  popup.CDObject = &countdown;
+  countdown.SetActive(false);
+}
+
+void DressUnlockOnce(const Draw& draw, UnlockOnceUICanvas& popup, ScreenAds* ads) {
+  SceneObject* panel = PanelOf(popup);
+  popup.ads = ads;
+  draw.Label("Title", panel, {0, 120}, {700, 120}, "+1", 96);
+  draw.ButtonOf("BtnWatch", "BtnWatchAd", panel, {0, -120}, {300, 140})
+      .onClick.AddPersistentListener(&popup, &UnlockOnceUICanvas::ShowAd);
+}
+
+void DressCheckin(const Draw& draw, DailyUICanvas& popup, const DailyRewards* rewards) {
+  SceneObject* panel = PanelOf(popup);
+  if (!rewards) return;
+  const float step = 120;
+  const float left = -step * static_cast<float>(rewards->contents.size() - 1) / 2;
+  for (size_t i = 0; i < rewards->contents.size(); ++i) {
+    const DailyRewardSlot& reward = rewards->contents[i];
+    SceneObject& slot =
+        draw.Node(reward.ID, panel, {left + step * static_cast<float>(i), 0}, {110, 220}).Object();
+    auto& image = draw.Node("Image", &slot, {0, 30}, {100, 100}).Object();
+    draw.Picture(image, "").sprite = engine::Sprite::LoadPng(reward.Image.path);
+    draw.Label("Text (TMP)", &slot, {0, -50}, {110, 40}, reward.Text, 26);
+    engine::Button& claim = draw.ButtonOf("BtnClaim", "BtnClaim", &slot, {0, -95}, {100, 44});
+    claim.onClick.AddListener([&popup, id = reward.ID] { popup.ReceiverCharacter(id); });
+    popup.contents.push_back(&slot);
+  }
+}
+
+void DressComplete(const Draw& draw, CompleteUICanvas& popup) {
+  SceneObject* panel = PanelOf(popup);
+  draw.ButtonOf("BtnHome", "BtnHome", panel, {-160, -120}, {200, 140})
+      .onClick.AddPersistentListener(&popup, &CompleteUICanvas::BtnHome);
+  draw.ButtonOf("BtnReplay", "BtnReplay", panel, {160, -120}, {200, 140})
+      .onClick.AddPersistentListener(&popup, &CompleteUICanvas::BtnReplay);
+}
+
+}  // namespace
+
+BuiltPopups PopupsBuilder::Build(BuiltScreens& screens, const PopupsSpec& spec) {
+  BuiltPopups out;
+  if (!screens.popups) return out;
+  PopupUICanvas& layer = *screens.popups;
+  const Draw draw{layer.Object().GetScene(), spec.mediaDir};
+  if ((out.unlock = Replace<UnlockUICanvas>(layer, Popup::Unlock)))
+    DressUnlock(draw, *out.unlock, spec.ads);
+  if ((out.unlockOnce = Replace<UnlockOnceUICanvas>(layer, Popup::UnlockOnce)))
+    DressUnlockOnce(draw, *out.unlockOnce, spec.ads);
+  if ((out.checkin = Replace<DailyUICanvas>(layer, Popup::Checkin)))
+    DressCheckin(draw, *out.checkin, spec.dailyRewards);
+  if ((out.complete = Replace<CompleteUICanvas>(layer, Popup::Complete)))
+    DressComplete(draw, *out.complete);
+  return out;
+}

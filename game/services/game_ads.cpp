@@ -1,0 +1,168 @@
+#include "game/services/game_ads.h"
+
+#include "adkit/main/torvin_ads_first.h"
+#include "adkit/main/torvin_ads_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "game/services/in_app_review_service.h"
+#include "game/session/manager.h"
+
+using TVKit::Ads::Main::AD_TYPE;
+using TVKit::Ads::Main::TorvinAdsFirst;
+using TVKit::Ads::Main::TorvinAdsManager;
+
+namespace {
+const char* Bool(bool value) {
+  return value ? "True" : "False";
+}
+}  // namespace
+
+GameAds::GameAds(const GameAds& other)
+    : engine::Cloneable<GameAds>(other),
+      InterAdSpaceTimeAutoCounter(other.InterAdSpaceTimeAutoCounter),
+      rateAfterIngameSeconds(other.rateAfterIngameSeconds) {}
+
+TorvinAdsManager* GameAds::Ads() {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->GetScene().FindObjectOfType<TorvinAdsManager>() : nullptr;
+}
+
+Manager* GameAds::GameManagerOfApp() {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->GetScene().FindObjectOfType<Manager>() : nullptr;
+}
+
+void GameAds::Awake() {
+  if (Instance && Instance != this) {
+    GetScene().Destroy(this);
+    return;
+  }
+  Instance = this;
+  Object().SetKeepAcrossSceneChange(true);
+
+  engine::Preferences* prefs = GetEngine().GetService<engine::Preferences>();
+  const int sessions = prefs ? prefs->GetInt(SessionCountKey, 0) : 0;
+  if (prefs) {
+    prefs->SetInt(SessionCountKey, sessions + 1);
+    prefs->Save();
+  }
+  _isFirstSession = sessions == 0;
+  engine::Log::Info("[Rate] session_count={} firstSession={} reviewed={}", sessions + 1,
+                    Bool(_isFirstSession), Bool(InAppReviewService::IsReviewed()));
+}
+
+void GameAds::OnDestroy() {
+  *alive_ = false;
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameAds::Update() {
+  UpdateRate();
+  CaculaterCounterInterAd();
+}
+
+bool GameAds::IsRatePending() const {
+  return _isFirstSession && !_rateShown && !InAppReviewService::IsReviewed();
+}
+
+void GameAds::UpdateRate() {
+  if (_isRating) {
+    if (TorvinAdsManager* ads = Ads()) ads->SetStopTrackingPaused();
+    return;
+  }
+  if (!IsRatePending()) return;
+  const Manager* manager = GameManagerOfApp();
+  if (!manager || !manager->IsIngame || manager->IngameScreenID != "GameUICanvas") return;
+  _rateIngameTimer += GetEngine().GetClock().DeltaTime();
+  if (_rateIngameTimer >= rateAfterIngameSeconds) TryShowRate();
+}
+
+void GameAds::CaculaterCounterInterAd() {
+  const double now = GetEngine().GetClock().RealTimeSinceStartup();
+  if (_isShowingInter && now - _interShowStartRealtime > InterShowTimeout) {
+    _isShowingInter = false;
+    InterAdSpaceTimeAutoCounter = 0;
+  }
+  if (!_interCounterStarted || _isShowingInter || _isRating) return;
+  InterAdSpaceTimeAutoCounter += GetEngine().GetClock().DeltaTime();
+  const Manager* manager = GameManagerOfApp();
+  if (!manager) return;
+  if (InterAdSpaceTimeAutoCounter >= manager->InterAutoReloadTimer && !manager->IsLoading)
+    ShowInter();
+}
+
+void GameAds::OnEnterIngame() {
+  _rateIngameTimer = 0;
+  if (!_interCounterStarted) {
+    InterAdSpaceTimeAutoCounter = 0;
+    _interCounterStarted = true;
+  }
+}
+
+void GameAds::OnModeSelected() {
+  if (_secondShown) {
+    ShowInter();
+    return;
+  }
+  _secondShown = true;
+  if (TorvinAdsManager* ads = Ads())
+    ads->ShowAd(AD_TYPE::OPEN_AD_NATIVE, [](bool) {});
+  else
+    engine::Log::Warning("[GameAds] No ads manager: the entry ad is skipped");
+}
+
+void GameAds::ShowInter() {
+  if (_isShowingInter || _isRating) return;
+  TorvinAdsManager* ads = Ads();
+  if (!ads) {
+    // Nothing would ever answer: wait a whole period before trying again.
+    engine::Log::Warning("[GameAds] No ads manager: the ad is skipped");
+    InterAdSpaceTimeAutoCounter = 0;
+    return;
+  }
+  _isShowingInter = true;
+  _interShowStartRealtime = static_cast<float>(GetEngine().GetClock().RealTimeSinceStartup());
+  const unsigned request = ++_interRequest;
+  engine::MainThreadDispatcher* dispatcher = &GetEngine().Dispatcher();
+  ads->ShowAd(AD_TYPE::OPEN_AD_NATIVE, [this, alive = alive_, dispatcher, request](bool) {
+    dispatcher->Post([this, alive, request] {
+      if (!*alive || request != _interRequest) return;
+      _isShowingInter = false;
+      InterAdSpaceTimeAutoCounter = 0;
+    });
+  });
+}
+
+void GameAds::OnIngameToHome() {
+  engine::Log::Info("[Rate] Home pressed, ingameTime={:.1f}s pending={}", _rateIngameTimer,
+                    Bool(IsRatePending()));
+  if (_rateIngameTimer < rateAfterIngameSeconds) TryShowRate();
+}
+
+bool GameAds::TryShowRate() {
+  if (!IsRatePending()) return false;
+  engine::Log::Info("[Rate] RequestReview");
+  _rateShown = true;
+  _isRating = true;
+  if (TorvinAdsManager* ads = Ads()) ads->SetStopTrackingPaused();
+  engine::MainThreadDispatcher* dispatcher = &GetEngine().Dispatcher();
+  InAppReviewService::RequestReview(this, [this, alive = alive_, dispatcher] {
+    dispatcher->Post([this, alive] {
+      if (!*alive) return;
+      _isRating = false;
+      // Returning from the store's dialog must not count as a return to the app.
+      if (TorvinAdsManager* ads = Ads()) ads->SetStopTrackingPaused();
+    });
+  });
+  return true;
+}
+
+void GameAds::OnCompleteAdFirst() {
+  TorvinAdsFirst* first = Object().GetComponent<TorvinAdsFirst>();
+  if (!first) first = GetScene().FindObjectOfType<TorvinAdsFirst>(true);
+  if (first) first->StopAllCoroutines();
+  if (Manager* manager = GameManagerOfApp()) manager->CompleteOpenAd();
+  if (TorvinAdsManager* ads = Ads()) ads->OnLoadingSceneLoaded();
+}
