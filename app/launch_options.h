@@ -10,4 +10,6 @@ struct LaunchOptions {
   int frames = 600;               // headless: frames to run before quitting
   std::filesystem::path dataDir;  // empty: the platform default
   std::filesystem::path outputDir = "demo-output";
+  std::filesystem::path contentDir;  // empty: found next to the binary or in the build tree
+  std::filesystem::path recordFile;  // empty: no recording
 };

@@ -24,5 +24,12 @@ function(loopstage_content_wire_tests)
       LOOPSTAGE_CONTENT_DIR="${LOOPSTAGE_CONTENT_DIR}")
     add_dependencies(game_tests content)
   endif()
+  # The whole-game scenarios draw the screens with the generated art.
+  if(TARGET scenario_tests)
+    target_link_libraries(scenario_tests PRIVATE PkgConfig::SNDFILE)
+    target_compile_definitions(scenario_tests PRIVATE
+      LOOPSTAGE_CONTENT_DIR="${LOOPSTAGE_CONTENT_DIR}")
+    add_dependencies(scenario_tests content)
+  endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL loopstage_content_wire_tests)

@@ -35,7 +35,12 @@ bool Input::Apply(const Raw& raw, std::vector<int>& changed) {
   const bool changedThisFrame =
       std::find(changed.begin(), changed.end(), raw.finger) != changed.end();
   if (raw.kind == RawKind::Down) {
-    if (it != touches_.end()) return false;  // that finger is still down or ending: wait
+    if (it != touches_.end()) {
+      // The same finger again: after its end it starts a new touch next frame; while it is
+      // held the device lost a release, and the press is taken as a move.
+      if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return false;
+      return Apply({RawKind::Move, raw.finger, raw.position}, changed);
+    }
     if (!multiTouchEnabled && !touches_.empty()) return true;  // ignored finger
     Touch t;
     t.fingerId = raw.finger;

@@ -60,6 +60,7 @@ void Canvas::Awake() {
   auto* rt = Object().GetComponent<RectTransform>();
   if (rt || !IsRootCanvas()) return;
   rt = &Object().AddComponent<RectTransform>();
+  if (renderMode == RenderMode::WorldSpace) return;  // a world canvas keeps the size it is given
   const Screen& screen = Screen::Of(&GetEngine());
   const float scale = ScaleFactor();
   rt->anchorMin = rt->anchorMax = {0, 0};

@@ -39,7 +39,8 @@ class UMP : public engine::Cloneable<UMP> {
   engine::Task ContinuteLoadAd;
   bool IsChecking = false;
 
-  // Freezes the game (time scale 0) until gathering ends, then starts `continuation`.
+  // Freezes the game (time scale 0) until gathering ends, then starts `continuation` on this
+  // component. Run it on this component too (StartCoroutine), so it stops if the object goes.
   engine::Task DOGatherConsent(engine::Task continuation);
   // `onComplete` receives none on success, or the error message.
   void ShowPrivacyOptionsForm(engine::Button* privacyButton,

@@ -1,7 +1,7 @@
 // The session controller of the game scene: chosen theme, slot count, play state, and the two
 // theme lists ("default": one stage, one loop per figure; "custom": the split battle stage).
 // Scene singleton; main thread only. When the scene starts it waits for the loading overlay to
-// go (when an application controller is linked) and then starts the main music.
+// go (when the scene has an application controller) and then starts the main music.
 #pragma once
 
 #include <vector>
@@ -27,9 +27,10 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
   std::vector<GameStyle> GameDefaults;
   std::vector<GameStyle> GameCustoms;
 
-  // The application controller, when the scene has one (set by the composition root).
+  // The application controller's loading flag and in-game mark; none: the application
+  // controller of the scene, if there is one.
   ManagerLink* manager = nullptr;
-  // Music and sound effects (set by the composition root); none plays nothing.
+  // Where the main music and the drop sound go; none: the music and sound managers.
   SessionAudio* audio = nullptr;
 
   [[nodiscard]] bool IsGameDefault(GameStyle style) const;
@@ -40,8 +41,8 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
   // A session starts: the battle score forgets the last count, the state becomes Playing.
   void GameCreate();
 
-  // True once the start task has asked for the main music.
-  [[nodiscard]] bool MusicStarted() const { return musicStarted_; }
+  void PlayMainMusic(float volume);
+  void PlayCharacterDrop(float volume);
 
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -51,5 +52,4 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
 
  private:
   engine::Task StartTask();
-  bool musicStarted_ = false;
 };

@@ -1,6 +1,7 @@
 // What the session controller needs from the application controller: whether the loading
-// overlay is still up, and the in-game flag. The application controller implements it and the
-// composition root hands it to GameManager; a scene without one simply has none. Main thread.
+// overlay is still up, and the in-game flag. A composition root that links them itself hands
+// one to GameManager; without one GameManager looks for the application controller in the
+// scene. Main thread.
 #pragma once
 
 class ManagerLink {

@@ -134,3 +134,38 @@ TEST(InputScript, FeedsEventsAtTheirFrames) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(InputTouch, SecondPressOfAHeldFingerMovesIt) {
+  HeadlessRunner runner;
+  Input& input = runner.GetEngine().AddService<Input>();
+  input.PointerDown(0, {1, 1});
+  runner.Frames(2);
+  input.PointerDown(0, {9, 9});  // the release in between was lost
+  runner.Frames(1);
+  ASSERT_EQ(input.TouchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
+  input.PointerUp(0, {9, 9});
+  runner.Frames(1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST(InputTouch, PressRightAfterAReleaseStartsANewTouchNextFrame) {
+  HeadlessRunner runner;
+  Input& input = runner.GetEngine().AddService<Input>();
+  input.PointerDown(0, {1, 1});
+  runner.Frames(1);
+  input.PointerUp(0, {1, 1});
+  input.PointerDown(0, {5, 5});
+  runner.Frames(1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+  runner.Frames(1);
+  ASSERT_EQ(input.TouchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(input.GetTouch(0).position, (Vec2{5, 5}));
+}
+
+}  // namespace
+}  // namespace engine

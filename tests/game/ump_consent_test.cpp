@@ -36,7 +36,7 @@ struct Scene {
   }
 
   // Runs the gathering with a continuation that counts its runs.
-  void Gather() { runner.GetEngine().StartStaticTask(ump->DOGatherConsent(Continuation())); }
+  void Gather() { ump->StartCoroutine(ump->DOGatherConsent(Continuation())); }
   engine::Task Continuation() {
     ++continued;
     co_return;

@@ -147,7 +147,7 @@ TEST(ConsentThreads, TheGameComponentsObserveEveryStandInOnTheMainThread) {
     ++continued;
     co_return;
   };
-  runner.GetEngine().StartStaticTask(ump->DOGatherConsent(continuation()));
+  ump->StartCoroutine(ump->DOGatherConsent(continuation()));
   ASSERT_TRUE(RunUntil(runner, [&] {
     return continued == 1 && !ump->IsChecking && manager->IsInitialized && organic.has_value() &&
            firebase.Activations() == 1;

@@ -1,0 +1,49 @@
+#include "game/screens/drag_ui.h"
+
+#include "base/event/game_event.h"
+#include "engine/core/scene_object.h"
+#include "game/screens/screen_lookup.h"
+#include "game/stage/sound_spawn.h"
+
+void DragUI::Awake() {
+  rectTransform = Object().GetComponent<engine::RectTransform>();
+  canvas = Object().GetComponentInParent<engine::Canvas>();
+  canvasGroup = Object().GetComponent<engine::AlphaGroup>();
+}
+
+bool DragUI::LoopsReady() {
+  auto* sounds = Existing<SoundSpawn>();
+  return sounds && sounds->IsReady();
+}
+
+std::string DragUI::ItemName() const {
+  // While dragged the icon hangs under the screen; the item is remembered by the screen, and
+  // the event names the item the drag started from.
+  return item_ ? item_->Name() : std::string();
+}
+
+void DragUI::OnPointerDown(const engine::PointerEventData& /*data*/) {
+  if (!LoopsReady()) return;
+  isSelect = true;
+  item_ = Object().Parent();
+  if (!canvas) canvas = Object().GetComponentInParent<engine::Canvas>();
+  if (canvasGroup) canvasGroup->alpha = kDraggedAlpha;
+  GameEvent::OnUIDragDownMethod(ItemName());
+}
+
+void DragUI::OnDrag(const engine::PointerEventData& data) {
+  if (!LoopsReady() || !isSelect) return;
+  if (rectTransform) {
+    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    rectTransform->SetAnchoredPosition(rectTransform->AnchoredPosition() +
+                                       data.delta * (1.0f / scale));
+  }
+  GameEvent::OnUIDragMethod(ItemName());
+}
+
+void DragUI::OnPointerUp(const engine::PointerEventData& /*data*/) {
+  if (!LoopsReady() || !isSelect) return;
+  isSelect = false;
+  if (canvasGroup) canvasGroup->alpha = 1;
+  GameEvent::OnUIDragUpMethod(ItemName());
+}

@@ -1,0 +1,83 @@
+#include "game/screens/dw_animation.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/tween/object_tweens.h"
+#include "engine/tween/tween_manager.h"
+
+void DWAnimation::Start() {
+  if (!dWAnimtionTypes.empty()) StartCoroutine(Play());
+}
+
+engine::Task DWAnimation::Play() {
+  for (size_t i = 0; i < dWAnimtionTypes.size(); ++i) {
+    // The tweens are bound to this object, so the callback never outlives the component.
+    stepDone_ = false;
+    Run(dWAnimtionTypes[i], [this] { stepDone_ = true; });
+    const engine::WaitUntil finished{[this] { return stepDone_; }};
+    co_await finished;
+    co_await engine::WaitSeconds{0.1};
+  }
+}
+
+void DWAnimation::Run(DWAnimtionType type, std::function<void()> done) {
+  auto* tweens = GetEngine().GetService<engine::TweenManager>();
+  engine::SceneObject& self = Object();
+  if (!tweens) {
+    done();
+    return;
+  }
+  switch (type) {
+    case DWAnimtionType::Scale: {
+      _originalScale = self.localScale;
+      _toScale = _originalScale * 1.2f;
+      self.localScale = engine::Vec3::Zero();
+      engine::KillTweens(*tweens, self);
+      tweens->CreateSequence()
+          .Append(engine::TweenLocalScale(*tweens, self, _toScale, 0.5f)
+                      .SetEase(engine::Ease::InOutSine))
+          .Append(engine::TweenLocalScale(*tweens, self, _originalScale, 0.3f)
+                      .SetEase(engine::Ease::OutBounce))
+          .SetTarget(&self)
+          .OnComplete(std::move(done));
+      return;
+    }
+    case DWAnimtionType::LoopScale:
+      tweens->CreateSequence()
+          .Append(engine::TweenLocalScale(*tweens, self, engine::Vec3::One() * 1.1f, 0.5f)
+                      .SetEase(engine::Ease::InOutSine))
+          .Append(engine::TweenLocalScale(*tweens, self, engine::Vec3::One() * 0.9f, 0.5f)
+                      .SetEase(engine::Ease::InOutSine))
+          .SetLoops(-1)
+          .SetTarget(&self);
+      return;
+    case DWAnimtionType::LoopHorizontal:
+      if (!swingYTaken_) {
+        swingYTaken_ = true;
+        maxY = self.WorldPosition().y + 0.5f;
+        minY = self.WorldPosition().y - 0.5f;
+      }
+      tweens->CreateSequence()
+          .Append(engine::TweenWorldMoveY(*tweens, self, maxY, 1).SetEase(engine::Ease::InOutSine))
+          .Append(engine::TweenWorldMoveY(*tweens, self, minY, 1).SetEase(engine::Ease::InOutSine))
+          .SetLoops(-1)
+          .SetTarget(&self);
+      return;
+    case DWAnimtionType::LoopVertical:
+      if (!swingXTaken_) {
+        swingXTaken_ = true;
+        maxX = self.WorldPosition().x + 0.5f;
+        minX = self.WorldPosition().x - 0.5f;
+      }
+      tweens->CreateSequence()
+          .Append(engine::TweenWorldMoveX(*tweens, self, maxX, 1).SetEase(engine::Ease::InOutSine))
+          .Append(engine::TweenWorldMoveX(*tweens, self, minX, 1).SetEase(engine::Ease::InOutSine))
+          .SetLoops(-1)
+          .SetTarget(&self);
+      return;
+    case DWAnimtionType::MoveVerticalToCenter:
+      engine::TweenLocalMoveX(*tweens, self, 0, 2).OnComplete(std::move(done));
+      return;
+  }
+  done();
+}

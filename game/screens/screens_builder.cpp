@@ -1,0 +1,353 @@
+#include "game/screens/screens_builder.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "game/localization/language_localization.h"
+#include "game/localization/language_localization_data.h"
+#include "game/screens/bar_layout.h"
+#include "game/screens/canvas_system.h"
+#include "game/screens/character_ui_handle.h"
+#include "game/screens/drag_ui.h"
+#include "game/screens/dw_animation.h"
+#include "game/screens/game_loading_ui_canvas.h"
+#include "game/screens/game_ui_canvas.h"
+#include "game/screens/home_ui_canvas.h"
+#include "game/screens/popup_ui_canvas.h"
+#include "game/screens/setting_ui_canvas.h"
+#include "game/tutorial/tutorial_system.h"
+
+namespace {
+using engine::SceneObject;
+using engine::Vec2;
+
+struct Kit {
+  engine::Scene& scene;
+  std::filesystem::path media;
+
+  engine::RectTransform& Node(const std::string& name, SceneObject* parent, Vec2 at, Vec2 size,
+                              Vec2 anchor = {0.5f, 0.5f}) const {
+    SceneObject& o = scene.CreateObject(name, parent);
+    auto& rect = o.AddComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(at);
+    return rect;
+  }
+  // A node covering its whole parent.
+  engine::RectTransform& Stretch(const std::string& name, SceneObject* parent) const {
+    engine::RectTransform& rect = Node(name, parent, {0, 0}, {0, 0});
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.SetAnchoredPosition({0, 0});
+    return rect;
+  }
+  engine::Image& Picture(SceneObject& o, const std::string& relative) const {
+    auto& image = o.AddComponent<engine::Image>();
+    if (!relative.empty()) image.sprite = engine::Sprite::LoadPng((media / relative).string());
+    image.preserveAspect = true;
+    return image;
+  }
+  engine::Image& Fill(SceneObject& o, engine::Color color) const {
+    auto& image = o.AddComponent<engine::Image>();
+    image.color = color;
+    return image;
+  }
+  engine::Text& Label(SceneObject& parent, const std::string& text, float size) const {
+    engine::RectTransform& rect = Stretch("Label", &parent);
+    auto& label = rect.Object().AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.raycastTarget = false;
+    return label;
+  }
+  template <typename T>
+  engine::Button& ButtonOf(const std::string& name, SceneObject* parent, Vec2 at, Vec2 size,
+                           T* target, void (T::*method)(), Vec2 anchor = {0.5f, 0.5f}) const {
+    engine::RectTransform& rect = Node(name, parent, at, size, anchor);
+    Picture(rect.Object(), "ui/buttons/" + name + ".png");
+    auto& button = rect.Object().AddComponent<engine::Button>();
+    if (target) button.onClick.AddPersistentListener(target, method);
+    return button;
+  }
+};
+
+using HomeButton = void (HomeUICanvas::*)();
+HomeButton ButtonFor(GameStyle style) {
+  switch (style) {
+    case GameStyle::Normal:
+      return &HomeUICanvas::BtnSingle;
+    case GameStyle::Horror:
+      return &HomeUICanvas::BtnSingleHorror;
+    case GameStyle::Battle_Single:
+      return &HomeUICanvas::BtnSingleHuman;
+    case GameStyle::Battle:
+      return &HomeUICanvas::BtnBatteBeat;
+    case GameStyle::Monster:
+      return &HomeUICanvas::BtnSingleMonster;
+    case GameStyle::Monstrous:
+      return &HomeUICanvas::BtnSingleMonstrous;
+    case GameStyle::ItalianBrainrot:
+      return &HomeUICanvas::BtnSingleItalianBrainrot;
+    case GameStyle::Kpop:
+      return &HomeUICanvas::BtnSingleKpop;
+    case GameStyle::PoppyPlaytime:
+      return &HomeUICanvas::BtnSinglePoppyPlaytime;
+  }
+  return &HomeUICanvas::BtnSingle;
+}
+
+const SceneObject& BuildItemTemplate(const Kit& kit) {
+  SceneObject& root = kit.scene.CreateTemplate("CharacterUI");
+  auto& rootRect = root.AddComponent<engine::RectTransform>();
+  rootRect.sizeDelta = {170, 170};
+  kit.Fill(root, {1, 1, 1, 0.15f});
+  auto& handle = root.AddComponent<CharacterUIHandle>();
+  engine::RectTransform& iconRect = kit.Node("Icon", &root, {0, 0}, {150, 150});
+  handle.icon = &kit.Picture(iconRect.Object(), "");
+  iconRect.Object().AddComponent<engine::AlphaGroup>();
+  iconRect.Object().AddComponent<DragUI>();
+  // The badge covers the whole item and takes its touches: a locked item never starts a drag.
+  engine::RectTransform& badge = kit.Node("Lock", &root, {0, 0}, {170, 170});
+  kit.Fill(badge.Object(), {0, 0, 0, 0.45f});
+  engine::RectTransform& lockIcon = kit.Node("LockIcon", &badge.Object(), {0, 0}, {90, 90});
+  kit.Picture(lockIcon.Object(), "ui/buttons/Lock.png").raycastTarget = false;
+  auto& unlock = badge.Object().AddComponent<engine::Button>();
+  unlock.onClick.AddPersistentListener(&handle, &CharacterUIHandle::BtnUnlockWithAds);
+  handle.locked = &badge.Object();
+  return root;
+}
+
+void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
+                     const ScreensSpec& spec) {
+  engine::RectTransform& root = kit.Stretch("GameUICanvas", canvas);
+  GameUICanvas& game = root.Object().AddComponent<GameUICanvas>();
+  out.game = &game;
+  game.ads = spec.ads;
+  if (spec.settings) {
+    game.SpaceTimeButton = spec.settings->gameUICanvas.SpaceTimeButton;
+    game.offScaleSpeed = spec.settings->gameUICanvas.offScaleSpeed;
+  }
+  // The bottom bar: a horizontal scroll view over the items.
+  engine::RectTransform& bar = kit.Node("Bar", &root.Object(), {0, 0}, {0, 220}, {0, 0});
+  bar.anchorMax = {1, 0};
+  bar.pivot = {0.5f, 0};
+  bar.SetAnchoredPosition({0, 0});
+  kit.Fill(bar.Object(), {0.08f, 0.08f, 0.12f, 0.85f});
+  bar.Object().AddComponent<engine::RectMask>();
+  auto& scroll = bar.Object().AddComponent<engine::ScrollRect>();
+  scroll.vertical = false;
+  engine::RectTransform& content = kit.Node("Content", &bar.Object(), {0, 0}, {0, 200}, {0, 0.5f});
+  content.pivot = {0, 0.5f};
+  content.SetAnchoredPosition({0, 0});
+  content.Object().AddComponent<BarLayout>();
+  scroll.content = &content;
+  game.Content = &content.Object();
+  out.itemTemplate = game.CharacterUIPrefab = &BuildItemTemplate(kit);
+
+  const Vec2 topLeft{0, 1};
+  SceneObject* screen = &root.Object();
+  kit.ButtonOf("BtnHome", screen, {90, -90}, {120, 120}, &game, &GameUICanvas::BtnHome, topLeft);
+  kit.ButtonOf("BtnReset", screen, {230, -90}, {120, 120}, &game, &GameUICanvas::BtnReset, topLeft);
+  kit.ButtonOf("BtnAuto", screen, {370, -90}, {120, 120}, &game, &GameUICanvas::BtnAuto, topLeft);
+  const Vec2 topRight{1, 1};
+  game.BtnUnlockTransform = &kit.ButtonOf("BtnUnlock", screen, {-90, -90}, {120, 120}, &game,
+                                          &GameUICanvas::BtnUnlock, topRight)
+                                 .Object();
+  game.BtnAddTransform = &kit.ButtonOf("BtnAdd", screen, {-230, -90}, {120, 120}, &game,
+                                       &GameUICanvas::AddSlotInGame, topRight)
+                              .Object();
+  game.BtnAddTransform->SetActive(false);
+
+  // The battle bar: the fill grows from the left, the marker rides on it.
+  engine::RectTransform& score = kit.Node("Mode3Score", screen, {0, -90}, {800, 40}, {0.5f, 1});
+  kit.Fill(score.Object(), {0.9f, 0.2f, 0.25f, 1});
+  engine::RectTransform& fill = kit.Stretch("Fill", &score.Object());
+  engine::Image& fillImage = kit.Fill(fill.Object(), {0.2f, 0.5f, 1, 1});
+  fillImage.type = engine::ImageType::Filled;
+  fillImage.fillMethod = engine::FillMethod::Horizontal;
+  fillImage.fillAmount = 0.5f;
+  engine::RectTransform& marker =
+      kit.Node("Marker", &score.Object(), {400, 0}, {24, 70}, {0, 0.5f});
+  kit.Fill(marker.Object(), engine::Color::White());
+  game.Mode3ScoreObject = &score;
+  game.Mode3ScoreImage = &fillImage;
+  game.Mode3TargetPosition = &marker;
+  score.Object().SetActive(false);
+}
+
+void BuildHomeScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
+                     const ScreensSpec& spec) {
+  engine::RectTransform& root = kit.Stretch("HomeUICanvas", canvas);
+  kit.Fill(root.Object(), {0.1f, 0.12f, 0.2f, 1});
+  HomeUICanvas& home = root.Object().AddComponent<HomeUICanvas>();
+  out.home = &home;
+  if (spec.settings) home.storePageUrl = spec.settings->storePageUrl;
+  std::vector<std::string> modes;
+  if (spec.settings) modes = spec.settings->homeUICanvas._btnModes;
+  if (modes.empty())
+    for (const ThemeButton& button : kThemeButtons) modes.emplace_back(button.modeName);
+  for (size_t i = 0; i < modes.size(); ++i) {
+    const ThemeButton* theme = nullptr;
+    for (const ThemeButton& button : kThemeButtons)
+      if (button.modeName == modes[i]) theme = &button;
+    if (!theme) continue;
+    const float x = -500.0f + 500.0f * static_cast<float>(i % 3);
+    const float y = 300.0f - 250.0f * static_cast<float>(i / 3);
+    engine::RectTransform& node = kit.Node(modes[i], &root.Object(), {x, y}, {420, 220});
+    kit.Picture(node.Object(), "ui/modes/" + std::string(GameStyleName(theme->style)) + ".png");
+    node.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(
+        &home, ButtonFor(theme->style));
+    auto& pop = node.Object().AddComponent<DWAnimation>();
+    pop.dWAnimtionTypes = {DWAnimation::DWAnimtionType::Scale};
+    kit.Node("Position", &node.Object(), {60, -40}, {10, 10});
+    home._btnModes.push_back(&node.Object());
+  }
+  const Vec2 topRight{1, 1};
+  kit.ButtonOf("BtnSetting", &root.Object(), {-90, -90}, {120, 120}, &home,
+               &HomeUICanvas::BtnSetting, topRight);
+  kit.ButtonOf("BtnCheckin", &root.Object(), {-230, -90}, {120, 120}, &home,
+               &HomeUICanvas::BtnCheckin, topRight);
+  kit.ButtonOf("BtnRate", &root.Object(), {-370, -90}, {120, 120}, &home, &HomeUICanvas::BtnRate,
+               topRight);
+}
+
+template <typename T>
+T& BuildPopup(const Kit& kit, SceneObject* layer, const SceneSettings::PopupSettings& settings) {
+  engine::RectTransform& root = kit.Stretch(settings.popup + "Popup", layer);
+  kit.Fill(root.Object(), {0, 0, 0, 0.55f});  // blocks the screen below
+  T& popup = root.Object().AddComponent<T>();
+  popup.popup = ParsePopup(settings.popup).value_or(Popup::None);
+  popup.popupAnimation =
+      ParsePopupAnimation(settings.popupAnimation).value_or(PopupAnimation::None);
+  engine::RectTransform& panel = kit.Node("Panel", &root.Object(), {0, 0}, {900, 640});
+  auto& picture = root.Object().GetScene().CreateObject("Picture", &panel.Object());
+  picture.AddComponent<engine::RectTransform>().anchorMin = {0, 0};
+  picture.GetComponent<engine::RectTransform>()->anchorMax = {1, 1};
+  picture.GetComponent<engine::RectTransform>()->sizeDelta = {0, 0};
+  kit.Picture(picture, "");
+  if (!settings.panel.path.empty())
+    picture.GetComponent<engine::Image>()->sprite = engine::Sprite::LoadPng(settings.panel.path);
+  kit.ButtonOf("BtnClose", &panel.Object(), {-60, -60}, {90, 90}, static_cast<PopupCanvas*>(&popup),
+               &PopupCanvas::Hide, {1, 1});
+  popup.panel = &panel;
+  root.Object().SetActive(false);
+  return popup;
+}
+
+void BuildPopups(const Kit& kit, SceneObject* canvas, BuiltScreens& out, const ScreensSpec& spec) {
+  engine::RectTransform& layer = kit.Stretch("PopupUICanvas", canvas);
+  PopupUICanvas& popups = layer.Object().AddComponent<PopupUICanvas>();
+  out.popups = &popups;
+  std::vector<SceneSettings::PopupSettings> list;
+  if (spec.settings) list = spec.settings->popupUICanvas;
+  for (const auto& entry : list) {
+    if (entry.popup == "Setting") {
+      SettingUICanvas& setting = BuildPopup<SettingUICanvas>(kit, &layer.Object(), entry);
+      SceneObject* panel = &setting.panel->Object();
+      struct Toggle {
+        const char* name;
+        void (SettingUICanvas::*method)();
+        SceneObject** field;
+      };
+      const Toggle toggles[] = {{"Music", &SettingUICanvas::BtnMusic, &setting.Music},
+                                {"Sound", &SettingUICanvas::BtnSound, &setting.Sound},
+                                {"Vibration", &SettingUICanvas::BtnVibration, &setting.Vibration}};
+      float y = 150;
+      for (const Toggle& toggle : toggles) {
+        engine::RectTransform& node = kit.Node(toggle.name, panel, {0, y}, {500, 120});
+        kit.Fill(node.Object(), {0.15f, 0.15f, 0.2f, 1});
+        node.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(&setting,
+                                                                                   toggle.method);
+        engine::RectTransform& on = kit.Node(toggle.name, &node.Object(), {180, 0}, {100, 80});
+        kit.Fill(on.Object(), {0.2f, 0.85f, 0.4f, 1}).raycastTarget = false;
+        kit.Label(node.Object(), toggle.name, 48).Object().AddComponent<LanguageLocalization>();
+        *toggle.field = &node.Object();
+        y -= 150;
+      }
+      popups.PopupCanvas.push_back(&setting);
+      out.setting = &setting;
+    } else {
+      popups.PopupCanvas.push_back(&BuildPopup<PopupCanvas>(kit, &layer.Object(), entry));
+    }
+  }
+}
+}  // namespace
+
+BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& spec) {
+  BuiltScreens out;
+  const Kit kit{scene, spec.mediaDir};
+
+  // The UI sees the stage's world 30 units to the right and 1 unit down.
+  SceneObject& cameraObject = scene.CreateObject("UICamera");
+  engine::Vec3 stage{0, 0, -10};
+  float size = 5;
+  if (spec.stageCamera) {
+    stage = spec.stageCamera->Object().WorldPosition();
+    size = spec.stageCamera->orthographicSize;
+  }
+  cameraObject.localPosition = {stage.x + 30, stage.y - 1, stage.z};
+  out.uiCamera = &cameraObject.AddComponent<engine::Camera>();
+  out.uiCamera->orthographicSize = size;
+  out.uiCamera->depth = 10;
+  out.uiCamera->clearColor = false;
+
+  SceneObject& canvasObject = scene.CreateObject("Canvas");
+  out.canvas = &canvasObject.AddComponent<engine::Canvas>();
+  out.canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+  out.canvas->worldCamera = out.uiCamera;
+  out.canvas->planeDistance = 10;
+  out.canvas->UpdateLayout();
+
+  BuildGameScreen(kit, &canvasObject, out, spec);
+  BuildHomeScreen(kit, &canvasObject, out, spec);
+  BuildPopups(kit, &canvasObject, out, spec);
+
+  engine::RectTransform& hand = kit.Node("Hand", &canvasObject, {0, 0}, {140, 140});
+  kit.Picture(hand.Object(), "").raycastTarget = false;
+  if (spec.settings && spec.settings->tutorial.hand.IsSet())
+    hand.Object().GetComponent<engine::Image>()->sprite =
+        engine::Sprite::LoadPng(spec.settings->tutorial.hand.path);
+  hand.Object().SetActive(false);
+
+  engine::RectTransform& overlay = kit.Stretch("GameLoadingUICanvas", &canvasObject);
+  auto& group = overlay.Object().AddComponent<engine::AlphaGroup>();
+  auto& loading = overlay.Object().AddComponent<GameLoadingUICanvas>();
+  engine::RectTransform& overlayContent = kit.Stretch("Content", &overlay.Object());
+  kit.Fill(overlayContent.Object(), {0.05f, 0.05f, 0.08f, 1});
+  kit.Label(overlayContent.Object(), "Loading...", 64);
+  overlayContent.Object().SetActive(false);
+  loading._canvasGroup = &group;
+  loading._content = &overlayContent.Object();
+  loading.ads = spec.ads;
+  out.loading = &loading;
+
+  SceneObject& systems = scene.CreateObject("CanvasSystem");
+  CanvasSystem& canvasSystem = systems.AddComponent<CanvasSystem>();
+  canvasSystem._homeUICanvas = out.home;
+  canvasSystem._gameUICanvas = out.game;
+  canvasSystem._popupUICanvas = out.popups;
+  canvasSystem._loadingUICanvas = out.loading;
+  canvasSystem._screenUICanvas = {&out.home->Object(), &out.game->Object()};
+  out.canvasSystem = &canvasSystem;
+
+  SceneObject& tutorialObject = scene.CreateObject("TutorialSystem");
+  out.tutorial = &tutorialObject.AddComponent<TutorialSystem>();
+  out.tutorial->hand = &hand.Object();
+  if (spec.settings) {
+    out.tutorial->_isTutorial = spec.settings->tutorial._isTutorial;
+    out.tutorial->_autoDelay = spec.settings->tutorial._autoDelay;
+  }
+
+  SceneObject& localization = scene.CreateObject("LanguageLocalizationData");
+  out.localization = &localization.AddComponent<LanguageLocalizationData>();
+  out.localization->languageTranslate = spec.translations;
+  return out;
+}

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "base/storage/unlock_time.h"
+#include "engine/time/clock.h"
+#include "game/screens/popup_canvas.h"
+#include "screens_rig.h"
+
+namespace {
+using screens_test::ScreensRig;
+using namespace std::chrono_literals;
+
+TEST(ScreensScenario, DragOverTwoSlotsHighlightsOnlyTheLatestAndLeavingRemovesIt) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  const std::string id = rig.FreeIds().at(0);
+  engine::SceneObject* icon = rig.IconOf(id);
+  ASSERT_NE(icon, nullptr);
+  const auto slots = rig.FreeSlots();
+  ASSERT_GE(slots.size(), 2u);
+
+  rig.Press(rig.ScreenOf(*icon));
+  rig.MoveTo(rig.ScreenOfSlot(*slots[0]));
+  EXPECT_EQ(rig.ui.game->DraggedIcon(), icon);
+  EXPECT_EQ(rig.ui.game->HighlightedSlot(), slots[0]);
+  EXPECT_TRUE(ScreensRig::Highlighted(slots[0]));
+
+  rig.MoveTo(rig.ScreenOfSlot(*slots[1]));
+  EXPECT_EQ(rig.ui.game->HighlightedSlot(), slots[1]);
+  EXPECT_TRUE(ScreensRig::Highlighted(slots[1]));
+  EXPECT_FALSE(ScreensRig::Highlighted(slots[0]));
+
+  rig.MoveTo({960, 1050});  // the top edge, far from every slot
+  EXPECT_EQ(rig.ui.game->HighlightedSlot(), nullptr);
+  for (auto* slot : slots) EXPECT_FALSE(ScreensRig::Highlighted(slot));
+
+  // Dropped outside: the icon slides back to its item and nothing is placed.
+  rig.Release();
+  rig.runner.RunSeconds(0.3);
+  EXPECT_EQ(rig.ui.game->DraggedIcon(), nullptr);
+  EXPECT_EQ(icon->Parent(), rig.Item(id));
+  EXPECT_TRUE(icon->ActiveSelf());
+  EXPECT_LT(engine::Vec3::Distance(icon->WorldPosition(), rig.Item(id)->WorldPosition()), 1e-3f);
+  EXPECT_TRUE(rig.stage.spawn->CreateObjects.empty());
+}
+
+TEST(ScreensScenario, ASecondDragDownDuringADragIsIgnoredAndTheDropPlaces) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  const std::string first = rig.FreeIds().at(0);
+  const std::string second = rig.FreeIds().at(1);
+  engine::SceneObject* icon = rig.IconOf(first);
+  const auto slots = rig.FreeSlots();
+  rig.Press(rig.ScreenOf(*icon));
+  rig.MoveTo(rig.ScreenOfSlot(*slots[2]));
+  GameEvent::OnUIDragDownMethod(second);
+  EXPECT_EQ(rig.ui.game->DraggedIcon(), icon);
+  EXPECT_EQ(rig.IconOf(second)->Parent(), rig.Item(second));  // still in the bar
+  rig.MoveTo(rig.ScreenOfSlot(*slots[2]) + engine::Vec2{3, 3}, 2);
+  rig.Release();
+  rig.runner.Frames(20);
+  ASSERT_EQ(rig.stage.spawn->CreateObjects.size(), 1u);
+  EXPECT_EQ(rig.stage.spawn->CreateObjects[0]->Name(), first);
+  EXPECT_FALSE(icon->ActiveSelf());  // hidden while its character is on the stage
+  EXPECT_EQ(icon->Parent(), rig.Item(first));
+  EXPECT_EQ(rig.ui.game->DraggedIcon(), nullptr);
+  EXPECT_EQ(rig.stage.sessionAudio.drops, 1);
+
+  // Removing the character shows the icon again.
+  rig.stage.spawn->RemoveCharacter(rig.stage.spawn->CreateObjects[0]);
+  rig.runner.Frames(30);
+  EXPECT_TRUE(icon->ActiveSelf());
+}
+
+TEST(ScreensScenario, HomeAndResetAreIgnoredForSixTenthsOfASecondAfterAnAutoPlacement) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  rig.ads.banner.clear();
+  rig.ui.game->BtnAuto();
+  ASSERT_EQ(rig.stage.spawn->CreateObjects.size(), 1u);
+  const double placedAt = rig.engine.GetClock().Time();
+  rig.runner.RunSeconds(0.5);
+  rig.ui.game->BtnReset();
+  rig.ui.game->BtnHome();
+  rig.runner.Frames(5);
+  EXPECT_EQ(rig.stage.spawn->CreateObjects.size(), 1u);
+  EXPECT_TRUE(rig.ads.banner.empty());  // no loading overlay either
+  while (rig.engine.GetClock().Time() - placedAt < 0.6) rig.runner.Frames(1);
+  rig.ui.game->BtnReset();
+  rig.runner.Frames(30);
+  EXPECT_TRUE(rig.stage.spawn->CreateObjects.empty());
+  EXPECT_EQ(rig.ActiveCount(), 8);
+  rig.ui.game->BtnHome();
+  rig.runner.RunSeconds(1.5);
+  EXPECT_EQ(rig.ui.canvasSystem->ScreenID, CanvasSystem::kHome);
+  EXPECT_EQ(rig.stage.game->State, GameState::Stop);
+}
+
+TEST(ScreensScenario, AutoGivesUpAfterItsMissesWhenEveryFreeIconIsOnTheStage) {
+  ScreensRig rig(4);  // four free characters, eight slots
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  for (int i = 0; i < 4; ++i) {
+    rig.ui.game->BtnAuto();
+    rig.runner.Frames(20);
+  }
+  ASSERT_EQ(rig.stage.spawn->CreateObjects.size(), 4u);
+  for (const auto& id : rig.FreeIds()) EXPECT_FALSE(rig.IconOf(id)->ActiveSelf());
+  rig.ui.game->BtnAuto();
+  rig.runner.Frames(20);
+  EXPECT_EQ(rig.stage.spawn->CreateObjects.size(), 4u);
+  EXPECT_EQ(rig.FreeSlots().size(), 4u);
+}
+
+TEST(ScreensScenario, AnUnlockLastsTwelveHours) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  std::string paid;
+  for (const auto& entry : rig.stage.catalog.Characters)
+    if (entry.PayType == PayType::Ads) {
+      paid = entry.ID;
+      break;
+    }
+  ASSERT_FALSE(paid.empty());
+  const auto start = std::chrono::system_clock::now();
+  rig.device.SetNowOverride(start);
+  RuntimeStorageData::Player->AddCharacterUnlockData(paid);
+
+  rig.device.SetNowOverride(start + 11h + 59min);
+  rig.PickTheme("SingleNormalBeat - 1");
+  ASSERT_NE(rig.Item(paid), nullptr);
+  EXPECT_EQ(rig.Item(paid)->Name(), paid);
+  EXPECT_FALSE(rig.Item(paid)->Find("Lock")->ActiveSelf());
+
+  rig.device.SetNowOverride(start + 12h + 1min);
+  rig.ui.game->CreateUIGame();
+  EXPECT_EQ(rig.Item(paid)->Name(), paid + "_ads");
+  EXPECT_TRUE(rig.Item(paid)->Find("Lock")->ActiveSelf());
+}
+
+TEST(ScreensScenario, TheLockBadgeTakesTheTouchAndUnlocksAfterAWatchedAd) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  std::string paid;
+  for (const auto& entry : rig.stage.catalog.Characters)
+    if (entry.PayType == PayType::Ads) {
+      paid = entry.ID;
+      break;
+    }
+  engine::SceneObject* item = rig.Item(paid);
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->Name(), paid + "_ads");
+  EXPECT_TRUE(rig.ui.game->BtnUnlockTransform->ActiveSelf());
+  // Scroll the item into view first.
+  rig.ui.game->Content->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
+      {-item->GetComponent<engine::RectTransform>()->AnchoredPosition().x + 900, 0});
+  rig.runner.Frames(2);
+
+  // A drag on a locked item never starts.
+  rig.Press(rig.ScreenOf(*item));
+  rig.MoveTo(rig.ScreenOfSlot(*rig.FreeSlots()[0]));
+  EXPECT_EQ(rig.ui.game->DraggedIcon(), nullptr);
+  rig.Release();
+
+  rig.ads.answer = false;
+  rig.Tap(rig.ScreenOf(*item));
+  EXPECT_EQ(rig.ads.ads, 1);
+  EXPECT_EQ(item->Name(), paid + "_ads");
+  EXPECT_EQ(RuntimeStorageData::Player->GetCharacterUnlockData(paid), nullptr);
+
+  rig.ads.answer = true;
+  rig.Tap(rig.ScreenOf(*item));
+  EXPECT_EQ(rig.ads.ads, 2);
+  EXPECT_EQ(item->Name(), paid);
+  EXPECT_FALSE(item->Find("Lock")->ActiveSelf());
+  EXPECT_NE(RuntimeStorageData::Player->GetCharacterUnlockData(paid), nullptr);
+}
+
+TEST(ScreensScenario, AddSlotAsksForAnAdAndStopsAtTen) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal, GameStyle::Battle});
+  rig.PickTheme("SingleNormalBeat - 1");
+  EXPECT_TRUE(rig.ui.game->BtnAddTransform->ActiveSelf());
+  rig.ads.answer = false;
+  rig.ui.game->AddSlotInGame();
+  rig.runner.Frames(5);
+  EXPECT_EQ(rig.stage.game->NumberOfCharacter, 8);
+  rig.ads.answer = true;
+  rig.ui.game->AddSlotInGame();
+  rig.runner.Frames(30);
+  EXPECT_EQ(rig.ads.ads, 2);
+  EXPECT_EQ(rig.stage.game->NumberOfCharacter, 9);
+  EXPECT_EQ(rig.FreeSlots().size(), 9u);
+  rig.ui.game->AddSlotInGame();
+  rig.runner.Frames(30);
+  EXPECT_EQ(rig.stage.game->NumberOfCharacter, 10);
+  rig.ui.game->AddSlotInGame();
+  rig.runner.Frames(30);
+  EXPECT_EQ(rig.ads.ads, 3);  // at ten no ad is asked for
+  EXPECT_EQ(rig.stage.game->NumberOfCharacter, 10);
+}
+
+TEST(ScreensScenario, BattleThreeLeftOneRightEndsInFiveSecondsWithComplete) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Battle});
+  rig.PickTheme("BattleBeat_Solo");
+  ASSERT_EQ(rig.stage.game->NumberOfCharacter, 10);
+  EXPECT_TRUE(rig.ui.game->Mode3ScoreObject->Object().ActiveSelf());
+  std::vector<engine::SceneObject*> left, right;
+  for (auto* slot : rig.FreeSlots()) (slot->WorldPosition().x < 0 ? left : right).push_back(slot);
+  ASSERT_GE(left.size(), 3u);
+  ASSERT_GE(right.size(), 1u);
+  const auto ids = rig.FreeIds();
+  for (int i = 0; i < 3; ++i) rig.stage.Place(ids[i], left[i]);
+  rig.stage.Place(ids[3], right[0]);
+  EXPECT_FLOAT_EQ(rig.stage.support->Mode3GetSpeed(), 0.5f);
+  rig.ui.game->Mode3UIReset();
+  const double start = rig.engine.GetClock().Time();
+  PopupCanvas* complete = rig.ui.popups->Find(Popup::Complete);
+  ASSERT_NE(complete, nullptr);
+  rig.stage.RunUntil([&] { return complete->IsActive; }, 600);
+  const double took = rig.engine.GetClock().Time() - start;
+  EXPECT_NEAR(took, 5.0, 0.05);
+  EXPECT_EQ(rig.stage.game->State, GameState::Pause);
+  EXPECT_FLOAT_EQ(rig.ui.game->Mode3ScoreImage->fillAmount, 1);
+  const float markerX = rig.ui.game->Mode3TargetPosition->AnchoredPosition().x;
+  EXPECT_FLOAT_EQ(markerX, rig.ui.game->Mode3ScoreObject->Size().x);
+}
+
+TEST(ScreensScenario, OutsideTheBattleTheScoreBarNeverMoves) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  EXPECT_FALSE(rig.ui.game->Mode3ScoreObject->Object().ActiveSelf());
+  const auto ids = rig.FreeIds();
+  auto slots = rig.FreeSlots();
+  for (int i = 0; i < 3; ++i) rig.stage.Place(ids[i], slots[i]);
+  const float marker = rig.ui.game->Mode3TargetPosition->AnchoredPosition().x;
+  const float fill = rig.ui.game->Mode3ScoreImage->fillAmount;
+  rig.runner.RunSeconds(10);
+  EXPECT_FLOAT_EQ(rig.ui.game->Mode3ScoreImage->fillAmount, fill);
+  EXPECT_FLOAT_EQ(rig.ui.game->Mode3TargetPosition->AnchoredPosition().x, marker);
+  EXPECT_FALSE(rig.ui.popups->IsCanvas());
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "base/audio/music_manager.h"
+#include "base/audio/sound_manager.h"
+#include "engine/platform/log.h"
+#include "game/screens/screen_lookup.h"
+#include "game/screens/setting_ui_canvas.h"
+#include "game/services/firebase_manager.h"
+#include "screens_rig.h"
+
+namespace {
+using screens_test::ScreensRig;
+
+struct ThemeRow {
+  const char* mode;
+  GameStyle style;
+  int slots;
+  const char* event;
+};
+
+class ScreensHomeThemes : public ::testing::TestWithParam<ThemeRow> {};
+
+TEST_P(ScreensHomeThemes, APressRecordsTheModeLogsItsEventAndOpensTheGame) {
+  const ThemeRow row = GetParam();
+  ScreensRig rig;
+  rig.stage.scene.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
+  engine::LogCapture capture;
+  engine::SceneObject* button = nullptr;
+  for (auto* b : rig.ui.home->_btnModes)
+    if (b->Name() == row.mode) button = b;
+  ASSERT_NE(button, nullptr);
+  rig.runner.RunSeconds(1.0);
+  rig.Tap(rig.ScreenOf(*button));
+  // Recorded at the press, before the game screen shows.
+  EXPECT_EQ(RuntimeStorageData::Player->Modes, std::vector<std::string>{row.mode});
+  EXPECT_EQ(capture.Count(std::string("<color=green>") + row.event + "</color>"), 1);
+  EXPECT_EQ(rig.ads.banner, std::vector<std::string>{"hide"});
+  EXPECT_EQ(rig.ui.canvasSystem->ScreenID, CanvasSystem::kHome);
+  rig.runner.RunSeconds(1.5);
+  EXPECT_EQ(rig.ui.canvasSystem->ScreenID, CanvasSystem::kGame);
+  EXPECT_TRUE(rig.ui.game->Object().ActiveSelf());
+  EXPECT_FALSE(rig.ui.home->Object().ActiveSelf());
+  EXPECT_EQ(rig.stage.game->Style, row.style);
+  EXPECT_EQ(rig.stage.game->NumberOfCharacter, row.slots);
+  EXPECT_EQ(rig.stage.game->State, GameState::Playing);
+  EXPECT_EQ(rig.ads.banner, (std::vector<std::string>{"hide", "show"}));
+  EXPECT_EQ(capture.Count("[GameUICanvas] Create UI Game"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nine, ScreensHomeThemes,
+    ::testing::Values(
+        ThemeRow{"SingleNormalBeat - 1", GameStyle::Normal, 8, "Mode_Beat_1"},
+        ThemeRow{"SingleHorrorBeat - 2", GameStyle::Horror, 8, "Mode_Beat_2"},
+        ThemeRow{"SingleHumanBeat - 3", GameStyle::Battle_Single, 8, "Mode_Beat_3"},
+        ThemeRow{"BattleBeat_Solo", GameStyle::Battle, 10, "Mode_Battle"},
+        ThemeRow{"SingleMonsterBeat - 4", GameStyle::Monster, 8, "Mode_Beat_4"},
+        ThemeRow{"SingleMonsterBeat - 5", GameStyle::Monstrous, 8, "Mode_Beat_5"},
+        ThemeRow{"SingleMonsterBeat - 6", GameStyle::ItalianBrainrot, 8, "Mode_Beat_5"},
+        ThemeRow{"SingleKpopBeat - 7", GameStyle::Kpop, 8, "Mode_Beat_6"},
+        ThemeRow{"SinglePoppyPlaytimeBeat - 8", GameStyle::PoppyPlaytime, 8, "Mode_Beat_8"}));
+
+TEST(ScreensHome, PlayingAThemeTwiceRecordsItTwiceAndHomeComesBack) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Horror});
+  rig.PickTheme("SingleHorrorBeat - 2");
+  rig.stage.PlaceAt(rig.FreeIds()[0], 0);
+  engine::SceneObject* home = rig.ui.game->Object().Find("BtnHome");
+  ASSERT_NE(home, nullptr);
+  rig.Tap(rig.ScreenOf(*home));
+  rig.runner.RunSeconds(1.5);
+  EXPECT_EQ(rig.ui.canvasSystem->ScreenID, CanvasSystem::kHome);
+  EXPECT_EQ(rig.stage.game->State, GameState::Stop);
+  EXPECT_TRUE(rig.stage.spawn->CreateObjects.empty());
+  rig.PickTheme("SingleHorrorBeat - 2");
+  EXPECT_EQ(RuntimeStorageData::Player->Modes,
+            (std::vector<std::string>{"SingleHorrorBeat - 2", "SingleHorrorBeat - 2"}));
+}
+
+TEST(ScreensHome, RateOpensTheStorePageFromTheSettings) {
+  ScreensRig rig;
+  std::vector<std::string> opened;
+  rig.ui.home->openUrl = [&](std::string_view url) {
+    opened.emplace_back(url);
+    return true;
+  };
+  engine::SceneObject* rate = rig.ui.home->Object().Find("BtnRate");
+  ASSERT_NE(rate, nullptr);
+  rig.Tap(rig.ScreenOf(*rate));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], rig.stage.settings.storePageUrl);
+  EXPECT_FALSE(opened[0].empty());
+}
+
+TEST(ScreensHome, StoredSwitchesAreAppliedAtLaunch) {
+  ScreensRig rig(0, [](ScreensRig& r) {
+    RuntimeStorageData::Sound->isMusic = false;
+    r.stage.scene.CreateObject("MusicManager").AddComponent<MusicManager>();
+    r.stage.scene.CreateObject("SoundManager").AddComponent<SoundManager>();
+  });
+  auto* music = Existing<MusicManager>();
+  auto* sound = Existing<SoundManager>();
+  ASSERT_NE(music, nullptr);
+  EXPECT_TRUE(music->audioSource->Mute());
+  EXPECT_FALSE(sound->audioSourceNormal->Mute());
+}
+
+TEST(ScreensHome, SettingsTogglesFollowTheRecord) {
+  ScreensRig rig;
+  auto& music = rig.stage.scene.CreateObject("MusicManager").AddComponent<MusicManager>();
+  rig.stage.scene.CreateObject("SoundManager").AddComponent<SoundManager>();
+  rig.runner.Frames(1);
+  RuntimeStorageData::Sound->isMusic = false;
+  ASSERT_FALSE(music.audioSource->Mute());
+  engine::SceneObject* gear = rig.ui.home->Object().Find("BtnSetting");
+  rig.Tap(rig.ScreenOf(*gear));
+  rig.runner.RunSeconds(0.5);
+  SettingUICanvas* setting = rig.ui.setting;
+  ASSERT_TRUE(setting->IsActive);
+  EXPECT_TRUE(music.audioSource->Mute());  // the first opening applies the record
+  auto indicator = [](engine::SceneObject* toggle) { return toggle->Find(toggle->Name()); };
+  EXPECT_FALSE(indicator(setting->Music)->ActiveSelf());
+  EXPECT_TRUE(indicator(setting->Sound)->ActiveSelf());
+
+  rig.Tap(rig.ScreenOf(*setting->Music));
+  EXPECT_TRUE(RuntimeStorageData::Sound->isMusic);
+  EXPECT_FALSE(music.audioSource->Mute());
+  EXPECT_TRUE(indicator(setting->Music)->ActiveSelf());
+
+  const SoundSerializable before = *RuntimeStorageData::Sound;
+  rig.Tap(rig.ScreenOf(*setting->Vibration));
+  EXPECT_FALSE(RuntimeStorageData::Sound->isVibrate);
+  EXPECT_FALSE(indicator(setting->Vibration)->ActiveSelf());
+  EXPECT_EQ(RuntimeStorageData::Sound->isMusic, before.isMusic);
+  EXPECT_EQ(RuntimeStorageData::Sound->isSound, before.isSound);
+  EXPECT_FALSE(music.audioSource->Mute());
+
+  rig.ui.home->BtnSetting();  // already open: not replayed
+  EXPECT_TRUE(setting->IsActive);
+  engine::SceneObject* close = setting->panel->Object().Find("BtnClose");
+  rig.Tap(rig.ScreenOf(*close));
+  rig.runner.RunSeconds(0.5);
+  EXPECT_FALSE(setting->Object().ActiveSelf());
+}
+
+}  // namespace
