@@ -3,6 +3,7 @@
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
 #include "engine/platform/log.h"
+#include "game/screens/loading_canvas.h"
 #include "game/screens/screen_lookup.h"
 #include "game/screens/setting_ui_canvas.h"
 #include "game/services/firebase_manager.h"
@@ -143,4 +144,23 @@ TEST(ScreensHome, SettingsTogglesFollowTheRecord) {
   EXPECT_FALSE(setting->Object().ActiveSelf());
 }
 
+}  // namespace
+
+namespace {
+TEST(ScreensLoading, TheStartUpBarFillsAndFadesOutThenShowsTheBanner) {
+  screens_test::ScreensRig rig;
+  LoadingCanvas* startup = rig.ui.loadingCanvas;
+  ASSERT_NE(startup, nullptr);
+  bool filled = false;
+  startup->Show([&] { filled = true; }, 0, 0.9f, 15);
+  EXPECT_TRUE(startup->Object().ActiveSelf());
+  rig.runner.RunSeconds(7.5);
+  EXPECT_NEAR(startup->progress->fillAmount, 0.45f, 0.01f);
+  startup->Show([startup] { startup->Hide(); }, 0.9f, 1, 1);
+  EXPECT_TRUE(filled);  // the cut-short fill still completes
+  rig.runner.RunSeconds(1.5);
+  EXPECT_FALSE(startup->Object().ActiveSelf());
+  ASSERT_FALSE(rig.ads.banner.empty());
+  EXPECT_EQ(rig.ads.banner.back(), "show");
+}
 }  // namespace
