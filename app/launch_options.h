@@ -11,4 +11,5 @@ struct LaunchOptions {
   std::filesystem::path dataDir;  // empty: the platform default
   std::filesystem::path outputDir = "demo-output";
   std::filesystem::path contentDir;  // empty: found next to the binary or in the build tree
+  std::filesystem::path recordFile;  // empty: no recording
 };

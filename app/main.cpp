@@ -5,15 +5,27 @@
 
 #include "app/demo_session.h"
 #include "app/game_composition.h"
+#include "app/install_layout.h"
+#include "app/recording_session.h"
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/platform/crash_report.h"
 #include "engine/platform/log.h"
+#include "engine/platform/log_file.h"
+#include "engine/platform/paths.h"
+
+#ifndef LOOPSTAGE_VERSION
+#define LOOPSTAGE_VERSION "0.1.0"
+#endif
 
 namespace {
 
 int RunHeadless(const LaunchOptions& options) {
   engine::HeadlessRunner runner;
   GameComposition::InstallPlatform(runner.GetEngine(), options);
+  auto recording = RecordingSession::Begin(runner.GetEngine(), options.recordFile);
+  if (!options.recordFile.empty() && !recording) return EXIT_FAILURE;
   runner.Frames(options.frames);
+  if (recording) recording->Finish();
   runner.Quit();
   engine::Log::Info("[loopstage] ran {} frames headless ({:.2f} s of game time), then quit",
                     options.frames, runner.GetEngine().GetClock().Time());
@@ -25,17 +37,32 @@ int RunHeadless(const LaunchOptions& options) {
 int main(int argc, char** argv) {
   CLI::App cli{"Loopstage: a music-mixing game"};
   LaunchOptions options;
+  std::string logLevel = "info";
   cli.add_flag("--headless", options.headless, "Run without a window (fixed-step clock)");
   cli.add_option("--frames", options.frames, "Frames to run headless before quitting")
       ->check(CLI::PositiveNumber);
   cli.add_option("--data-dir", options.dataDir,
-                 "Where saves and preferences live (default: $XDG_DATA_HOME/loopstage)");
+                 "Where saves, preferences and logs live (default: $XDG_DATA_HOME/loopstage)");
   cli.add_flag("--demo", options.demo, "Play the scripted demo session");
   cli.add_option("--output", options.outputDir, "Folder for the demo's WAV and PNG files");
   cli.add_option("--content", options.contentDir,
                  "Folder of the generated content (default: installed or build tree)");
-  cli.set_version_flag("--version", "loopstage 0.1.0");
+  cli.add_option("--record", options.recordFile,
+                 "Record everything the mixer plays into FILE (WAV) and an OGG beside it");
+  cli.add_option("--log-level", logLevel, "Lowest level logged to stderr and the log file")
+      ->check(CLI::IsMember({"info", "warning", "error"}))
+      ->capture_default_str();
+  cli.set_version_flag("--version", "loopstage " LOOPSTAGE_VERSION);
+  cli.footer(
+      "Logs go to stderr and to loopstage.log in the data dir; a crash leaves a\n"
+      "crash-*.txt report beside it.");
   CLI11_PARSE(cli, argc, argv);
+
+  const auto level = engine::LogLevelFromString(logLevel).value_or(engine::LogLevel::Info);
+  engine::Log::SetConsoleLevel(level);
+  const auto dataDir = options.dataDir.empty() ? engine::Paths::DefaultDataDir() : options.dataDir;
+  const auto logFile = engine::LogFile::Open(dataDir, {.minimum = level});
+  if (logFile) engine::CrashReport::Install(dataDir);
 
   // Without a display SDL would open an invisible offscreen window; play the demo instead.
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");

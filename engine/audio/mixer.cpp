@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/mix_kernels.h"
@@ -64,6 +65,11 @@ void Mixer::Mix(float* out, int64_t frames) {
     clock_ += frames;
   }
   mixed_ += frames;
+  // Sequentially consistent with SetTap: either SetTap sees this block inside the old tap, or
+  // this block already sees the new one.
+  inTap_.store(true);
+  if (MixTap* tap = tap_.load()) tap->OnMixed(out, frames);
+  inTap_.store(false);
   if (reportPending_) {
     pending_.clock = clock_;
     pending_.mixed = mixed_;
@@ -72,6 +78,11 @@ void Mixer::Mix(float* out, int64_t frames) {
     AudioReport progress{lastBatch_, 0, false, clock_, mixed_};
     reports_.Push(progress);  // a lost progress report is superseded by the next one
   }
+}
+
+void Mixer::SetTap(MixTap* tap) {
+  tap_.store(tap);
+  while (inTap_.load()) std::this_thread::yield();
 }
 
 void Mixer::Unpark(Voice& v) {

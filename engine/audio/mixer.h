@@ -5,6 +5,7 @@
 // of one frame take effect on the same sample. Positions are integer frames.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,14 @@
 #include "engine/audio/spsc_queue.h"
 
 namespace engine {
+
+// Receives every block the mixer produced, on the audio thread, right after it was mixed: the
+// exact samples the device plays. Must not allocate, lock or log.
+class MixTap {
+ public:
+  virtual ~MixTap() = default;
+  virtual void OnMixed(const float* samples, int64_t frames) noexcept = 0;
+};
 
 class Mixer {
  public:
@@ -33,6 +42,10 @@ class Mixer {
   [[nodiscard]] SpscQueue<AudioCommand>& Commands() { return commands_; }
   // The audio thread pushes, the main thread pops.
   [[nodiscard]] SpscQueue<AudioReport>& Reports() { return reports_; }
+
+  // Main thread: from the next block on, every mixed block also goes to `tap` (nullptr: none).
+  // Returns once the audio thread is no longer inside the previous tap, which may then go.
+  void SetTap(MixTap* tap);
 
  private:
   struct Voice {
@@ -83,6 +96,8 @@ class Mixer {
   // has been delivered, so the main thread never misses the clock of a batch.
   bool reportPending_ = false;
   AudioReport pending_{};
+  std::atomic<MixTap*> tap_{nullptr};
+  std::atomic<bool> inTap_{false};
 };
 
 }  // namespace engine

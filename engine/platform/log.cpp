@@ -59,6 +59,16 @@ std::string_view ToString(LogLevel level) {
   return "info";
 }
 
+std::optional<LogLevel> LogLevelFromString(std::string_view name) {
+  for (LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error, LogLevel::Success})
+    if (ToString(level) == name) return level;
+  return std::nullopt;
+}
+
+bool AtLeast(LogLevel level, LogLevel minimum) {
+  return Rank(level) >= Rank(minimum);
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error, Success };
 
 [[nodiscard]] std::string_view ToString(LogLevel level);
+// "info", "warning" or "error" (as the command line takes them; "success" ranks as info).
+[[nodiscard]] std::optional<LogLevel> LogLevelFromString(std::string_view name);
+// Whether a line of `level` passes a `minimum` (success counts as info).
+[[nodiscard]] bool AtLeast(LogLevel level, LogLevel minimum);
 
 struct LogLine {
   LogLevel level;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "base/audio/music_manager.h"
+#include "base/audio/sound_manager.h"
 #include "game/session/game_support.h"
+#include "game/session/manager.h"
 
 bool GameManager::IsGameDefault(GameStyle style) const {
   return std::find(GameDefaults.begin(), GameDefaults.end(), style) != GameDefaults.end();
@@ -31,12 +34,31 @@ void GameManager::Start() {
 }
 
 engine::Task GameManager::StartTask() {
-  if (manager) {
-    ManagerLink* link = manager;
-    co_await engine::WaitUntil{[link] { return !link->IsLoading(); }};
-    link->SetIngame(true);
+  // Looked up, never created: a scene started without an application controller skips the
+  // wait for the loading overlay.
+  if (GetScene().FindObjectOfType<Manager>()) {
+    co_await engine::WaitUntil{[] {
+      const Manager* manager = Manager::Instance();
+      return !manager || !manager->IsLoading;
+    }};
+    if (Manager* manager = Manager::Instance()) manager->IsIngame = true;
   }
   co_await engine::NextFrame{};
-  musicStarted_ = true;
-  if (audio) audio->PlayMainMusic(1.0f);
+  PlayMainMusic(1.0f);
+}
+
+void GameManager::PlayMainMusic(float volume) {
+  if (audio) {
+    audio->PlayMainMusic(volume);
+  } else if (MusicManager* music = MusicManager::Instance()) {
+    music->PlaySound(Music::Main, volume);
+  }
+}
+
+void GameManager::PlayCharacterDrop(float volume) {
+  if (audio) {
+    audio->PlayCharacterDrop(volume);
+  } else if (SoundManager* sounds = SoundManager::Instance()) {
+    sounds->PlayOnShot(Sound::CharacterDrop, volume);
+  }
 }

@@ -1,14 +1,13 @@
 // The session controller of the game scene: chosen theme, slot count, play state, and the two
 // theme lists ("default": one stage, one loop per figure; "custom": the split battle stage).
 // Scene singleton; main thread only. When the scene starts it waits for the loading overlay to
-// go (when an application controller is linked) and then starts the main music.
+// go (when the scene has an application controller) and then starts the main music.
 #pragma once
 
 #include <vector>
 
 #include "base/pattern/mono_singleton.h"
 #include "game/content/game_style.h"
-#include "game/session/manager_link.h"
 #include "game/session/session_audio.h"
 
 class GameSupport;
@@ -27,9 +26,7 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
   std::vector<GameStyle> GameDefaults;
   std::vector<GameStyle> GameCustoms;
 
-  // The application controller, when the scene has one (set by the composition root).
-  ManagerLink* manager = nullptr;
-  // Music and sound effects (set by the composition root); none plays nothing.
+  // Where the main music and the drop sound go; none: the music and sound managers.
   SessionAudio* audio = nullptr;
 
   [[nodiscard]] bool IsGameDefault(GameStyle style) const;
@@ -40,8 +37,8 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
   // A session starts: the battle score forgets the last count, the state becomes Playing.
   void GameCreate();
 
-  // True once the start task has asked for the main music.
-  [[nodiscard]] bool MusicStarted() const { return musicStarted_; }
+  void PlayMainMusic(float volume);
+  void PlayCharacterDrop(float volume);
 
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -51,5 +48,4 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
 
  private:
   engine::Task StartTask();
-  bool musicStarted_ = false;
 };

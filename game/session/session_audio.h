@@ -1,6 +1,6 @@
 // The two sounds the session and the stage start themselves: the main music once loading is
-// over, and the drop sound of a placed figure. The music and sound managers implement it and the
-// composition root hands it to GameManager; without one nothing plays. Main thread.
+// over, and the drop sound of a placed figure. A composition root that routes them itself hands
+// one to GameManager; without one they go to the music and sound managers. Main thread.
 #pragma once
 
 class SessionAudio {

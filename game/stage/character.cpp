@@ -94,7 +94,7 @@ void Character::CreateCharacter(engine::Camera* gameCamera) {
   ShowIndicator("Mute", "Stop");
   ShowIndicator("Headphone", "Stop");
   ShowCharacterCanvas();
-  if (game && game->audio) game->audio->PlayCharacterDrop(1.0f);
+  if (game) game->PlayCharacterDrop(1.0f);
 }
 
 void Character::ShowLook(engine::SceneObject& look, GameStyle theme) {

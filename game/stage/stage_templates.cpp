@@ -1,12 +1,22 @@
 #include "game/stage/stage_templates.h"
 
+#include <optional>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "base/static/html_color.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/beat_detector.h"
+#include "engine/platform/log.h"
 #include "engine/render/collider.h"
 #include "engine/render/skeleton_animation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "game/content/figure_skeleton.h"
 #include "game/stage/character.h"
 #include "game/stage/character_canvas_handle.h"
 #include "game/stage/sound_prefab.h"
@@ -15,12 +25,73 @@ namespace {
 
 engine::SceneObject& Look(engine::Scene& scene, engine::SceneObject& parent,
                           const std::string& name,
-                          std::shared_ptr<const engine::SkeletonData> skeleton) {
+                          std::shared_ptr<const engine::SkeletonData> skeleton,
+                          const std::string& preferred) {
   engine::SceneObject& look = scene.CreateObject(name, &parent);
   auto& animation = look.AddComponent<engine::SkeletonAnimation>();
-  animation.SetSkeletonData(skeleton ? std::move(skeleton) : BareSkeleton());
-  animation.startingAnimation = "idle";
+  if (!skeleton) skeleton = BareSkeleton();
+  if (skeleton->FindAnimation(preferred))
+    animation.startingAnimation = preferred;
+  else if (!skeleton->animations.empty())
+    animation.startingAnimation = skeleton->animations.front().name;
+  animation.SetSkeletonData(std::move(skeleton));
   return look;
+}
+
+struct FigureFile {
+  std::string id;
+  std::map<std::string, std::shared_ptr<const engine::SkeletonData>> looks;
+  std::vector<std::string> lookNames;
+  std::optional<engine::Color> activeColor, inactiveColor;
+};
+
+std::optional<FigureFile> ReadFigureFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    engine::Log::Error("[StageTemplates] {}: cannot be read", path);
+    return std::nullopt;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Log::Error("[StageTemplates] {}: not a JSON object", path);
+    return std::nullopt;
+  }
+  FigureFile out;
+  if (!doc.contains("ID") || !doc["ID"].is_string()) {
+    engine::Log::Error("[StageTemplates] {}: field \"ID\" is missing or not a string", path);
+    return std::nullopt;
+  }
+  out.id = doc["ID"].get<std::string>();
+  if (!doc.contains("looks") || !doc["looks"].is_object()) {
+    engine::Log::Error("[StageTemplates] {}: field \"looks\" is missing or not an object", path);
+    return std::nullopt;
+  }
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  for (const auto& [name, file] : doc["looks"].items()) {
+    if (!file.is_string()) {
+      engine::Log::Error("[StageTemplates] {}: field \"looks.{}\" is not a string", path, name);
+      return std::nullopt;
+    }
+    std::string error;
+    auto skeleton = FigureSkeleton::Load((dir / file.get<std::string>()).string(), &error);
+    if (!skeleton) {
+      engine::Log::Error("[StageTemplates] {}: look \"{}\": {}", path, name, error);
+      return std::nullopt;
+    }
+    out.looks[name] = std::move(skeleton);
+    out.lookNames.push_back(name);
+  }
+  for (const char* field : {"activeColor", "inactiveColor"}) {
+    if (!doc.contains(field)) continue;
+    auto colour =
+        doc[field].is_string() ? HtmlColor::TryParse(doc[field].get<std::string>()) : std::nullopt;
+    if (!colour) {
+      engine::Log::Error("[StageTemplates] {}: field \"{}\" is not a colour", path, field);
+      return std::nullopt;
+    }
+    (std::string_view(field) == "activeColor" ? out.activeColor : out.inactiveColor) = colour;
+  }
+  return out;
 }
 
 engine::Image& UiImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name) {
@@ -62,7 +133,7 @@ engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTempl
 
   for (const std::string& name : spec.lookNames) {
     auto found = spec.looks.find(name);
-    Look(scene, root, name, found == spec.looks.end() ? nullptr : found->second);
+    Look(scene, root, name, found == spec.looks.end() ? nullptr : found->second, spec.animation);
   }
 
   engine::SceneObject& canvasObject = scene.CreateObject("CharacterCanvas", &root);
@@ -91,11 +162,34 @@ engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTempl
 }
 
 engine::SceneObject& BuildPlaceholderTemplate(
-    engine::Scene& scene, std::shared_ptr<const engine::SkeletonData> skeleton) {
+    engine::Scene& scene, std::shared_ptr<const engine::SkeletonData> skeleton,
+    std::shared_ptr<const engine::SkeletonData> normalSkeleton) {
   engine::SceneObject& root = scene.CreateTemplate("Slot");
-  Look(scene, root, "Normal", skeleton).SetActive(false);
-  Look(scene, root, "Horror", skeleton);
+  Look(scene, root, "Normal", normalSkeleton ? normalSkeleton : skeleton, "idle").SetActive(false);
+  Look(scene, root, "Horror", skeleton, "idle");
   return root;
+}
+
+engine::SceneObject* LoadFigureTemplate(engine::Scene& scene, const std::string& path) {
+  auto file = ReadFigureFile(path);
+  if (!file) return nullptr;
+  FigureTemplateSpec spec;
+  spec.id = file->id;
+  spec.looks = file->looks;
+  spec.lookNames = file->lookNames;
+  if (file->activeColor) spec.activeColor = *file->activeColor;
+  if (file->inactiveColor) spec.inactiveColor = *file->inactiveColor;
+  return &BuildFigureTemplate(scene, spec);
+}
+
+engine::SceneObject* LoadPlaceholderTemplate(engine::Scene& scene, const std::string& path) {
+  auto file = ReadFigureFile(path);
+  if (!file) return nullptr;
+  auto look = [&](const char* name) -> std::shared_ptr<const engine::SkeletonData> {
+    auto it = file->looks.find(name);
+    return it == file->looks.end() ? nullptr : it->second;
+  };
+  return &BuildPlaceholderTemplate(scene, look("Horror"), look("Normal"));
 }
 
 engine::SceneObject& BuildSoundPlayerTemplate(engine::Scene& scene) {

@@ -29,6 +29,8 @@ struct FigureTemplateSpec {
   engine::Color activeColor = engine::Color::White();
   engine::Color inactiveColor{0.35f, 0.35f, 0.35f, 1};
   engine::Vec3 colliderSize{1.2f, 2.0f, 1.0f};
+  // The animation each look plays from the start; a look without it plays its first one.
+  std::string animation = "dance";
 };
 
 // Root named by the identifier with Character and a box collider; one child per look with a
@@ -38,10 +40,18 @@ engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTempl
 
 // The grey slot figure with its "Normal" and "Horror" looks.
 engine::SceneObject& BuildPlaceholderTemplate(
-    engine::Scene& scene, std::shared_ptr<const engine::SkeletonData> skeleton = nullptr);
+    engine::Scene& scene, std::shared_ptr<const engine::SkeletonData> skeleton = nullptr,
+    std::shared_ptr<const engine::SkeletonData> normalSkeleton = nullptr);
 
 // An audio source, a SoundPrefab and a beat detector.
 engine::SceneObject& BuildSoundPlayerTemplate(engine::Scene& scene);
+
+// The figure description the content generator writes (figure.json: "ID", "activeColor",
+// "inactiveColor", "looks": {look name: skeleton file relative to it}) built into a figure
+// template; none, with an error naming the file and field, when it cannot be read.
+engine::SceneObject* LoadFigureTemplate(engine::Scene& scene, const std::string& path);
+// The placeholder's description (its "Normal" and "Horror" looks) built into its template.
+engine::SceneObject* LoadPlaceholderTemplate(engine::Scene& scene, const std::string& path);
 
 // A bare one-bone skeleton (no part picture) with one idle animation.
 [[nodiscard]] std::shared_ptr<const engine::SkeletonData> BareSkeleton();

@@ -46,6 +46,7 @@ struct CharacterRig : StageRig {
 
 TEST(Character, SetUpShowsTheThemeLookBindsTheLoopAndPlaysTheDropSound) {
   CharacterRig rig;
+  rig.CountDrops();
   engine::SceneObject* f = rig.PlaceAt(rig.Id(0), 0);
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->Find("Horror")->ActiveSelf());
@@ -54,7 +55,7 @@ TEST(Character, SetUpShowsTheThemeLookBindsTheLoopAndPlaysTheDropSound) {
   EXPECT_FLOAT_EQ(f->Find("Horror")->localScale.y, 1.0f);
   EXPECT_EQ(CharacterRig::Loop(f), rig.sounds->Find(rig.Id(0) + "_Horror"));
   EXPECT_FALSE(CharacterRig::Muted(f));
-  EXPECT_EQ(rig.sessionAudio.drops, 1);
+  EXPECT_EQ(rig.drops, 1);
   EXPECT_EQ(CharacterRig::MuteIcon(f), 1);  // audible
   EXPECT_EQ(CharacterRig::SoloIcon(f), 0);  // solo off
   EXPECT_EQ(CharacterRig::Tint(f), StageRig::Of(f)._activeColor);
@@ -84,12 +85,13 @@ TEST(Character, NoLookForTheThemeLeavesTheFigureWithoutPanelAndSound) {
   spec.lookNames = {"Normal", "Battle"};
   rig.resources.Register(rig.catalog.Characters[3].Prefab.path,
                          &BuildFigureTemplate(rig.scene, spec));
+  rig.CountDrops();
   engine::LogCapture log;
   engine::SceneObject* f = rig.PlaceAt(rig.Id(3), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Not found " + rig.Id(3)), 1);
   EXPECT_EQ(StageRig::Of(f).GetSoundData(), nullptr);
   EXPECT_TRUE(rig.sounds->Find(rig.Id(3) + "_Horror")->Mute());
-  EXPECT_EQ(rig.sessionAudio.drops, 0);
+  EXPECT_EQ(rig.drops, 0);
 }
 
 TEST(Character, PanelHidesAfterFiveSecondsAndEveryButtonPressRestartsThem) {

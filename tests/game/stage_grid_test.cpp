@@ -264,7 +264,6 @@ TEST(GameSpawn, SpawnMarksTheSlotThenSwitchesTheFigureOnWhenThePlaceholderHasClo
   EXPECT_FALSE(figure->ActiveSelf());
   EXPECT_EQ(rig.spawn->RuntimeDataObjects[3], figure);
   EXPECT_EQ(figure->WorldPosition(), slot->WorldPosition());
-  EXPECT_EQ(rig.sessionAudio.drops, 1);
   rig.runner.Frames(17);
   EXPECT_FALSE(figure->ActiveSelf());
   rig.runner.Frames(3);

@@ -1,64 +1,77 @@
 #include <gtest/gtest.h>
 
 #include "../scenario/stage_rig.h"
+#include "base/storage/runtime_storage_data.h"
+#include "game/session/manager.h"
 
 namespace {
 
 using stage_test::StageRig;
 
-struct FakeManager : ManagerLink {
-  bool loading = true;
-  bool ingame = false;
-  [[nodiscard]] bool IsLoading() const override { return loading; }
-  void SetIngame(bool value) override { ingame = value; }
-};
-
+// The session controller with the music manager, and an application controller when asked.
 struct SessionRig {
   engine::HeadlessRunner runner;
-  stage_test::RecordingAudio audio;
+  engine::AudioClipPtr mainMusic =
+      engine::AudioClip::FromPcm16("Main", std::vector<int16_t>(960, 0), 2);
+  MusicManager* music = nullptr;
+  Manager* manager = nullptr;
   GameManager* game = nullptr;
   GameSupport* support = nullptr;
 
-  explicit SessionRig(ManagerLink* manager) {
-    auto& object = runner.GetScene().CreateObject("GameManager");
+  explicit SessionRig(bool withManager) {
+    RuntimeStorageData::Reset();
+    // Saves at quit go to this test's own folder.
+    RuntimeStorageData::SetUpPaths(stage_test::ScratchDir("data"));
+    runner.GetEngine().AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
+    auto& scene = runner.GetScene();
+    auto& musicObject = scene.CreateObject("MusicManager");
+    musicObject.SetActive(false);
+    music = &musicObject.AddComponent<MusicManager>();
+    music->musics = {{Music::Main, mainMusic}};
+    musicObject.SetActive(true);
+    if (withManager) manager = &scene.CreateObject("Manager").AddComponent<Manager>();
+    auto& object = scene.CreateObject("GameManager");
     object.SetActive(false);
     support = &object.AddComponent<GameSupport>();
     game = &object.AddComponent<GameManager>();
     game->GameDefaults = {GameStyle::Normal, GameStyle::Horror, GameStyle::Battle_Single};
     game->GameCustoms = {GameStyle::Battle};
     game->GameSupport = support;
-    game->audio = &audio;
-    game->manager = manager;
     object.SetActive(true);
+  }
+  ~SessionRig() { RuntimeStorageData::Reset(); }
+
+  [[nodiscard]] bool MusicPlaying() const {
+    return music->audioSource->Clip() == mainMusic && music->audioSource->IsPlaying();
   }
 };
 
 TEST(GameManagerStart, WithoutAManagerTheMusicStartsOneFrameAfterTheSceneStarts) {
-  SessionRig rig(nullptr);
+  SessionRig rig(false);
   rig.runner.Frames(1);  // the scene starts: the task waits one frame
-  EXPECT_EQ(rig.audio.music, 0);
+  EXPECT_FALSE(rig.MusicPlaying());
   rig.runner.Frames(1);
-  EXPECT_EQ(rig.audio.music, 1);
-  rig.runner.Frames(30);
-  EXPECT_EQ(rig.audio.music, 1);
+  EXPECT_TRUE(rig.MusicPlaying());
 }
 
 TEST(GameManagerStart, WaitsForTheLoadingOverlayThenSetsInGameAndStartsTheMusic) {
-  FakeManager manager;
-  SessionRig rig(&manager);
+  SessionRig rig(true);
+  rig.manager->IsIngame = false;
+  ASSERT_TRUE(rig.manager->IsLoading);
   rig.runner.Frames(120);
-  EXPECT_EQ(rig.audio.music, 0);
-  EXPECT_FALSE(manager.ingame);
-  manager.loading = false;
+  EXPECT_FALSE(rig.MusicPlaying());
+  EXPECT_FALSE(rig.manager->IsIngame);
+  rig.manager->CompleteOpenAd();
+  EXPECT_FALSE(rig.manager->IsLoading);
   rig.runner.Frames(1);
-  EXPECT_TRUE(manager.ingame);
-  EXPECT_EQ(rig.audio.music, 0);
+  EXPECT_TRUE(rig.manager->IsIngame);
+  EXPECT_FALSE(rig.MusicPlaying());
   rig.runner.Frames(1);
-  EXPECT_EQ(rig.audio.music, 1);
+  EXPECT_TRUE(rig.MusicPlaying());
 }
 
 TEST(GameManager, ThemeListsAndSessionStart) {
-  SessionRig rig(nullptr);
+  SessionRig rig(false);
   GameManager& game = *rig.game;
   EXPECT_EQ(game.State, GameState::Stop);
   EXPECT_EQ(game.NumberOfCharacter, 7);
@@ -123,6 +136,28 @@ TEST(GameSupport, CountsOnlyInTheBattleTheme) {
   EXPECT_EQ(rig.support->ScoreLeft(), 1);
   EXPECT_EQ(rig.support->ScoreRight(), 1);
   EXPECT_FLOAT_EQ(rig.support->Mode3GetSpeed(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+struct RecordingAudio : SessionAudio {
+  int music = 0;
+  int drops = 0;
+  void PlayMainMusic(float) override { ++music; }
+  void PlayCharacterDrop(float) override { ++drops; }
+};
+
+TEST(GameManagerStart, AnAudioRouteGivenByTheSceneTakesTheMusicAndTheDrops) {
+  SessionRig rig(false);
+  RecordingAudio route;
+  rig.game->audio = &route;
+  rig.runner.Frames(2);
+  EXPECT_EQ(route.music, 1);
+  EXPECT_FALSE(rig.MusicPlaying()) << "the music manager is not asked as well";
+  rig.game->PlayCharacterDrop(1.0f);
+  EXPECT_EQ(route.drops, 1);
 }
 
 }  // namespace

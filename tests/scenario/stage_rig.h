@@ -1,20 +1,23 @@
 // The stage scene of the game, headless: a fixed-step engine with an offline-rendering audio
 // system, the tween manager and the resources; the session controller, pool, slot grid, stage,
 // loop players and background built as the composition root builds them, from the shipped
-// content/*.json. The generated media are replaced by loops this rig writes itself (all of one
-// length, silent unless a test gives a loop a marker), and the figure templates by code-built
-// ones with bare skeletons. Shared by the stage tests and the scenario tests.
+// content/*.json. Unless the generated media are asked for, they are replaced by loops this rig
+// writes itself (all of one length, silent unless a test gives a loop a marker), and the figure
+// templates by code-built ones with bare skeletons. Shared by the stage and scenario tests.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/audio/music_manager.h"
+#include "base/audio/sound_manager.h"
 #include "base/event/game_event.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/offline_renderer.h"
@@ -70,14 +73,6 @@ inline void WriteLoop(const fs::path& path, int64_t frames, int16_t marker) {
   sf_close(file);
 }
 
-// Records what the session asked to play.
-struct RecordingAudio : SessionAudio {
-  int music = 0;
-  int drops = 0;
-  void PlayMainMusic(float) override { ++music; }
-  void PlayCharacterDrop(float) override { ++drops; }
-};
-
 struct StageRig {
   engine::HeadlessRunner runner;
   engine::Engine& engine = runner.GetEngine();
@@ -91,7 +86,10 @@ struct StageRig {
   fs::path media = ScratchDir("media");
   SceneSettings settings;
   CharacterDataSO catalog;
-  RecordingAudio sessionAudio;
+  MusicManager* music = nullptr;
+  SoundManager* soundManager = nullptr;
+  // The main music: a quiet constant, told apart from the loops' markers by its level.
+  engine::AudioClipPtr mainMusic;
 
   PoolByID* pool = nullptr;
   GameManager* game = nullptr;
@@ -105,7 +103,16 @@ struct StageRig {
   // Loop markers by character identifier (others are silent).
   std::map<std::string, int16_t> markers;
 
-  explicit StageRig(size_t catalogEntries = 0) {
+  // Loops, figures and placeholder are this rig's own stand-ins unless `generated`: then the
+  // content generator's media in `mediaDir` are used as they are.
+  bool generated = false;
+
+  explicit StageRig(size_t catalogEntries = 0) { Load(catalogEntries); }
+  StageRig(const fs::path& mediaDir, size_t catalogEntries) : media(mediaDir), generated(true) {
+    Load(catalogEntries);
+  }
+
+  void Load(size_t catalogEntries) {
     audio.BeatMaps().SetDirectory(ScratchDir("beatmaps"));
     const fs::path content = fs::path(LOOPSTAGE_SOURCE_DIR) / "content";
     settings = SceneSettingsLoader::Load(content / "scene.json", media);
@@ -129,7 +136,16 @@ struct StageRig {
     game->GameDefaults = g.GameDefaults;
     game->GameCustoms = g.GameCustoms;
     game->GameSupport = support;
-    game->audio = &sessionAudio;
+
+    // Music and effects; the drop sound has no clip unless a test gives it one, so the mix holds
+    // nothing but the loops.
+    mainMusic = engine::AudioClip::FromPcm16("Main", std::vector<int16_t>(4800 * 2, 0), 2);
+    engine::SceneObject& musicObject = scene.CreateObject("MusicManager");
+    musicObject.SetActive(false);
+    music = &musicObject.AddComponent<MusicManager>();
+    music->musics = {{Music::Main, mainMusic}};
+    musicObject.SetActive(true);
+    soundManager = &scene.CreateObject("SoundManager").AddComponent<SoundManager>();
 
     engine::SceneObject& cameraObject = scene.CreateObject("StageCamera");
     cameraObject.localPosition = {0, settings.stageCamera.positionY, -10};
@@ -156,10 +172,19 @@ struct StageRig {
     spawn = &spawnObject.AddComponent<GameSpawn>();
     spawn->GameCamera = camera;
     spawn->CharacterData = &catalog;
-    spawn->GrayPrefab = &BuildPlaceholderTemplate(scene);
+    spawn->GrayPrefab = generated
+                            ? LoadPlaceholderTemplate(scene, settings.gameSpawn.GrayPrefab.path)
+                            : &BuildPlaceholderTemplate(scene);
+    ASSERT_NE(spawn->GrayPrefab, nullptr);
 
     const auto& colours = settings.characterTemplate;
     for (const CharacterSO& entry : catalog.Characters) {
+      if (generated) {
+        engine::SceneObject* figure = LoadFigureTemplate(scene, entry.Prefab.path);
+        ASSERT_NE(figure, nullptr) << entry.Prefab.path;
+        resources.Register(entry.Prefab.path, figure);
+        continue;
+      }
       FigureTemplateSpec spec;
       spec.id = entry.ID;
       spec.activeColor = {colours._activeColor.r, colours._activeColor.g, colours._activeColor.b,
@@ -250,6 +275,24 @@ struct StageRig {
     engine::RaycastHit hit;
     hit.transform = figure;
     GameEvent::OnTouchBeganMethod(hit);
+  }
+
+  // Gives the drop sound a one-sample click of its own level and counts the clicks in the mix
+  // (the loops must stay silent for the count to hold).
+  int drops = 0;
+  void CountDrops() {
+    std::vector<int16_t> pcm(200 * 2, 0);
+    pcm[0] = pcm[1] = 3;
+    soundManager->soundDics[Sound::CharacterDrop] =
+        engine::AudioClip::FromPcm16("CharacterDrop", std::move(pcm), 2);
+    renderer.SetSink([this](std::span<const float> samples, int64_t) {
+      for (size_t i = 0; i < samples.size(); i += 2)
+        if (std::lround(samples[i] * 32768.0f) == 3) ++drops;
+    });
+  }
+  [[nodiscard]] bool MusicPlaying() const {
+    return music->audioSource && music->audioSource->Clip() == mainMusic &&
+           music->audioSource->IsPlaying();
   }
 
   [[nodiscard]] int ActivePlaceholders() const {

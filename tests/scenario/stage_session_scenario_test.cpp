@@ -77,13 +77,15 @@ TEST(StageSession, GoingHomeAndPickingAnotherThemeRebuildsTheStage) {
 
 TEST(StageSession, TheFirstSessionStartsTheMusicAndEveryDropPlaysItsSound) {
   StageRig rig(4);
+  rig.CountDrops();
+  // No application controller in this scene: the music starts one frame after it started.
+  EXPECT_FALSE(rig.MusicPlaying());
+  rig.runner.Frames(1);
+  EXPECT_TRUE(rig.MusicPlaying());
   rig.WriteLoops({GameStyle::Kpop});
-  rig.runner.Frames(2);
-  EXPECT_EQ(rig.sessionAudio.music, 1);
-  rig.WriteLoops({GameStyle::Horror});
   rig.StartSession(GameStyle::Kpop);
   for (size_t i = 0; i < 4; ++i) rig.Place(rig.Id(i), rig.spawn->GetOncePositionInPool());
-  EXPECT_EQ(rig.sessionAudio.drops, 4);
+  EXPECT_EQ(rig.drops, 4);
   EXPECT_TRUE(rig.spawn->CreateObjects[0]->Find("Kpop")->ActiveSelf());
   EXPECT_EQ(StageRig::Of(rig.spawn->CreateObjects[0]).GetSoundData(),
             rig.sounds->Find(rig.Id(0) + "_Kpop"));

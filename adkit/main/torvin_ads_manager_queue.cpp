@@ -1,0 +1,210 @@
+// Full-screen requests: the request gate, the busy flag and the queue of waiting requests,
+// the gated show, multi-ad requests and the removal of queued requests.
+#include <algorithm>
+
+#include "adkit/main/ad_loading_gate.h"
+#include "adkit/main/torvin_ads_manager.h"
+#include "adkit/runtime/i_ads_interstitial.h"
+#include "adkit/runtime/i_ads_rewarded.h"
+#include "adkit/runtime/i_app_open_ads.h"
+#include "adkit/runtime/reload_tasks.h"
+#include "adkit/torvin/torvin_ads_interstitial.h"
+#include "adkit/torvin/torvin_ads_rewarded.h"
+#include "base/pattern/singleton_support.h"
+#include "engine/platform/log.h"
+
+namespace TVKit::Ads::Main {
+namespace {
+
+// The class name without its namespaces ("TorvinAdsBanner").
+std::string ClassNameOf(const IAdsObject& unit) {
+  std::string name = singleton_support::FullTypeName(typeid(unit));
+  const size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+}  // namespace
+
+bool TorvinAdsManager::CanPossiblyShowAds() {
+  return ReloadTasks::IsOnline();
+}
+
+bool TorvinAdsManager::CanProceed(AD_TYPE key) {
+  if (_initialized) return true;
+  engine::Log::Warning("[TorvinAdsManager] Chưa init xong (đang chờ consent), bỏ qua request {}.",
+                       ToString(key));
+  return false;
+}
+
+bool TorvinAdsManager::QueueIfBusy(AD_TYPE key, std::function<void()> reissue) {
+  if (!_isAdBusy) return false;
+  const bool queued = std::any_of(_pendingAdRequests.begin(), _pendingAdRequests.end(),
+                                  [key](const auto& pair) { return pair.first == key; });
+  if (queued) {
+    engine::Log::Info("[GameAds] Đã có request {} trong queue, bỏ qua request trùng.",
+                      ToString(key));
+    return true;
+  }
+  engine::Log::Info("[GameAds] Ad khác đang loading/show, queue lại request: {}", ToString(key));
+  _pendingAdRequests.emplace_back(key, std::move(reissue));
+  return true;
+}
+
+std::optional<TorvinAdsManager::ShowOps> TorvinAdsManager::FullScreenOps(
+    AD_TYPE key, const UnitPtr& unit, const BoolCallback& onComplete) {
+  // Each operation keeps the unit alive for as long as the gate or a posted step holds it.
+  if (IsNative(key)) {
+    auto wrapper = std::dynamic_pointer_cast<Torvin::TorvinAdsInterstitial>(unit);
+    if (!wrapper) return std::nullopt;
+    return ShowOps{[wrapper] { return wrapper->IsReady(); }, [wrapper] { wrapper->Load(); },
+                   [wrapper, onComplete] { wrapper->Show(onComplete); }};
+  }
+  if (auto rewarded = std::dynamic_pointer_cast<IAdsRewarded>(unit)) {
+    return ShowOps{[rewarded] { return rewarded->IsReady(); }, [rewarded] { rewarded->Load(); },
+                   [rewarded, onComplete] {
+                     rewarded->Show(
+                         [onComplete] {
+                           if (onComplete) onComplete(true);
+                         },
+                         [onComplete] {
+                           if (onComplete) onComplete(false);
+                         });
+                   }};
+  }
+  if (auto appOpen = std::dynamic_pointer_cast<IAppOpenAds>(unit)) {
+    return ShowOps{[appOpen] { return appOpen->IsReady(); }, [appOpen] { appOpen->Load(); },
+                   [appOpen, onComplete] {
+                     appOpen->Show([onComplete] {
+                       if (onComplete) onComplete(true);
+                     });
+                   }};
+  }
+  if (auto interstitial = std::dynamic_pointer_cast<IAdsInterstitial>(unit)) {
+    return ShowOps{[interstitial] { return interstitial->IsReady(); },
+                   [interstitial] { interstitial->Load(); },
+                   [interstitial, onComplete] { interstitial->Show(onComplete); }};
+  }
+  return std::nullopt;
+}
+
+void TorvinAdsManager::RefuseUnsupported(AD_TYPE key, const UnitPtr& unit,
+                                         const BoolCallback& onComplete) {
+  engine::Log::Warning("[GameAds] Ad unit key {} không hỗ trợ show: {}", ToString(key),
+                       ClassNameOf(*unit));
+  ShowBannerCheckEnable();
+  if (onComplete) onComplete(false);
+  ReleaseQueue();
+}
+
+void TorvinAdsManager::ShowAd(AD_TYPE key, BoolCallback onComplete,
+                              std::optional<float> minShowDelayOverride) {
+  if (_creativeMode) {
+    if (onComplete) onComplete(true);
+    return;
+  }
+  UnitPtr unit = Unit(key);
+  if (!unit) {
+    engine::Log::Warning("[GameAds] Không tìm thấy ad unit key: {}", ToString(key));
+    if (onComplete) onComplete(false);
+    return;
+  }
+  if (!CanProceed(key)) {
+    if (onComplete) onComplete(false);
+    return;
+  }
+  // Also for a request that is then queued or dropped.
+  HideBannerNoneSetEnable();
+  if (QueueIfBusy(key, [this, key, onComplete, minShowDelayOverride] {
+        ShowAd(key, onComplete, minShowDelayOverride);
+      }))
+    return;
+  SetAdBusy(true);
+
+  std::optional<ShowOps> ops = FullScreenOps(key, unit, onComplete);
+  if (!ops) {
+    RefuseUnsupported(key, unit, onComplete);
+    return;
+  }
+  AdLoadingGate* gate = AdLoadingGate::Instance();
+  if (!gate) {
+    // Without a gate nothing would ever answer or release the queue.
+    engine::Log::Warning("[GameAds] no loading gate; request {} answered false", ToString(key));
+    ShowBannerCheckEnable();
+    if (onComplete) onComplete(false);
+    ReleaseQueue();
+    return;
+  }
+  auto showStep = [this, key, ops = *ops, onComplete] {
+    _mainThread.Post(_alive.Watch(), [this, key, ops, onComplete] {
+      engine::Log::Info("[GameAds] Ad showing: {}", ToString(key));
+      if (!ops.isReady()) {
+        // Handed over but gone since: no close will ever come, so answer and unfreeze here.
+        engine::Log::Warning("[GameAds] {} is no longer ready to show; request answered false",
+                             ToString(key));
+        if (AdLoadingGate* g = AdLoadingGate::Instance()) g->ResumeGame(true);
+        ShowBannerCheckEnable();
+        if (onComplete) onComplete(false);
+        ReleaseQueue();
+        return;
+      }
+      ops.show();
+    });
+  };
+  gate->RequestShowAd([] { return CanPossiblyShowAds(); }, ops->isReady, ops->load,
+                      std::move(showStep),
+                      [this, onComplete, alive = _alive.Watch()](bool handedOver) {
+                        if (handedOver || alive.expired())
+                          return;  // the unit's close drives the after-ad step
+                        ShowBannerCheckEnable();
+                        if (onComplete) onComplete(false);
+                        ReleaseQueue();
+                      },
+                      minShowDelayOverride);
+}
+
+void TorvinAdsManager::ReleaseQueue() {
+  _mainThread.RunOrPost(_alive.Watch(), [this] {
+    SetAdBusy(false);
+    // Waiting requests start again from the top, one at a time. One that does not make the
+    // manager busy (a show-until-loaded request whose unit has not loaded yet) would leave
+    // the rest waiting with nothing left to release them, so the next one starts then.
+    while (!_isAdBusy && !_pendingAdRequests.empty()) {
+      std::function<void()> action = std::move(_pendingAdRequests.front().second);
+      _pendingAdRequests.pop_front();
+      if (action) action();
+    }
+  });
+}
+
+void TorvinAdsManager::ShowMultiAd(BoolCallback onComplete, bool onlyLastAdCallback,
+                                   std::vector<AD_TYPE> keys) {
+  if (_creativeMode || keys.empty()) {
+    if (onComplete) onComplete(_creativeMode);
+    return;
+  }
+  for (size_t i = 1; i < keys.size(); ++i)
+    if (UnitPtr unit = Unit(keys[i])) PreloadUnit(unit, nullptr);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const bool last = i + 1 == keys.size();
+    BoolCallback callback = onlyLastAdCallback && !last ? BoolCallback{} : onComplete;
+    std::optional<float> delay;
+    if (i > 0) delay = _multiAdMinShowDelaySeconds;
+    ShowAd(keys[i], std::move(callback), delay);
+  }
+}
+
+void TorvinAdsManager::StopLoadingAd(AD_TYPE adType) {
+  const size_t count = _pendingAdRequests.size();
+  for (size_t i = 0; i < count; ++i) {
+    auto pair = std::move(_pendingAdRequests.front());
+    _pendingAdRequests.pop_front();
+    if (pair.first != adType) _pendingAdRequests.push_back(std::move(pair));
+  }
+  UnitPtr unit = Unit(adType);
+  if (auto* interstitial = dynamic_cast<Torvin::TorvinAdsInterstitial*>(unit.get()))
+    interstitial->CancelReloadOnFail();
+  else if (auto* rewarded = dynamic_cast<Torvin::TorvinAdsRewarded*>(unit.get()))
+    rewarded->CancelReloadOnFail();
+}
+
+}  // namespace TVKit::Ads::Main
