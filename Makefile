@@ -1,5 +1,8 @@
 # One command each on a fresh machine: `make run`, `make test`.
 JOBS ?= $(shell nproc)
+# ccache keys on paths relative to the checkout, so every clone shares one cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 LOOPSTAGE := $(BUILD_DIR)/app/loopstage

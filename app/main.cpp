@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "app/content_location.h"
 #include "app/demo_session.h"
 #include "app/game_composition.h"
 #include "app/install_layout.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   const auto dataDir = options.dataDir.empty() ? engine::Paths::DefaultDataDir() : options.dataDir;
   const auto logFile = engine::LogFile::Open(dataDir, {.minimum = level});
   if (logFile) engine::CrashReport::Install(dataDir);
+  engine::Log::Info("[loopstage] content {}",
+                    ContentLocation::Resolve(options.contentDir).string());
 
   // Without a display SDL would open an invisible offscreen window; play the demo instead.
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");

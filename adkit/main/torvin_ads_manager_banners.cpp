@@ -66,10 +66,13 @@ void TorvinAdsManager::ShowBannerOf(AD_TYPE bannerType, const Callback& onCollap
   banner->SetRefreshTime(ad_refesh_time);
   auto it = _bannerLoadHandlers.find(bannerType);
   if (it != _bannerLoadHandlers.end()) banner->OnLoadSucceed().Remove(it->second);
-  _bannerLoadHandlers[bannerType] = banner->OnLoadSucceed().Add([this] { OnBannerLoadSucceed(); });
+  _bannerLoadHandlers[bannerType] = banner->OnLoadSucceed().Add([this, alive = _alive.Watch()] {
+    if (!alive.expired()) OnBannerLoadSucceed();
+  });
   if (collapse) {
     banner->ClearOnHiddenEvent();
-    banner->OnHidden().Add([this, onCollapseHidden] {
+    banner->OnHidden().Add([this, onCollapseHidden, alive = _alive.Watch()] {
+      if (alive.expired()) return;
       _enableBanner = false;
       if (onCollapseHidden) onCollapseHidden();
     });

@@ -146,25 +146,29 @@ TorvinAdsManager::UnitPtr TorvinAdsManager::BuildUnit(const AdUnitConfig& config
 }
 
 void TorvinAdsManager::HookUnit(const UnitPtr& unit) {
+  // A unit held by a gate request or a posted step may outlive the manager.
+  auto afterAd = [this, alive = _alive.Watch()] {
+    if (!alive.expired()) AfterAd();
+  };
   if (auto* interstitial = dynamic_cast<IAdsInterstitial*>(unit.get())) {
-    interstitial->OnLoadSucceed().Add([this, interstitial] {
+    interstitial->OnLoadSucceed().Add([interstitial, cover = ad_scale_btn_cover] {
       interstitial->SetRefreshTime(ad_refesh_time);
       interstitial->SetQuitButtonScale(ad_scale_btn);
-      interstitial->SetQuitButtonCoverScale(ad_scale_btn_cover);
+      interstitial->SetQuitButtonCoverScale(cover);
     });
-    interstitial->OnClosed().Add([this] { AfterAd(); });
+    interstitial->OnClosed().Add(afterAd);
   } else if (auto* rewarded = dynamic_cast<IAdsRewarded*>(unit.get())) {
     rewarded->OnLoadSucceed().Add([rewarded] {
       rewarded->SetRefreshTime(ad_refesh_time);
       rewarded->SetQuitButtonScale(ad_scale_btn);
     });
-    rewarded->OnClosed().Add([this] { AfterAd(); });
+    rewarded->OnClosed().Add(afterAd);
   } else if (auto* appOpen = dynamic_cast<IAppOpenAds*>(unit.get())) {
     appOpen->OnLoadSucceed().Add([appOpen] {
       appOpen->SetRefreshTime(ad_refesh_time);
       appOpen->SetQuitButtonScale(ad_scale_btn);
     });
-    appOpen->OnClosed().Add([this] { AfterAd(); });
+    appOpen->OnClosed().Add(afterAd);
   }
 }
 

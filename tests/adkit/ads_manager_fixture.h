@@ -27,6 +27,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/network.h"
 #include "sdk/adnetwork/ad_network.h"
+#include "sdk/java/java_bridge.h"
 
 namespace TVKit::Ads::Main {
 
@@ -218,6 +219,8 @@ struct ManagerFixture {
                                                                          std::move(settings))),
         reachability(runner.GetEngine().AddService<engine::Network>()) {
     engine::Log::SetConsoleEnabled(false);
+    // Real native overlay units talk to the in-process plug-in, not to a JVM.
+    sdk::java::JavaBridge::Use(sdk::java::JavaBridge::Make("inproc"));
     engine::Scene& scene = runner.GetScene();
     panel = &scene.CreateObject("AdLoadingPanel");
     panel->SetActive(false);

@@ -122,12 +122,15 @@ TEST(AdsManagerQueue, MultiAdWithOnlyLastCallbackAnswersOnceWithOneSecondDelaysA
   EXPECT_FALSE(f.manager->IsAdBusy());
 }
 
-TEST(AdsManagerQueue, MultiAdAnswersFalseForNoKeysAndTrueInCreativeMode) {
+TEST(AdsManagerQueue, MultiAdAnswersFalseForNoKeys) {
   ManagerFixture f(NativeSetup());
   Answers none;
   f.manager->ShowMultiAd(none.Callback(), false, {});
   EXPECT_EQ(none.values, std::vector<bool>{false});
+}
 
+// One manager per process: the manager is an application-wide singleton.
+TEST(AdsManagerQueue, MultiAdAnswersTrueInCreativeMode) {
   ManagerOptions o = NativeSetup();
   o.creative = true;
   ManagerFixture c(o);
@@ -235,6 +238,45 @@ TEST(AdsManagerQueue, ShowAdUntilLoadedWaitsForTheLoadAndShowsWithoutFreezing) {
   EXPECT_TRUE(f.manager->IsAdBusy());
   f.inters[AD_TYPE::INTER_OPEN_NATIVE]->Finish(true);
   EXPECT_EQ(a.values, std::vector<bool>{true});
+  EXPECT_FALSE(f.manager->IsAdBusy());
+}
+
+TEST(AdsManagerQueue, ShowAdUntilLoadedOfASecondCollapsibleNativeKeyEndsUnanswered) {
+  ManagerOptions o;
+  o.configs = {Config(AD_TYPE::BANNER_COLLAPSE_NATIVE_2)};
+  ManagerFixture f(o);
+  f.banners[AD_TYPE::BANNER_COLLAPSE_NATIVE_2]->loaded = true;
+  Answers a;
+  f.manager->ShowAdUntilLoaded(AD_TYPE::BANNER_COLLAPSE_NATIVE_2, false, a.Callback());
+  f.Run(3);
+  EXPECT_TRUE(a.values.empty());
+  EXPECT_FALSE(f.manager->IsAdBusy());
+  EXPECT_EQ(f.banners[AD_TYPE::BANNER_COLLAPSE_NATIVE_2]->shows, 0);
+}
+
+TEST(AdsManagerQueue, ShowAdUntilLoadedOfACollapsibleBannerShowsItAndAnswersTrue) {
+  ManagerOptions o;
+  o.configs = {Config(AD_TYPE::BANNER_COLLAPSE_NATIVE)};
+  ManagerFixture f(o);
+  Answers a;
+  f.manager->ShowAdUntilLoaded(AD_TYPE::BANNER_COLLAPSE_NATIVE, false, a.Callback());
+  ASSERT_TRUE(f.RunUntil([&] { return !a.values.empty(); }, 3));
+  EXPECT_EQ(a.values, std::vector<bool>{true});
+  EXPECT_TRUE(f.banners[AD_TYPE::BANNER_COLLAPSE_NATIVE]->Visible());
+  EXPECT_FALSE(f.manager->IsAdBusy());
+}
+
+TEST(AdsManagerQueue, ShowAdUntilLoadedOfAnUnloadedNetworkAppOpenNeverAnswers) {
+  ManagerOptions o;
+  o.configs = {Config(AD_TYPE::OPEN_AD)};
+  o.scripted = false;
+  sdk::adnetwork::AdNetworkSettings never;
+  never.neverAnswerLoads = true;
+  ManagerFixture f(o, never);
+  Answers a;
+  f.manager->ShowAdUntilLoaded(AD_TYPE::OPEN_AD, false, a.Callback());
+  f.Run(10);
+  EXPECT_TRUE(a.values.empty());
   EXPECT_FALSE(f.manager->IsAdBusy());
 }
 

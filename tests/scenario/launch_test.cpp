@@ -1,12 +1,11 @@
 // The launch as a player sees it: the records, the loading bar, the end of the loading phase and
 // the main music, with the application controller, the session controller and the music
-// manager wired as the composition root wires them.
+// manager in one scene.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
-#include "app/session_links.h"
 #include "base/audio/music_manager.h"
 #include "base/storage/runtime_storage_data.h"
 #include "engine/audio/audio_system.h"
@@ -32,8 +31,6 @@ struct LaunchScene : ::testing::Test {
   LoadingCanvas* canvas = nullptr;
   GameManager* game = nullptr;
   MusicManager* music = nullptr;
-  ApplicationManagerLink link;
-  ManagerSessionAudio audio;
 
   void SetUp() override {
     const fs::path dir = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "launch" /
@@ -65,8 +62,6 @@ struct LaunchScene : ::testing::Test {
     session.SetActive(false);
     game = &session.AddComponent<GameManager>();
     game->GameSupport = &session.AddComponent<GameSupport>();
-    game->manager = &link;
-    game->audio = &audio;
     managers.SetActive(true);
     session.SetActive(true);
   }
