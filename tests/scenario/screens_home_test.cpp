@@ -94,23 +94,16 @@ TEST(ScreensHome, RateOpensTheStorePageFromTheSettings) {
 }
 
 TEST(ScreensHome, StoredSwitchesAreAppliedAtLaunch) {
-  ScreensRig rig(0, [](ScreensRig& r) {
-    RuntimeStorageData::Sound->isMusic = false;
-    r.stage.scene.CreateObject("MusicManager").AddComponent<MusicManager>();
-    r.stage.scene.CreateObject("SoundManager").AddComponent<SoundManager>();
-  });
-  auto* music = Existing<MusicManager>();
-  auto* sound = Existing<SoundManager>();
-  ASSERT_NE(music, nullptr);
+  ScreensRig rig(0, [](ScreensRig&) { RuntimeStorageData::Sound->isMusic = false; });
+  MusicManager* music = rig.stage.music;
+  SoundManager* sound = rig.stage.soundManager;
   EXPECT_TRUE(music->audioSource->Mute());
   EXPECT_FALSE(sound->audioSourceNormal->Mute());
 }
 
 TEST(ScreensHome, SettingsTogglesFollowTheRecord) {
   ScreensRig rig;
-  auto& music = rig.stage.scene.CreateObject("MusicManager").AddComponent<MusicManager>();
-  rig.stage.scene.CreateObject("SoundManager").AddComponent<SoundManager>();
-  rig.runner.Frames(1);
+  MusicManager& music = *rig.stage.music;
   RuntimeStorageData::Sound->isMusic = false;
   ASSERT_FALSE(music.audioSource->Mute());
   engine::SceneObject* gear = rig.ui.home->Object().Find("BtnSetting");
