@@ -120,6 +120,8 @@ class DemoDirector {
       ++placed;
     }
     co_await engine::WaitSeconds{step};
+    // The control panels of the last figures close by themselves after five seconds.
+    co_await engine::WaitSeconds{5.5};
   }
 
   void Shot(const std::string& name) {

@@ -125,7 +125,7 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
                         &BuildFigureTemplate(scene, FigureSpec(entry, contentDir, settings)));
 
   engine::SceneObject& backgroundObject = scene.CreateObject("Background");
-  backgroundObject.localPosition = {0, 0, 5};
+  backgroundObject.localPosition = {0, settings.stageCamera.positionY, 5};
   s.background = &backgroundObject.AddComponent<BackgroundDetection>();
   auto& base = scene.CreateObject("Base", &backgroundObject).AddComponent<engine::SpriteRenderer>();
   base.sortingOrder = -20;

@@ -16,12 +16,20 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/content/figure_skeleton.h"
 #include "game/stage/character.h"
 #include "game/stage/character_canvas_handle.h"
 #include "game/stage/sound_prefab.h"
 
 namespace {
+
+// The panel is laid out in canvas units, a hundred to the world unit: a node left at the
+// default size would be a hundred world units wide and cover the whole stage.
+constexpr float kCanvasScale = 0.01f;
+constexpr float kButtonSize = 60;
+constexpr float kButtonStep = 75;
+constexpr engine::Vec2 kPanelSize{3 * kButtonStep, kButtonStep};
 
 engine::SceneObject& Look(engine::Scene& scene, engine::SceneObject& parent,
                           const std::string& name,
@@ -94,13 +102,29 @@ std::optional<FigureFile> ReadFigureFile(const std::string& path) {
   return out;
 }
 
+// A UI node of `size` canvas units whose centre sits at `at` from its parent's centre.
+engine::SceneObject& UiNode(engine::Scene& scene, engine::SceneObject& parent,
+                            const std::string& name, engine::Vec2 at, engine::Vec2 size) {
+  engine::SceneObject& object = scene.CreateObject(name, &parent);
+  auto& rt = object.AddComponent<engine::RectTransform>();
+  rt.sizeDelta = size;
+  rt.SetAnchoredPosition(at);
+  return object;
+}
+
+// An icon covering its button.
 engine::Image& UiImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name) {
-  return scene.CreateObject(name, &parent).AddComponent<engine::Image>();
+  engine::SceneObject& object = scene.CreateObject(name, &parent);
+  auto& rt = object.AddComponent<engine::RectTransform>();
+  rt.anchorMin = {0, 0};
+  rt.anchorMax = {1, 1};
+  rt.sizeDelta = {0, 0};
+  return object.AddComponent<engine::Image>();
 }
 
 engine::SceneObject& UiButton(engine::Scene& scene, engine::SceneObject& parent,
-                              const std::string& name) {
-  engine::SceneObject& object = scene.CreateObject(name, &parent);
+                              const std::string& name, engine::Vec2 at) {
+  engine::SceneObject& object = UiNode(scene, parent, name, at, {kButtonSize, kButtonSize});
   object.AddComponent<engine::Image>();
   object.AddComponent<engine::Button>();
   return object;
@@ -138,23 +162,26 @@ engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTempl
 
   engine::SceneObject& canvasObject = scene.CreateObject("CharacterCanvas", &root);
   canvasObject.localPosition = {0, 1.4f, 0};
+  canvasObject.localScale = {kCanvasScale, kCanvasScale, kCanvasScale};
+  canvasObject.AddComponent<engine::RectTransform>().sizeDelta = kPanelSize;
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.renderMode = engine::RenderMode::WorldSpace;
   auto& handle = canvasObject.AddComponent<CharacterCanvasHandle>();
-  engine::SceneObject& panel = scene.CreateObject("Panel", &canvasObject);
+  engine::SceneObject& panel = UiNode(scene, canvasObject, "Panel", {0, 0}, kPanelSize);
 
-  engine::SceneObject& gauge = scene.CreateObject("Gauge", &panel);
+  // The gauge takes the mute button's place: the two are never shown together.
+  engine::SceneObject& gauge = UiNode(scene, panel, "Gauge", {0, 0}, {kButtonSize, kButtonSize});
   engine::Image& fill = UiImage(scene, gauge, "Fill");
   fill.type = engine::ImageType::Filled;
   fill.fillMethod = engine::FillMethod::Radial360;
   handle.clipTimeImage = &fill;
 
-  UiButton(scene, panel, "BtnRemove");
-  engine::SceneObject& mute = UiButton(scene, panel, "BtnMute");
+  UiButton(scene, panel, "BtnRemove", {-kButtonStep, 0});
+  engine::SceneObject& mute = UiButton(scene, panel, "BtnMute", {0, 0});
   UiImage(scene, mute, "Muted");
   UiImage(scene, mute, "Audible");
   handle.MuteParent = &mute;
-  engine::SceneObject& headphone = UiButton(scene, panel, "BtnHeadphone");
+  engine::SceneObject& headphone = UiButton(scene, panel, "BtnHeadphone", {kButtonStep, 0});
   UiImage(scene, headphone, "SoloOff");
   UiImage(scene, headphone, "SoloOn");
   handle.HeadphoneParent = &headphone;

@@ -1,0 +1,54 @@
+// The scripted demo `make run` plays headless: the real stage over the generated content.
+#include "app/demo_session.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/render/texture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How many distinct colours a coarse grid of the picture shows (a blank frame shows one).
+size_t DistinctColours(const engine::Texture& picture) {
+  std::set<uint32_t> colours;
+  for (int y = 0; y < picture.Height(); y += 40)
+    for (int x = 0; x < picture.Width(); x += 40) {
+      const engine::Color c = picture.PixelAt(x, y);
+      colours.insert((static_cast<uint32_t>(c.r * 255) << 16) |
+                     (static_cast<uint32_t>(c.g * 255) << 8) | static_cast<uint32_t>(c.b * 255));
+    }
+  return colours.size();
+}
+
+TEST(DemoSession, WritesAMinuteOfTheMixAndAPictureOfEachStage) {
+  const fs::path out = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "demo";
+  fs::remove_all(out);
+  LaunchOptions options;
+  options.headless = options.demo = true;
+  options.outputDir = out;
+  options.dataDir = out / "data";
+  ASSERT_EQ(DemoSession::RunHeadless(options), 0);
+
+  SF_INFO info{};
+  SNDFILE* wav = sf_open((out / "mix-demo.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(wav, nullptr);
+  sf_close(wav);
+  EXPECT_EQ(info.samplerate, 48000);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_GE(info.frames, 60 * 48000);
+
+  for (const char* name : {"stage-normal.png", "stage-horror.png", "stage-battle.png"}) {
+    auto picture = engine::Texture::LoadPng((out / name).string());
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_EQ(picture->Width(), 1920) << name;
+    EXPECT_GT(DistinctColours(*picture), 8u) << name << " is blank";
+  }
+}
+
+}  // namespace
