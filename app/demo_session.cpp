@@ -7,6 +7,7 @@
 
 #include "app/content_location.h"
 #include "app/game_composition.h"
+#include "app/recording_session.h"
 #include "app/stage_scene.h"
 #include "base/event/game_event.h"
 #include "engine/audio/audio_source.h"
@@ -151,11 +152,13 @@ int DemoSession::RunHeadless(const LaunchOptions& options) {
     auto& audio =
         engine.AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
     auto* recorder = static_cast<engine::OfflineRenderer*>(&audio.Device());
+    auto recording = RecordingSession::Begin(engine, options.recordFile);
     engine::OffscreenTarget::Install(engine, 1920, 1080);
     DemoDirector director(engine, options, ContentLocation::Resolve(options.contentDir));
     engine.StartStaticTask(director.Script(recorder));
     // Seven minutes of game time at most; the script takes under two.
     for (int frame = 0; frame < 60 * 60 * 7 && !director.Done(); ++frame) engine.Frame();
+    if (recording) recording->Finish();
     engine.Quit();
     return director.Done() && !director.Failed() ? EXIT_SUCCESS : EXIT_FAILURE;
   } catch (const std::exception& e) {
@@ -177,6 +180,7 @@ int DemoSession::RunWindowed(const LaunchOptions& options) {
     }
     DemoDirector director(engine, options, ContentLocation::Resolve(options.contentDir));
     engine.StartStaticTask(director.Script(nullptr));
+    auto recording = RecordingSession::Begin(engine, options.recordFile);
     engine::SdlWindow::Run(engine);
     return EXIT_SUCCESS;
   } catch (const std::exception& e) {

@@ -28,20 +28,20 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 include(CPack)
 
 # The install check: installs into a scratch prefix, builds the .deb, lists it and runs the
-# installed binary headless. Label `install`; `make package-check` runs it alone.
-if(LOOPSTAGE_BUILD_TESTS)
-  add_test(NAME install.PrefixAndPackage
-           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
-                   -DWORK_DIR=${CMAKE_BINARY_DIR}/test-artifacts/install
-                   -DVERSION=${PROJECT_VERSION}
-                   -P ${PROJECT_SOURCE_DIR}/tests/install/install_check.cmake)
-  set_tests_properties(install.PrefixAndPackage PROPERTIES LABELS install TIMEOUT 600
-                       RUN_SERIAL ON)
-  add_custom_target(package-check
-    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR} -L install --output-on-failure
-    DEPENDS loopstage content USES_TERMINAL)
+# installed binary headless. It takes tens of seconds (the content is ~100 MB), so it is the
+# `package-check` target rather than part of every test run; LOOPSTAGE_TEST_INSTALL=ON also
+# makes it the ctest entry install.PrefixAndPackage (label `install`).
+option(LOOPSTAGE_TEST_INSTALL "Register the install and packaging check with ctest" OFF)
+set(loopstage_install_check
+    ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+    -DWORK_DIR=${CMAKE_BINARY_DIR}/test-artifacts/install -DVERSION=${PROJECT_VERSION}
+    -P ${PROJECT_SOURCE_DIR}/tests/install/install_check.cmake)
+add_custom_target(package-check COMMAND ${loopstage_install_check} DEPENDS loopstage content
+                  USES_TERMINAL COMMENT "Installing, packaging and running the installed game")
+if(LOOPSTAGE_BUILD_TESTS AND LOOPSTAGE_TEST_INSTALL)
+  add_test(NAME install.PrefixAndPackage COMMAND ${loopstage_install_check})
+  set_tests_properties(install.PrefixAndPackage PROPERTIES LABELS install TIMEOUT 600)
 endif()

@@ -34,14 +34,17 @@ void GameManager::Start() {
 }
 
 engine::Task GameManager::StartTask() {
-  // Looked up, never created: a scene started without an application controller skips the
-  // wait for the loading overlay.
-  if (GetScene().FindObjectOfType<Manager>()) {
+  if (ManagerLink* link = manager) {
+    co_await engine::WaitUntil{[link] { return !link->IsLoading(); }};
+    link->SetIngame(true);
+  } else if (GetScene().FindObjectOfType<Manager>()) {
+    // Looked up, never created: a scene started without an application controller skips the
+    // wait for the loading overlay.
     co_await engine::WaitUntil{[] {
-      const Manager* manager = Manager::Instance();
-      return !manager || !manager->IsLoading;
+      const Manager* found = Manager::Instance();
+      return !found || !found->IsLoading;
     }};
-    if (Manager* manager = Manager::Instance()) manager->IsIngame = true;
+    if (Manager* found = Manager::Instance()) found->IsIngame = true;
   }
   co_await engine::NextFrame{};
   PlayMainMusic(1.0f);

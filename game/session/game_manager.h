@@ -8,6 +8,7 @@
 
 #include "base/pattern/mono_singleton.h"
 #include "game/content/game_style.h"
+#include "game/session/manager_link.h"
 #include "game/session/session_audio.h"
 
 class GameSupport;
@@ -26,6 +27,9 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
   std::vector<GameStyle> GameDefaults;
   std::vector<GameStyle> GameCustoms;
 
+  // The application controller's loading flag and in-game mark; none: the application
+  // controller of the scene, if there is one.
+  ManagerLink* manager = nullptr;
   // Where the main music and the drop sound go; none: the music and sound managers.
   SessionAudio* audio = nullptr;
 

@@ -160,4 +160,24 @@ TEST(GameManagerStart, AnAudioRouteGivenByTheSceneTakesTheMusicAndTheDrops) {
   EXPECT_EQ(route.drops, 1);
 }
 
+struct FakeLink : ManagerLink {
+  bool loading = true;
+  bool ingame = false;
+  [[nodiscard]] bool IsLoading() const override { return loading; }
+  void SetIngame(bool value) override { ingame = value; }
+};
+
+TEST(GameManagerStart, ALinkGivenByTheSceneIsWaitedOnInsteadOfTheController) {
+  SessionRig rig(true);
+  FakeLink link;
+  rig.game->manager = &link;
+  rig.manager->CompleteOpenAd();  // the controller is done, the link is not
+  rig.runner.Frames(60);
+  EXPECT_FALSE(rig.MusicPlaying());
+  link.loading = false;
+  rig.runner.Frames(2);
+  EXPECT_TRUE(link.ingame);
+  EXPECT_TRUE(rig.MusicPlaying());
+}
+
 }  // namespace

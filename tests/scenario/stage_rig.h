@@ -73,6 +73,21 @@ inline void WriteLoop(const fs::path& path, int64_t frames, int16_t marker) {
   sf_close(file);
 }
 
+// Counts what the session asked to play and passes it on to the music and sound managers.
+struct RecordingAudio : SessionAudio {
+  int music = 0;
+  int drops = 0;
+  void PlayMainMusic(float volume) override {
+    ++music;
+    if (MusicManager* manager = MusicManager::Instance()) manager->PlaySound(Music::Main, volume);
+  }
+  void PlayCharacterDrop(float volume) override {
+    ++drops;
+    if (SoundManager* manager = SoundManager::Instance())
+      manager->PlayOnShot(Sound::CharacterDrop, volume);
+  }
+};
+
 struct StageRig {
   engine::HeadlessRunner runner;
   engine::Engine& engine = runner.GetEngine();
@@ -86,6 +101,7 @@ struct StageRig {
   fs::path media = ScratchDir("media");
   SceneSettings settings;
   CharacterDataSO catalog;
+  RecordingAudio sessionAudio;
   MusicManager* music = nullptr;
   SoundManager* soundManager = nullptr;
   // The main music: a quiet constant, told apart from the loops' markers by its level.
@@ -136,16 +152,7 @@ struct StageRig {
     game->GameDefaults = g.GameDefaults;
     game->GameCustoms = g.GameCustoms;
     game->GameSupport = support;
-
-    // Music and effects; the drop sound has no clip unless a test gives it one, so the mix holds
-    // nothing but the loops.
-    mainMusic = engine::AudioClip::FromPcm16("Main", std::vector<int16_t>(4800 * 2, 0), 2);
-    engine::SceneObject& musicObject = scene.CreateObject("MusicManager");
-    musicObject.SetActive(false);
-    music = &musicObject.AddComponent<MusicManager>();
-    music->musics = {{Music::Main, mainMusic}};
-    musicObject.SetActive(true);
-    soundManager = &scene.CreateObject("SoundManager").AddComponent<SoundManager>();
+    game->audio = &sessionAudio;
 
     engine::SceneObject& cameraObject = scene.CreateObject("StageCamera");
     cameraObject.localPosition = {0, settings.stageCamera.positionY, -10};
@@ -277,10 +284,25 @@ struct StageRig {
     GameEvent::OnTouchBeganMethod(hit);
   }
 
+  // The music and sound managers (application-wide: a scene that brings its own skips this).
+  // The drop sound has no clip unless CountDrops gives it one, so the mix holds nothing but the
+  // loops.
+  void AddAudioManagers() {
+    if (music) return;
+    mainMusic = engine::AudioClip::FromPcm16("Main", std::vector<int16_t>(4800 * 2, 0), 2);
+    engine::SceneObject& musicObject = scene.CreateObject("MusicManager");
+    musicObject.SetActive(false);
+    music = &musicObject.AddComponent<MusicManager>();
+    music->musics = {{Music::Main, mainMusic}};
+    musicObject.SetActive(true);
+    soundManager = &scene.CreateObject("SoundManager").AddComponent<SoundManager>();
+  }
+
   // Gives the drop sound a one-sample click of its own level and counts the clicks in the mix
   // (the loops must stay silent for the count to hold).
   int drops = 0;
   void CountDrops() {
+    AddAudioManagers();
     std::vector<int16_t> pcm(200 * 2, 0);
     pcm[0] = pcm[1] = 3;
     soundManager->soundDics[Sound::CharacterDrop] =
@@ -291,7 +313,7 @@ struct StageRig {
     });
   }
   [[nodiscard]] bool MusicPlaying() const {
-    return music->audioSource && music->audioSource->Clip() == mainMusic &&
+    return music && music->audioSource && music->audioSource->Clip() == mainMusic &&
            music->audioSource->IsPlaying();
   }
 

@@ -86,6 +86,8 @@ TEST(StageSession, TheFirstSessionStartsTheMusicAndEveryDropPlaysItsSound) {
   rig.StartSession(GameStyle::Kpop);
   for (size_t i = 0; i < 4; ++i) rig.Place(rig.Id(i), rig.spawn->GetOncePositionInPool());
   EXPECT_EQ(rig.drops, 4);
+  EXPECT_EQ(rig.sessionAudio.drops, 4);
+  EXPECT_EQ(rig.sessionAudio.music, 1);
   EXPECT_TRUE(rig.spawn->CreateObjects[0]->Find("Kpop")->ActiveSelf());
   EXPECT_EQ(StageRig::Of(rig.spawn->CreateObjects[0]).GetSoundData(),
             rig.sounds->Find(rig.Id(0) + "_Kpop"));

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
 #include "engine/render/render_service.h"
 #include "engine/render/texture.h"
 #include "engine/ui/screen.h"
@@ -27,12 +29,25 @@ class SdlEventPump final : public EngineService {
   SdlWindow& window_;
 };
 
+constexpr const char* kWidthKey = "window.width";
+constexpr const char* kHeightKey = "window.height";
+constexpr const char* kFullscreenKey = "window.fullscreen";
+
+// A remembered size is kept within what any desktop can show.
+SdlWindow::Options Remembered(SdlWindow::Options options, const Preferences& prefs) {
+  options.width = std::clamp(prefs.GetInt(kWidthKey, options.width), 320, 16384);
+  options.height = std::clamp(prefs.GetInt(kHeightKey, options.height), 180, 16384);
+  options.fullscreen = prefs.GetInt(kFullscreenKey, options.fullscreen ? 1 : 0) != 0;
+  return options;
+}
+
 }  // namespace
 
 struct SdlWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool mouseHeld = false;
+  Preferences* prefs = nullptr;  // where size and fullscreen are remembered; may be null
 };
 
 SdlWindow::SdlWindow() : impl_(std::make_unique<Impl>()) {}
@@ -51,6 +66,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
   if (!w->impl_->window) {
@@ -74,9 +90,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
   return w;
 }
 
-RenderService* SdlWindow::Install(Engine& engine, const Options& options) {
+RenderService* SdlWindow::Install(Engine& engine, const Options& requested) {
+  Preferences* prefs = requested.remember ? engine.GetService<Preferences>() : nullptr;
+  const Options options = prefs ? Remembered(requested, *prefs) : requested;
   std::unique_ptr<SdlWindow> window = Open(options);
   if (!window) return nullptr;
+  window->impl_->prefs = prefs;
   SdlWindow& ref = *window;
   engine.AddService<SdlEventPump>(engine, ref);
   RenderService& service = RenderService::Install(engine, std::move(window));
@@ -109,6 +128,30 @@ int SdlWindow::Height() const {
 }
 void SdlWindow::Present() {
   SDL_RenderPresent(impl_->renderer);
+}
+
+void SdlWindow::SetFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("[SdlWindow] cannot change fullscreen: {}", SDL_GetError());
+    return;
+  }
+  if (impl_->prefs) impl_->prefs->SetInt(kFullscreenKey, fullscreen ? 1 : 0);
+}
+
+bool SdlWindow::Fullscreen() const {
+  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+int SdlWindow::WindowWidth() const {
+  int w = 0;
+  SDL_GetWindowSize(impl_->window, &w, nullptr);
+  return w;
+}
+
+int SdlWindow::WindowHeight() const {
+  int h = 0;
+  SDL_GetWindowSize(impl_->window, nullptr, &h);
+  return h;
 }
 
 std::shared_ptr<Texture> SdlWindow::ReadPixels() {
@@ -152,6 +195,14 @@ void SdlWindow::PumpEvents(Engine& engine) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.RequestFocus(false);
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.RequestPause(true);
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.RequestPause(false);
+        // The windowed size is what comes back next time; fullscreen and maximised sizes are
+        // the screen's, not the player's choice.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && impl_->prefs &&
+            (SDL_GetWindowFlags(impl_->window) &
+             (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0) {
+          impl_->prefs->SetInt(kWidthKey, e.window.data1);
+          impl_->prefs->SetInt(kHeightKey, e.window.data2);
+        }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         engine.RequestPause(true);

@@ -24,6 +24,11 @@ class SdlWindow final : public RenderTarget {
     // The software renderer: the same pixels as the offscreen back-end, and no GPU needed.
     bool softwareRenderer = false;
     bool hidden = false;
+    bool fullscreen = false;  // desktop fullscreen: the screen's own resolution
+    // Install restores the size and fullscreen state the player left the window in, and the
+    // window keeps them up to date, in the engine's Preferences ("window.width",
+    // "window.height", "window.fullscreen") when that service is there.
+    bool remember = true;
   };
 
   // Null (and an error line) when SDL cannot open a window here.
@@ -45,6 +50,13 @@ class SdlWindow final : public RenderTarget {
   void Present() override;
   // The window's pixels at its own output size.
   [[nodiscard]] std::shared_ptr<Texture> ReadPixels() override;
+
+  // Desktop fullscreen on or off (remembered as above).
+  void SetFullscreen(bool fullscreen);
+  [[nodiscard]] bool Fullscreen() const;
+  // The window's size in screen coordinates (not the 1920x1080 design screen).
+  [[nodiscard]] int WindowWidth() const;
+  [[nodiscard]] int WindowHeight() const;
 
   // Takes every waiting window event and hands it to `engine`'s services.
   void PumpEvents(Engine& engine);
