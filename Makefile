@@ -39,3 +39,13 @@ format:
 
 clean:
 	rm -rf build
+
+# Every fuzz target for FUZZ_SECONDS each (FUZZ_PARALLEL at a time) in the clang `fuzz`
+# preset; FUZZ_MERGE=1 minimises what they found into fuzz/corpus/.
+FUZZ_SECONDS ?= 180
+FUZZ_PARALLEL ?= 2
+.PHONY: fuzz
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_PARALLEL=$(FUZZ_PARALLEL) bash fuzz/run.sh build/fuzz

@@ -1,5 +1,6 @@
 #include "base/storage/runtime_storage_data.h"
 
+#include <exception>
 #include <vector>
 
 #include "base/hash/hash_lib.h"
@@ -35,8 +36,18 @@ void RuntimeStorageData::CreateData() {
 
 void RuntimeStorageData::SaveAllData() {
   EnsurePaths();
-  Save(Sound.get(), _dataSound);
-  Save(Player.get(), _dataPlayer);
+  // A record that cannot be written must not keep the other one from being saved.
+  std::exception_ptr failure;
+  auto attempt = [&failure](const auto* record, const std::string& path) {
+    try {
+      Save(record, path);
+    } catch (const SaveFileError&) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  attempt(Sound.get(), _dataSound);
+  attempt(Player.get(), _dataPlayer);
+  if (failure) std::rethrow_exception(failure);
   engine::Log::Success("Save all data in game");
 }
 

@@ -41,7 +41,8 @@ class RuntimeStorageData {
 
   static void ReadData();
   static void CreateData();
-  // Sound first, then player; a write error propagates (SaveFileError).
+  // Sound first, then player, each attempted even when the other fails; the first write
+  // error then propagates (SaveFileError).
   static void SaveAllData();
 
   template <typename T>

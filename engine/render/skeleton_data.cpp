@@ -115,7 +115,9 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const nlohmann::json& doc,
             r.Fail(where + ".bones." + boneName, "names no bone");
             return nullptr;
           }
-          auto keys = [&](const char* key, size_t width) -> std::vector<std::vector<float>> {
+          // Named captures: clang 14 cannot capture structured bindings.
+          auto keys = [&, &tl = tl, &boneName = boneName](
+                          const char* key, size_t width) -> std::vector<std::vector<float>> {
             std::vector<std::vector<float>> out;
             if (!tl.contains(key)) return out;
             for (const auto& k : tl[key]) {

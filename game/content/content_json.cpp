@@ -42,6 +42,9 @@ JsonDocument ReadJsonFile(const std::filesystem::path& path) {
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(document.displayName, "",
                        fmt::format("not valid JSON (byte {}): {}", e.byte, e.what()));
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax that parses but cannot be held, such as a number beyond double ("1e999").
+    throw ContentError(document.displayName, "", fmt::format("not valid JSON: {}", e.what()));
   }
   return document;
 }

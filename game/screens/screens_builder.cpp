@@ -20,6 +20,7 @@
 #include "game/screens/game_loading_ui_canvas.h"
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
+#include "game/screens/loading_canvas.h"
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/setting_ui_canvas.h"
 #include "game/tutorial/tutorial_system.h"
@@ -328,6 +329,25 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& spec
   loading._content = &overlayContent.Object();
   loading.ads = spec.ads;
   out.loading = &loading;
+
+  // The start-up loading screen: the application controller shows and finishes it.
+  engine::RectTransform& startup = kit.Stretch("LoadingCanvas", &canvasObject);
+  kit.Fill(startup.Object(), {0.07f, 0.08f, 0.14f, 1});
+  auto& startupGroup = startup.Object().AddComponent<engine::AlphaGroup>();
+  auto& startupCanvas = startup.Object().AddComponent<LoadingCanvas>();
+  engine::RectTransform& track = kit.Node("Track", &startup.Object(), {0, -300}, {1000, 36});
+  kit.Fill(track.Object(), {1, 1, 1, 0.2f});
+  engine::RectTransform& progress = kit.Stretch("Progress", &track.Object());
+  engine::Image& bar = kit.Fill(progress.Object(), {0.23f, 0.53f, 1, 1});
+  bar.type = engine::ImageType::Filled;
+  bar.fillMethod = engine::FillMethod::Horizontal;
+  bar.fillAmount = 0;
+  kit.Label(startup.Object(), "Loopstage", 120);
+  startupCanvas.canvasGroup = &startupGroup;
+  startupCanvas.progress = &bar;
+  if (spec.ads) startupCanvas.showBanner = [ads = spec.ads] { ads->ShowBanner(); };
+  startup.Object().SetActive(false);
+  out.loadingCanvas = &startupCanvas;
 
   SceneObject& systems = scene.CreateObject("CanvasSystem");
   CanvasSystem& canvasSystem = systems.AddComponent<CanvasSystem>();

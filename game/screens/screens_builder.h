@@ -19,6 +19,7 @@ class HomeUICanvas;
 class GameUICanvas;
 class PopupUICanvas;
 class GameLoadingUICanvas;
+class LoadingCanvas;
 class TutorialSystem;
 class SettingUICanvas;
 class LanguageLocalizationData;
@@ -40,6 +41,7 @@ struct BuiltScreens {
   PopupUICanvas* popups = nullptr;
   SettingUICanvas* setting = nullptr;
   GameLoadingUICanvas* loading = nullptr;
+  LoadingCanvas* loadingCanvas = nullptr;  // the start-up bar, for the application controller
   TutorialSystem* tutorial = nullptr;
   LanguageLocalizationData* localization = nullptr;
   const engine::SceneObject* itemTemplate = nullptr;

@@ -54,6 +54,7 @@ TEST(ScreensScenario, ASecondDragDownDuringADragIsIgnoredAndTheDropPlaces) {
   const std::string second = rig.FreeIds().at(1);
   engine::SceneObject* icon = rig.IconOf(first);
   const auto slots = rig.FreeSlots();
+  rig.stage.CountDrops();
   rig.Press(rig.ScreenOf(*icon));
   rig.MoveTo(rig.ScreenOfSlot(*slots[2]));
   GameEvent::OnUIDragDownMethod(second);
@@ -67,7 +68,7 @@ TEST(ScreensScenario, ASecondDragDownDuringADragIsIgnoredAndTheDropPlaces) {
   EXPECT_FALSE(icon->ActiveSelf());  // hidden while its character is on the stage
   EXPECT_EQ(icon->Parent(), rig.Item(first));
   EXPECT_EQ(rig.ui.game->DraggedIcon(), nullptr);
-  EXPECT_EQ(rig.stage.sessionAudio.drops, 1);
+  EXPECT_EQ(rig.stage.drops, 1);
 
   // Removing the character shows the icon again.
   rig.stage.spawn->RemoveCharacter(rig.stage.spawn->CreateObjects[0]);
@@ -98,6 +99,7 @@ TEST(ScreensScenario, HomeAndResetAreIgnoredForSixTenthsOfASecondAfterAnAutoPlac
   rig.runner.RunSeconds(1.5);
   EXPECT_EQ(rig.ui.canvasSystem->ScreenID, CanvasSystem::kHome);
   EXPECT_EQ(rig.stage.game->State, GameState::Stop);
+  EXPECT_TRUE(rig.stage.MusicPlaying());
 }
 
 TEST(ScreensScenario, AutoGivesUpAfterItsMissesWhenEveryFreeIconIsOnTheStage) {

@@ -3,6 +3,7 @@
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
 #include "engine/platform/log.h"
+#include "game/screens/loading_canvas.h"
 #include "game/screens/screen_lookup.h"
 #include "game/screens/setting_ui_canvas.h"
 #include "game/services/firebase_manager.h"
@@ -93,23 +94,16 @@ TEST(ScreensHome, RateOpensTheStorePageFromTheSettings) {
 }
 
 TEST(ScreensHome, StoredSwitchesAreAppliedAtLaunch) {
-  ScreensRig rig(0, [](ScreensRig& r) {
-    RuntimeStorageData::Sound->isMusic = false;
-    r.stage.scene.CreateObject("MusicManager").AddComponent<MusicManager>();
-    r.stage.scene.CreateObject("SoundManager").AddComponent<SoundManager>();
-  });
-  auto* music = Existing<MusicManager>();
-  auto* sound = Existing<SoundManager>();
-  ASSERT_NE(music, nullptr);
+  ScreensRig rig(0, [](ScreensRig&) { RuntimeStorageData::Sound->isMusic = false; });
+  MusicManager* music = rig.stage.music;
+  SoundManager* sound = rig.stage.soundManager;
   EXPECT_TRUE(music->audioSource->Mute());
   EXPECT_FALSE(sound->audioSourceNormal->Mute());
 }
 
 TEST(ScreensHome, SettingsTogglesFollowTheRecord) {
   ScreensRig rig;
-  auto& music = rig.stage.scene.CreateObject("MusicManager").AddComponent<MusicManager>();
-  rig.stage.scene.CreateObject("SoundManager").AddComponent<SoundManager>();
-  rig.runner.Frames(1);
+  MusicManager& music = *rig.stage.music;
   RuntimeStorageData::Sound->isMusic = false;
   ASSERT_FALSE(music.audioSource->Mute());
   engine::SceneObject* gear = rig.ui.home->Object().Find("BtnSetting");
@@ -143,4 +137,23 @@ TEST(ScreensHome, SettingsTogglesFollowTheRecord) {
   EXPECT_FALSE(setting->Object().ActiveSelf());
 }
 
+}  // namespace
+
+namespace {
+TEST(ScreensLoading, TheStartUpBarFillsAndFadesOutThenShowsTheBanner) {
+  screens_test::ScreensRig rig;
+  LoadingCanvas* startup = rig.ui.loadingCanvas;
+  ASSERT_NE(startup, nullptr);
+  bool filled = false;
+  startup->Show([&] { filled = true; }, 0, 0.9f, 15);
+  EXPECT_TRUE(startup->Object().ActiveSelf());
+  rig.runner.RunSeconds(7.5);
+  EXPECT_NEAR(startup->progress->fillAmount, 0.45f, 0.01f);
+  startup->Show([startup] { startup->Hide(); }, 0.9f, 1, 1);
+  EXPECT_TRUE(filled);  // the cut-short fill still completes
+  rig.runner.RunSeconds(1.5);
+  EXPECT_FALSE(startup->Object().ActiveSelf());
+  ASSERT_FALSE(rig.ads.banner.empty());
+  EXPECT_EQ(rig.ads.banner.back(), "show");
+}
 }  // namespace

@@ -56,6 +56,7 @@ struct ScreensRig {
   explicit ScreensRig(size_t catalogEntries = 0,
                       const std::function<void(ScreensRig&)>& beforeScreens = {})
       : stage(catalogEntries) {
+    stage.AddAudioManagers();
     device.SetRandomSeed(7);
     device.SetCulture(engine::Device::InvariantCulture());
     RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();

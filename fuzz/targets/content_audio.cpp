@@ -1,0 +1,11 @@
+// The designer's audio.json as the loader reads it at start-up.
+#include "fuzz/content_loader_fuzz.h"
+#include "game/content/audio_tables.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzz::FuzzContentFile(
+      data, size, "audio.json",
+      [](const std::filesystem::path& file, const std::filesystem::path& media) {
+        (void)AudioTablesLoader::Load(file, media);
+      });
+}

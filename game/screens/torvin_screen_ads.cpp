@@ -1,0 +1,30 @@
+#include "game/screens/torvin_screen_ads.h"
+
+#include "adkit/main/torvin_ads_manager.h"
+#include "engine/platform/log.h"
+#include "game/screens/screen_lookup.h"
+
+namespace {
+using TVKit::Ads::Main::AD_TYPE;
+using TVKit::Ads::Main::TorvinAdsManager;
+}  // namespace
+
+void TorvinScreenAds::ShowAd(std::function<void(bool)> onComplete) {
+  TorvinAdsManager* manager = Existing<TorvinAdsManager>();
+  if (!manager) {
+    engine::Log::Warning("[TorvinScreenAds] no ads manager: the ad is not shown");
+    if (onComplete) onComplete(false);
+    return;
+  }
+  manager->ShowAd(AD_TYPE::OPEN_AD_NATIVE, std::move(onComplete));
+}
+
+void TorvinScreenAds::ShowBanner() {
+  if (TorvinAdsManager* manager = Existing<TorvinAdsManager>())
+    manager->ShowBanner(AD_TYPE::BANNER_NATIVE);
+}
+
+void TorvinScreenAds::HideBanner() {
+  if (TorvinAdsManager* manager = Existing<TorvinAdsManager>())
+    manager->HideBanner(AD_TYPE::BANNER_NATIVE);
+}

@@ -1,0 +1,168 @@
+// The application controller under storage faults: a full disk, a read-only data directory, and
+// save files replaced by garbage, an empty file or a directory. The game keeps running through
+// launch and pauses, logs what happened, and the last good save stays readable.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "../base/storage_fault_injection.h"
+#include "base/storage/runtime_storage_data.h"
+#include "base/storage/save_file.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/preferences.h"
+#include "engine/tween/tween_manager.h"
+#include "game/session/manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Type = RuntimeStorageData::DATATYPE;
+
+fs::path FreshDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  fs::path dir = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "manager-fault" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A launch of the controller over `dataDir`, with the platform services it uses.
+struct Game {
+  explicit Game(const fs::path& dataDir) {
+    RuntimeStorageData::Reset();
+    auto& engine = runner.GetEngine();
+    engine.AddService<engine::Paths>(dataDir);
+    prefs = &engine.AddService<engine::Preferences>(dataDir / "prefs.json");
+    engine.AddService<engine::Device>(dataDir);
+    engine.AddService<engine::TweenManager>(engine);
+    RuntimeStorageData::SetUpPaths(dataDir);
+    manager = &runner.GetScene().CreateObject("Manager").AddComponent<Manager>();
+    runner.Frames(2);
+  }
+  ~Game() { RuntimeStorageData::Reset(); }
+
+  engine::HeadlessRunner runner;
+  engine::Preferences* prefs = nullptr;
+  Manager* manager = nullptr;
+};
+
+// A first session that earns coins and pauses (saving), then quits.
+void PlayFirstSession(const fs::path& dir, int gold) {
+  Game game(dir);
+  RuntimeStorageData::Player->Gold = gold;
+  game.runner.Pause(true);
+  game.runner.Pause(false);
+}
+
+// The store's file for `type` in `dir`, whether or not a game runs.
+fs::path PathOf(const fs::path& dir, Type type) {
+  RuntimeStorageData::SetUpPaths(dir);
+  return RuntimeStorageData::GetPath(type);
+}
+
+int SavedGold(const fs::path& dir) {
+  const std::string json = SaveFile::Decode(SaveFile::ReadAll(PathOf(dir, Type::PLAYER)));
+  return nlohmann::ordered_json::parse(json).at("Gold").get<int>();
+}
+
+TEST(ManagerFaultStorage, FullDiskPauseLogsAndKeepsTheLastGoodSave) {
+  const fs::path dir = FreshDir();
+  PlayFirstSession(dir, 10);
+  engine::LogCapture log;
+  Game game(dir);
+  ASSERT_EQ(RuntimeStorageData::Player->Gold, 10);
+  RuntimeStorageData::Player->Gold = 25;
+  {
+    storage_fault::ScopedFullDisk full(0);
+    game.runner.Pause(true);
+    game.runner.Pause(false);
+    game.runner.Frames(30);
+  }
+  EXPECT_TRUE(log.Contains("[Manager] Save failed: " + dir.string()));
+  EXPECT_EQ(SavedGold(dir), 10);
+  EXPECT_TRUE(game.manager->IsEnoughRCoin(25)) << "the coins earned stay in memory";
+
+  game.runner.Pause(true);
+  EXPECT_EQ(SavedGold(dir), 25);
+}
+
+TEST(ManagerFaultStorage, ReadOnlyDataDirLaunchesFromTheLastGoodSave) {
+  const fs::path dir = FreshDir();
+  PlayFirstSession(dir, 10);
+  const std::string good = ReadText(PathOf(dir, Type::PLAYER));
+  engine::LogCapture log;
+  storage_fault::ScopedReadOnlyDir readOnly(dir);
+  ASSERT_TRUE(readOnly.Holds());
+  {
+    Game game(dir);
+    EXPECT_EQ(RuntimeStorageData::Player->Gold, 10);
+    RuntimeStorageData::Player->Gold = 30;
+    game.runner.Pause(true);
+    game.runner.Frames(30);
+    game.runner.Quit();
+  }
+  EXPECT_TRUE(log.Contains("[Manager] Save failed: " + dir.string()));
+  EXPECT_EQ(ReadText(PathOf(dir, Type::PLAYER)), good);
+}
+
+enum class Replacement { Garbage, Empty, Directory };
+
+class ManagerFaultReplacedSave : public ::testing::TestWithParam<Replacement> {};
+
+void Replace(const fs::path& file, Replacement replacement) {
+  fs::remove(file);
+  if (replacement == Replacement::Directory) {
+    fs::create_directory(file);
+  } else {
+    std::ofstream(file, std::ios::binary)
+        << (replacement == Replacement::Garbage ? "#garbage#" : "");
+  }
+}
+
+// The sound file is broken: the launch falls back to default sound settings after an error,
+// the player's coins still load, and the next pause still saves them.
+TEST_P(ManagerFaultReplacedSave, LaunchAndPauseKeepThePlayersProgress) {
+  const fs::path dir = FreshDir();
+  PlayFirstSession(dir, 10);
+  const fs::path sound = PathOf(dir, Type::SOUND);
+  Replace(sound, GetParam());
+
+  engine::LogCapture log;
+  Game game(dir);
+  ASSERT_TRUE(RuntimeStorageData::IsReady());
+  EXPECT_TRUE(log.Contains("[RuntimeStorageData] " + sound.string() + ": "));
+  EXPECT_EQ(RuntimeStorageData::Player->Gold, 10);
+  EXPECT_TRUE(RuntimeStorageData::Sound->isSound);
+
+  RuntimeStorageData::Player->Gold = 40;
+  game.runner.Pause(true);
+  game.runner.Frames(30);
+  EXPECT_EQ(SavedGold(dir), 40);
+  EXPECT_EQ(log.Contains("[Manager] Save failed: " + sound.string()),
+            GetParam() == Replacement::Directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ManagerFaultReplacedSave,
+                         ::testing::Values(Replacement::Garbage, Replacement::Empty,
+                                           Replacement::Directory),
+                         [](const auto& info) {
+                           return info.param == Replacement::Garbage ? "Garbage"
+                                  : info.param == Replacement::Empty ? "Empty"
+                                                                     : "Directory";
+                         });
+
+}  // namespace
