@@ -21,7 +21,8 @@ build: configure
 
 # A window where there is a display; elsewhere a scripted headless demo that writes
 # the mix as WAV and screenshots as PNG into ./demo-output.
-run: build
+run: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target loopstage
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(LOOPSTAGE) $(RUN_ARGS); \
 	else \
