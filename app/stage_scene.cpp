@@ -32,33 +32,33 @@ engine::Color ToColor(const ColorRGBA& c) {
 // The looks of one character: figure.json names a skeleton file per look.
 FigureTemplateSpec FigureSpec(const CharacterSO& entry, const fs::path& contentDir,
                               const SceneSettings& settings) {
-  FigureTemplateSpec spec;
-  spec.id = entry.ID;
-  spec.activeColor = ToColor(settings.characterTemplate._activeColor);
-  spec.inactiveColor = ToColor(settings.characterTemplate._inactiveColor);
+  FigureTemplateSpec recipe;
+  recipe.id = entry.ID;
+  recipe.activeColor = ToColor(settings.characterTemplate._activeColor);
+  recipe.inactiveColor = ToColor(settings.characterTemplate._inactiveColor);
   const fs::path figureDir = contentDir / "figures" / entry.ID;
   std::ifstream in(figureDir / "figure.json");
   if (!in) {
     engine::Log::Warning("[StageScene] {}: no figure.json; the figure has bare looks",
                          figureDir.string());
-    return spec;
+    return recipe;
   }
   const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
   if (doc.is_discarded() || !doc.contains("looks") || !doc["looks"].is_object()) {
     engine::Log::Warning("[StageScene] {}: looks: not an object",
                          (figureDir / "figure.json").string());
-    return spec;
+    return recipe;
   }
   for (const auto& [look, file] : doc["looks"].items()) {
     if (!file.is_string()) continue;
     std::string error;
     auto skeleton = FigureSkeleton::Load((figureDir / file.get<std::string>()).string(), &error);
     if (skeleton)
-      spec.looks[look] = std::move(skeleton);
+      recipe.looks[look] = std::move(skeleton);
     else
       engine::Log::Warning("[StageScene] {}", error);
   }
-  return spec;
+  return recipe;
 }
 
 std::shared_ptr<engine::Sprite> Picture(const PictureRef& ref, float pixelsPerUnit = 100.0f) {

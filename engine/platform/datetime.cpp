@@ -12,7 +12,7 @@ using namespace std::chrono;
 
 // One token of a pattern: a field specifier repeated `count` times, or literal text.
 struct Token {
-  char spec = 0;  // 0: literal
+  char letter = 0;  // 0: literal
   int count = 0;
   std::string literal;
 };
@@ -25,7 +25,7 @@ bool IsSpecifier(char c) {
 std::vector<Token> Tokenize(std::string_view p) {
   std::vector<Token> out;
   auto addLiteral = [&out](char c) {
-    if (out.empty() || out.back().spec != 0) out.push_back({});
+    if (out.empty() || out.back().letter != 0) out.push_back({});
     out.back().literal += c;
   };
   for (size_t i = 0; i < p.size();) {
@@ -57,7 +57,7 @@ int DigitsLeftFor(const std::vector<Token>& tokens, size_t index, std::string_vi
   int fixed = 0;
   for (size_t j = index + 1; j < tokens.size(); ++j) {
     const Token& next = tokens[j];
-    if (next.spec == 0 || next.spec == 't') break;
+    if (next.letter == 0 || next.letter == 't') break;
     if (next.count < 2) return 2;  // two short fields in a row: ambiguous, stay greedy
     fixed += next.count;
   }
@@ -107,7 +107,7 @@ std::string FormatDateTime(const LocalDateTime& l, std::string_view pattern) {
   std::string out;
   for (const Token& t : Tokenize(pattern)) {
     int n = t.count;
-    switch (t.spec) {
+    switch (t.letter) {
       case 0:
         out += t.literal;
         break;
@@ -165,12 +165,12 @@ std::optional<LocalDateTime> ParseDateTime(std::string_view text, std::string_vi
   std::vector<Token> tokens = Tokenize(pattern);
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
-    if (t.spec == 0) {
+    if (t.letter == 0) {
       if (text.substr(pos, t.literal.size()) != t.literal) return std::nullopt;
       pos += t.literal.size();
       continue;
     }
-    if (t.spec == 't') {
+    if (t.letter == 't') {
       std::string_view am = t.count >= 2 ? "AM" : "A", pmText = t.count >= 2 ? "PM" : "P";
       if (text.substr(pos, am.size()) == am) {
         pm = 0;
@@ -185,11 +185,11 @@ std::optional<LocalDateTime> ParseDateTime(std::string_view text, std::string_vi
     // Short forms take one or two digits; "yyyy" four; longer forms exactly that many.
     int minDigits = t.count >= 2 ? t.count : 1;
     int maxDigits = t.count >= 2 ? t.count : 2;
-    if (t.spec == 'y' && t.count > 2) minDigits = maxDigits = t.count;
+    if (t.letter == 'y' && t.count > 2) minDigits = maxDigits = t.count;
     if (t.count == 1) maxDigits = std::min(maxDigits, DigitsLeftFor(tokens, i, text, pos));
     std::optional<int> v = readNumber(minDigits, maxDigits);
     if (!v) return std::nullopt;
-    switch (t.spec) {
+    switch (t.letter) {
       case 'y':
         l.year = *v;
         twoDigitYear = t.count <= 2;

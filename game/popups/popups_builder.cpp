@@ -132,17 +132,17 @@ void DressComplete(const Draw& draw, CompleteUICanvas& popup) {
 
 }  // namespace
 
-BuiltPopups PopupsBuilder::Build(BuiltScreens& screens, const PopupsSpec& spec) {
+BuiltPopups PopupsBuilder::Build(BuiltScreens& screens, const PopupsSpec& recipe) {
   BuiltPopups out;
   if (!screens.popups) return out;
   PopupUICanvas& layer = *screens.popups;
-  const Draw draw{layer.Object().GetScene(), spec.mediaDir};
+  const Draw draw{layer.Object().GetScene(), recipe.mediaDir};
   if ((out.unlock = Replace<UnlockUICanvas>(layer, Popup::Unlock)))
-    DressUnlock(draw, *out.unlock, spec.ads);
+    DressUnlock(draw, *out.unlock, recipe.ads);
   if ((out.unlockOnce = Replace<UnlockOnceUICanvas>(layer, Popup::UnlockOnce)))
-    DressUnlockOnce(draw, *out.unlockOnce, spec.ads);
+    DressUnlockOnce(draw, *out.unlockOnce, recipe.ads);
   if ((out.checkin = Replace<DailyUICanvas>(layer, Popup::Checkin)))
-    DressCheckin(draw, *out.checkin, spec.dailyRewards);
+    DressCheckin(draw, *out.checkin, recipe.dailyRewards);
   if ((out.complete = Replace<CompleteUICanvas>(layer, Popup::Complete)))
     DressComplete(draw, *out.complete);
   return out;

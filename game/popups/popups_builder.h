@@ -32,5 +32,5 @@ struct BuiltPopups {
 class PopupsBuilder {
  public:
   // Popups the screens do not have are left out (their field stays none).
-  static BuiltPopups Build(BuiltScreens& screens, const PopupsSpec& spec);
+  static BuiltPopups Build(BuiltScreens& screens, const PopupsSpec& recipe);
 };

@@ -127,14 +127,14 @@ const SceneObject& BuildItemTemplate(const Kit& kit) {
 }
 
 void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
-                     const ScreensSpec& spec) {
+                     const ScreensSpec& recipe) {
   engine::RectTransform& root = kit.Stretch("GameUICanvas", canvas);
   GameUICanvas& game = root.Object().AddComponent<GameUICanvas>();
   out.game = &game;
-  game.ads = spec.ads;
-  if (spec.settings) {
-    game.SpaceTimeButton = spec.settings->gameUICanvas.SpaceTimeButton;
-    game.offScaleSpeed = spec.settings->gameUICanvas.offScaleSpeed;
+  game.ads = recipe.ads;
+  if (recipe.settings) {
+    game.SpaceTimeButton = recipe.settings->gameUICanvas.SpaceTimeButton;
+    game.offScaleSpeed = recipe.settings->gameUICanvas.offScaleSpeed;
   }
   // The bottom bar: a horizontal scroll view over the items.
   engine::RectTransform& bar = kit.Node("Bar", &root.Object(), {0, 0}, {0, 220}, {0, 0});
@@ -185,14 +185,14 @@ void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
 }
 
 void BuildHomeScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
-                     const ScreensSpec& spec) {
+                     const ScreensSpec& recipe) {
   engine::RectTransform& root = kit.Stretch("HomeUICanvas", canvas);
   kit.Fill(root.Object(), {0.1f, 0.12f, 0.2f, 1});
   HomeUICanvas& home = root.Object().AddComponent<HomeUICanvas>();
   out.home = &home;
-  if (spec.settings) home.storePageUrl = spec.settings->storePageUrl;
+  if (recipe.settings) home.storePageUrl = recipe.settings->storePageUrl;
   std::vector<std::string> modes;
-  if (spec.settings) modes = spec.settings->homeUICanvas._btnModes;
+  if (recipe.settings) modes = recipe.settings->homeUICanvas._btnModes;
   if (modes.empty())
     for (const ThemeButton& button : kThemeButtons) modes.emplace_back(button.modeName);
   for (size_t i = 0; i < modes.size(); ++i) {
@@ -243,12 +243,13 @@ T& BuildPopup(const Kit& kit, SceneObject* layer, const SceneSettings::PopupSett
   return popup;
 }
 
-void BuildPopups(const Kit& kit, SceneObject* canvas, BuiltScreens& out, const ScreensSpec& spec) {
+void BuildPopups(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
+                 const ScreensSpec& recipe) {
   engine::RectTransform& layer = kit.Stretch("PopupUICanvas", canvas);
   PopupUICanvas& popups = layer.Object().AddComponent<PopupUICanvas>();
   out.popups = &popups;
   std::vector<SceneSettings::PopupSettings> list;
-  if (spec.settings) list = spec.settings->popupUICanvas;
+  if (recipe.settings) list = recipe.settings->popupUICanvas;
   for (const auto& entry : list) {
     if (entry.popup == "Setting") {
       SettingUICanvas& setting = BuildPopup<SettingUICanvas>(kit, &layer.Object(), entry);
@@ -282,17 +283,17 @@ void BuildPopups(const Kit& kit, SceneObject* canvas, BuiltScreens& out, const S
 }
 }  // namespace
 
-BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& spec) {
+BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& recipe) {
   BuiltScreens out;
-  const Kit kit{scene, spec.mediaDir};
+  const Kit kit{scene, recipe.mediaDir};
 
   // The UI sees the stage's world 30 units to the right and 1 unit down.
   SceneObject& cameraObject = scene.CreateObject("UICamera");
   engine::Vec3 stage{0, 0, -10};
   float size = 5;
-  if (spec.stageCamera) {
-    stage = spec.stageCamera->Object().WorldPosition();
-    size = spec.stageCamera->orthographicSize;
+  if (recipe.stageCamera) {
+    stage = recipe.stageCamera->Object().WorldPosition();
+    size = recipe.stageCamera->orthographicSize;
   }
   cameraObject.localPosition = {stage.x + 30, stage.y - 1, stage.z};
   out.uiCamera = &cameraObject.AddComponent<engine::Camera>();
@@ -307,15 +308,15 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& spec
   out.canvas->planeDistance = 10;
   out.canvas->UpdateLayout();
 
-  BuildGameScreen(kit, &canvasObject, out, spec);
-  BuildHomeScreen(kit, &canvasObject, out, spec);
-  BuildPopups(kit, &canvasObject, out, spec);
+  BuildGameScreen(kit, &canvasObject, out, recipe);
+  BuildHomeScreen(kit, &canvasObject, out, recipe);
+  BuildPopups(kit, &canvasObject, out, recipe);
 
   engine::RectTransform& hand = kit.Node("Hand", &canvasObject, {0, 0}, {140, 140});
   kit.Picture(hand.Object(), "").raycastTarget = false;
-  if (spec.settings && spec.settings->tutorial.hand.IsSet())
+  if (recipe.settings && recipe.settings->tutorial.hand.IsSet())
     hand.Object().GetComponent<engine::Image>()->sprite =
-        engine::Sprite::LoadPng(spec.settings->tutorial.hand.path);
+        engine::Sprite::LoadPng(recipe.settings->tutorial.hand.path);
   hand.Object().SetActive(false);
 
   engine::RectTransform& overlay = kit.Stretch("GameLoadingUICanvas", &canvasObject);
@@ -327,7 +328,7 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& spec
   overlayContent.Object().SetActive(false);
   loading._canvasGroup = &group;
   loading._content = &overlayContent.Object();
-  loading.ads = spec.ads;
+  loading.ads = recipe.ads;
   out.loading = &loading;
 
   // The start-up loading screen: the application controller shows and finishes it.
@@ -345,7 +346,7 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& spec
   kit.Label(startup.Object(), "Loopstage", 120);
   startupCanvas.canvasGroup = &startupGroup;
   startupCanvas.progress = &bar;
-  if (spec.ads) startupCanvas.showBanner = [ads = spec.ads] { ads->ShowBanner(); };
+  if (recipe.ads) startupCanvas.showBanner = [ads = recipe.ads] { ads->ShowBanner(); };
   startup.Object().SetActive(false);
   out.loadingCanvas = &startupCanvas;
 
@@ -361,13 +362,13 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& spec
   SceneObject& tutorialObject = scene.CreateObject("TutorialSystem");
   out.tutorial = &tutorialObject.AddComponent<TutorialSystem>();
   out.tutorial->hand = &hand.Object();
-  if (spec.settings) {
-    out.tutorial->_isTutorial = spec.settings->tutorial._isTutorial;
-    out.tutorial->_autoDelay = spec.settings->tutorial._autoDelay;
+  if (recipe.settings) {
+    out.tutorial->_isTutorial = recipe.settings->tutorial._isTutorial;
+    out.tutorial->_autoDelay = recipe.settings->tutorial._autoDelay;
   }
 
   SceneObject& localization = scene.CreateObject("LanguageLocalizationData");
   out.localization = &localization.AddComponent<LanguageLocalizationData>();
-  out.localization->languageTranslate = spec.translations;
+  out.localization->languageTranslate = recipe.translations;
   return out;
 }

@@ -49,5 +49,5 @@ struct BuiltScreens {
 
 class ScreensBuilder {
  public:
-  [[nodiscard]] static BuiltScreens Build(engine::Scene& scene, const ScreensSpec& spec);
+  [[nodiscard]] static BuiltScreens Build(engine::Scene& scene, const ScreensSpec& recipe);
 };

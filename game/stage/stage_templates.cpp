@@ -148,16 +148,17 @@ std::shared_ptr<const engine::SkeletonData> BareSkeleton() {
   return data;
 }
 
-engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateSpec& spec) {
-  engine::SceneObject& root = scene.CreateTemplate(spec.id);
+engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateSpec& recipe) {
+  engine::SceneObject& root = scene.CreateTemplate(recipe.id);
   auto& character = root.AddComponent<Character>();
-  character._activeColor = spec.activeColor;
-  character._inactiveColor = spec.inactiveColor;
-  root.AddComponent<engine::BoxCollider>().size = spec.colliderSize;
+  character._activeColor = recipe.activeColor;
+  character._inactiveColor = recipe.inactiveColor;
+  root.AddComponent<engine::BoxCollider>().size = recipe.colliderSize;
 
-  for (const std::string& name : spec.lookNames) {
-    auto found = spec.looks.find(name);
-    Look(scene, root, name, found == spec.looks.end() ? nullptr : found->second, spec.animation);
+  for (const std::string& name : recipe.lookNames) {
+    auto found = recipe.looks.find(name);
+    Look(scene, root, name, found == recipe.looks.end() ? nullptr : found->second,
+         recipe.animation);
   }
 
   engine::SceneObject& canvasObject = scene.CreateObject("CharacterCanvas", &root);
@@ -200,13 +201,13 @@ engine::SceneObject& BuildPlaceholderTemplate(
 engine::SceneObject* LoadFigureTemplate(engine::Scene& scene, const std::string& path) {
   auto file = ReadFigureFile(path);
   if (!file) return nullptr;
-  FigureTemplateSpec spec;
-  spec.id = file->id;
-  spec.looks = file->looks;
-  spec.lookNames = file->lookNames;
-  if (file->activeColor) spec.activeColor = *file->activeColor;
-  if (file->inactiveColor) spec.inactiveColor = *file->inactiveColor;
-  return &BuildFigureTemplate(scene, spec);
+  FigureTemplateSpec recipe;
+  recipe.id = file->id;
+  recipe.looks = file->looks;
+  recipe.lookNames = file->lookNames;
+  if (file->activeColor) recipe.activeColor = *file->activeColor;
+  if (file->inactiveColor) recipe.inactiveColor = *file->inactiveColor;
+  return &BuildFigureTemplate(scene, recipe);
 }
 
 engine::SceneObject* LoadPlaceholderTemplate(engine::Scene& scene, const std::string& path) {

@@ -36,7 +36,7 @@ struct FigureTemplateSpec {
 // Root named by the identifier with Character and a box collider; one child per look with a
 // skeleton; "CharacterCanvas" with the panel: gauge (fill image), "BtnRemove", mute button
 // (icon states muted / audible), headphone button (icon states solo off / solo on).
-engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateSpec& spec);
+engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateSpec& recipe);
 
 // The grey slot figure with its "Normal" and "Horror" looks.
 engine::SceneObject& BuildPlaceholderTemplate(

@@ -21,10 +21,10 @@ struct ThemeRecorder {
 
 struct BattleRig : ScreensRig {
   BattleRig() {
-    PopupsSpec spec;
-    spec.mediaDir = LOOPSTAGE_CONTENT_DIR;
-    spec.ads = &ads;
-    popups = PopupsBuilder::Build(ui, spec);
+    PopupsSpec recipe;
+    recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
+    recipe.ads = &ads;
+    popups = PopupsBuilder::Build(ui, recipe);
     stage.WriteLoops({GameStyle::Battle});
     PickTheme("BattleBeat_Solo");
   }

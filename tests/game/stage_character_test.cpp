@@ -80,11 +80,11 @@ TEST(Character, BattleSingleUsesTheBattleLookAndLoop) {
 
 TEST(Character, NoLookForTheThemeLeavesTheFigureWithoutPanelAndSound) {
   CharacterRig rig;
-  FigureTemplateSpec spec;
-  spec.id = rig.Id(3);
-  spec.lookNames = {"Normal", "Battle"};
+  FigureTemplateSpec recipe;
+  recipe.id = rig.Id(3);
+  recipe.lookNames = {"Normal", "Battle"};
   rig.resources.Register(rig.catalog.Characters[3].Prefab.path,
-                         &BuildFigureTemplate(rig.scene, spec));
+                         &BuildFigureTemplate(rig.scene, recipe));
   rig.CountDrops();
   engine::LogCapture log;
   engine::SceneObject* f = rig.PlaceAt(rig.Id(3), 0);

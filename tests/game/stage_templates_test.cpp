@@ -28,9 +28,9 @@ struct FigureOnStage {
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 5.4f;
     camera.backgroundColor = kBackground;
-    FigureTemplateSpec spec;
-    spec.id = "Thumpo";
-    figure = &scene.Instantiate(BuildFigureTemplate(scene, spec));
+    FigureTemplateSpec recipe;
+    recipe.id = "Thumpo";
+    figure = &scene.Instantiate(BuildFigureTemplate(scene, recipe));
     figure->localPosition = {-3, -2, 0};
     runner.Frames(1);
   }

@@ -17,10 +17,10 @@ using screens_test::ScreensRig;
 
 struct PopupsRig : ScreensRig {
   PopupsRig() {
-    PopupsSpec spec;
-    spec.mediaDir = LOOPSTAGE_CONTENT_DIR;
-    spec.ads = &ads;
-    popups = PopupsBuilder::Build(ui, spec);
+    PopupsSpec recipe;
+    recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
+    recipe.ads = &ads;
+    popups = PopupsBuilder::Build(ui, recipe);
     runner.Frames(1);
   }
   [[nodiscard]] std::vector<std::string> LockedIds() const {

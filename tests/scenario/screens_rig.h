@@ -62,12 +62,12 @@ struct ScreensRig {
     RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();
     RuntimeStorageData::Sound = std::make_unique<SoundSerializable>();
     if (beforeScreens) beforeScreens(*this);
-    ScreensSpec spec;
-    spec.settings = &stage.settings;
-    spec.mediaDir = LOOPSTAGE_CONTENT_DIR;
-    spec.stageCamera = stage.camera;
-    spec.ads = &ads;
-    ui = ScreensBuilder::Build(stage.scene, spec);
+    ScreensSpec recipe;
+    recipe.settings = &stage.settings;
+    recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
+    recipe.stageCamera = stage.camera;
+    recipe.ads = &ads;
+    ui = ScreensBuilder::Build(stage.scene, recipe);
     runner.Frames(2);
   }
   ~ScreensRig() {

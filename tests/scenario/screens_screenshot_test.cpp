@@ -58,12 +58,12 @@ struct ShotRig {
     stage = StageScene::Build(engine, content, dir, nullptr);
     RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();
     RuntimeStorageData::Sound = std::make_unique<SoundSerializable>();
-    ScreensSpec spec;
-    spec.settings = &content.scene;
-    spec.mediaDir = dir;
-    spec.stageCamera = stage.camera;
-    spec.translations = &content.translations;
-    ui = ScreensBuilder::Build(runner.GetScene(), spec);
+    ScreensSpec recipe;
+    recipe.settings = &content.scene;
+    recipe.mediaDir = dir;
+    recipe.stageCamera = stage.camera;
+    recipe.translations = &content.translations;
+    ui = ScreensBuilder::Build(runner.GetScene(), recipe);
     runner.Frames(2);
   }
   ~ShotRig() {

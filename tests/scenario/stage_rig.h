@@ -192,13 +192,13 @@ struct StageRig {
         resources.Register(entry.Prefab.path, figure);
         continue;
       }
-      FigureTemplateSpec spec;
-      spec.id = entry.ID;
-      spec.activeColor = {colours._activeColor.r, colours._activeColor.g, colours._activeColor.b,
-                          colours._activeColor.a};
-      spec.inactiveColor = {colours._inactiveColor.r, colours._inactiveColor.g,
-                            colours._inactiveColor.b, colours._inactiveColor.a};
-      resources.Register(entry.Prefab.path, &BuildFigureTemplate(scene, spec));
+      FigureTemplateSpec recipe;
+      recipe.id = entry.ID;
+      recipe.activeColor = {colours._activeColor.r, colours._activeColor.g, colours._activeColor.b,
+                            colours._activeColor.a};
+      recipe.inactiveColor = {colours._inactiveColor.r, colours._inactiveColor.g,
+                              colours._inactiveColor.b, colours._inactiveColor.a};
+      resources.Register(entry.Prefab.path, &BuildFigureTemplate(scene, recipe));
     }
 
     engine::SceneObject& backgroundObject = scene.CreateObject("Background");

@@ -15,23 +15,23 @@ struct Proportions {
   double headW, headH, bodyW, bodyH, armW, armH, legW, legH;
 };
 
-Proportions ProportionsOf(const FigureSpec& spec) {
+Proportions ProportionsOf(const FigureSpec& recipe) {
   Proportions p{};
-  if (spec.silhouette == "stout") {
+  if (recipe.silhouette == "stout") {
     p = {120, 108, 132, 108, 40, 80, 50, 58};
-  } else if (spec.silhouette == "boxy") {
+  } else if (recipe.silhouette == "boxy") {
     p = {118, 118, 112, 112, 36, 88, 44, 70};
-  } else if (spec.silhouette == "tall") {
+  } else if (recipe.silhouette == "tall") {
     p = {98, 118, 88, 142, 30, 112, 36, 92};
-  } else if (spec.silhouette == "round") {
+  } else if (recipe.silhouette == "round") {
     p = {128, 128, 114, 100, 36, 78, 40, 62};
-  } else if (spec.silhouette == "spiky") {
+  } else if (recipe.silhouette == "spiky") {
     p = {116, 124, 104, 116, 34, 96, 40, 74};
   } else {
-    throw std::runtime_error("unknown silhouette \"" + spec.silhouette + "\"");
+    throw std::runtime_error("unknown silhouette \"" + recipe.silhouette + "\"");
   }
-  if (spec.costume == "toy") p.armH *= 1.45;  // long plush arms
-  if (spec.costume == "spikes") {
+  if (recipe.costume == "toy") p.armH *= 1.45;  // long plush arms
+  if (recipe.costume == "spikes") {
     p.bodyW *= 1.12;
     p.headW *= 1.08;
   }
@@ -41,13 +41,13 @@ Proportions ProportionsOf(const FigureSpec& spec) {
 constexpr double kMargin = 36;  // room around a part for costume pieces
 constexpr double kHatRoom = 70;
 
-Rgb SkinOf(const FigureSpec& spec) {
-  const Rgb c = spec.colour;
-  if (spec.costume == "ghoul")
+Rgb SkinOf(const FigureSpec& recipe) {
+  const Rgb c = recipe.colour;
+  if (recipe.costume == "ghoul")
     return Mix(Scale(Desaturate(c, 0.6), 0.7), ParseHex("#6B8F71"), 0.25);
-  if (spec.costume == "horns") return Mix(c, ParseHex("#2D6A4F"), 0.3);
-  if (spec.costume == "spikes") return Mix(c, ParseHex("#5A189A"), 0.35);
-  if (spec.costume == "idol") return Mix(c, {1, 1, 1}, 0.3);
+  if (recipe.costume == "horns") return Mix(c, ParseHex("#2D6A4F"), 0.3);
+  if (recipe.costume == "spikes") return Mix(c, ParseHex("#5A189A"), 0.35);
+  if (recipe.costume == "idol") return Mix(c, {1, 1, 1}, 0.3);
   return c;
 }
 
@@ -55,10 +55,10 @@ Rgb Outline(Rgb c) {
   return Scale(c, 0.45);
 }
 
-void HeadPath(cairo_t* cr, const FigureSpec& spec, double x, double y, double w, double h) {
-  if (spec.silhouette == "boxy") {
+void HeadPath(cairo_t* cr, const FigureSpec& recipe, double x, double y, double w, double h) {
+  if (recipe.silhouette == "boxy") {
     RoundedRect(cr, x, y, w, h, 14);
-  } else if (spec.silhouette == "spiky") {
+  } else if (recipe.silhouette == "spiky") {
     cairo_move_to(cr, x + w * 0.5, y);
     cairo_line_to(cr, x + w, y + h * 0.45);
     cairo_curve_to(cr, x + w, y + h * 1.05, x, y + h * 1.05, x, y + h * 0.45);
@@ -73,22 +73,22 @@ void HeadPath(cairo_t* cr, const FigureSpec& spec, double x, double y, double w,
   }
 }
 
-void Eyes(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double w) {
+void Eyes(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w) {
   const double dx = w * 0.2, r = w * 0.09;
   const Rgb black{0.08, 0.08, 0.1};
   auto pair = [&](auto&& draw) {
     draw(cx - dx, cy);
     draw(cx + dx, cy);
   };
-  if (spec.costume == "armour") {  // visor slit
+  if (recipe.costume == "armour") {  // visor slit
     RoundedRect(cr, cx - w * 0.36, cy - r * 0.6, w * 0.72, r * 1.2, r * 0.6);
     FillStroke(cr, {0.1, 0.1, 0.12}, {0.05, 0.05, 0.05}, 2);
-    SetColor(cr, spec.accent);
+    SetColor(cr, recipe.accent);
     cairo_rectangle(cr, cx - w * 0.3, cy - 2, w * 0.6, 4);
     cairo_fill(cr);
     return;
   }
-  if (spec.costume == "toy") {  // button eyes
+  if (recipe.costume == "toy") {  // button eyes
     pair([&](double x, double y) {
       cairo_arc(cr, x, y, r * 1.2, 0, 2 * std::numbers::pi);
       FillStroke(cr, black, {0.3, 0.3, 0.3}, 2);
@@ -100,7 +100,7 @@ void Eyes(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double w) {
     });
     return;
   }
-  if (spec.costume == "chef") {  // happy closed eyes
+  if (recipe.costume == "chef") {  // happy closed eyes
     cairo_set_line_width(cr, 4);
     SetColor(cr, black);
     pair([&](double x, double y) {
@@ -109,24 +109,24 @@ void Eyes(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double w) {
     });
     return;
   }
-  const int count = spec.costume == "spikes" ? 3 : 2;
+  const int count = recipe.costume == "spikes" ? 3 : 2;
   for (int i = 0; i < count; ++i) {
     const double x = count == 3 ? cx + (i - 1) * dx * 1.2 : cx + (i == 0 ? -dx : dx);
     const double y = count == 3 && i == 1 ? cy - r * 1.3 : cy;
-    const double er = spec.costume == "idol" ? r * 1.35 : r;
+    const double er = recipe.costume == "idol" ? r * 1.35 : r;
     cairo_arc(cr, x, y, er, 0, 2 * std::numbers::pi);
     Rgb white{1, 1, 1};
-    if (spec.costume == "ghoul") white = {0.85, 0.1, 0.1};
-    if (spec.costume == "horns") white = {1.0, 0.85, 0.2};
+    if (recipe.costume == "ghoul") white = {0.85, 0.1, 0.1};
+    if (recipe.costume == "horns") white = {1.0, 0.85, 0.2};
     FillStroke(cr, white, black, 2);
     SetColor(cr, black);
-    if (spec.costume == "horns") {
+    if (recipe.costume == "horns") {
       cairo_rectangle(cr, x - er * 0.15, y - er * 0.8, er * 0.3, er * 1.6);
     } else {
       cairo_arc(cr, x + er * 0.15, y + er * 0.1, er * 0.5, 0, 2 * std::numbers::pi);
     }
     cairo_fill(cr);
-    if (spec.costume == "idol") {
+    if (recipe.costume == "idol") {
       SetColor(cr, {1, 1, 1});
       Star(cr, x - er * 0.3, y - er * 0.3, er * 0.35, er * 0.15, 4);
       cairo_fill(cr);
@@ -134,12 +134,12 @@ void Eyes(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double w) {
   }
 }
 
-void Mouth(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double w) {
+void Mouth(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w) {
   const Rgb dark{0.15, 0.05, 0.05};
   cairo_set_line_width(cr, 4);
   SetColor(cr, dark);
-  if (spec.costume == "armour") return;
-  if (spec.costume == "toy") {  // wide stitched grin
+  if (recipe.costume == "armour") return;
+  if (recipe.costume == "toy") {  // wide stitched grin
     cairo_move_to(cr, cx - w * 0.32, cy);
     cairo_curve_to(cr, cx - w * 0.1, cy + w * 0.18, cx + w * 0.1, cy + w * 0.18, cx + w * 0.32, cy);
     cairo_stroke(cr);
@@ -151,12 +151,12 @@ void Mouth(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double w) 
     cairo_stroke(cr);
     return;
   }
-  if (spec.costume == "horns" || spec.costume == "spikes" || spec.costume == "ghoul") {
+  if (recipe.costume == "horns" || recipe.costume == "spikes" || recipe.costume == "ghoul") {
     cairo_move_to(cr, cx - w * 0.25, cy);
     cairo_line_to(cr, cx + w * 0.25, cy);
     cairo_stroke(cr);
     SetColor(cr, {1, 1, 0.95});
-    const int teeth = spec.costume == "spikes" ? 5 : 2;
+    const int teeth = recipe.costume == "spikes" ? 5 : 2;
     for (int i = 0; i < teeth; ++i) {
       const double x = cx - w * 0.2 + i * (w * 0.4 / std::max(1, teeth - 1));
       cairo_move_to(cr, x - 5, cy);
@@ -169,7 +169,7 @@ void Mouth(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double w) 
   }
   cairo_arc(cr, cx, cy - w * 0.08, w * 0.2, std::numbers::pi * 0.2, std::numbers::pi * 0.8);
   cairo_stroke(cr);
-  if (spec.costume == "chef") {  // the moustache
+  if (recipe.costume == "chef") {  // the moustache
     SetColor(cr, {0.2, 0.12, 0.05});
     for (double side : {-1.0, 1.0}) {
       cairo_move_to(cr, cx, cy - w * 0.1);
@@ -182,16 +182,16 @@ void Mouth(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double w) 
   }
 }
 
-void Headwear(cairo_t* cr, const FigureSpec& spec, double x, double y, double w, double h) {
-  const Rgb skin = SkinOf(spec);
-  if (spec.costume == "chef") {
+void Headwear(cairo_t* cr, const FigureSpec& recipe, double x, double y, double w, double h) {
+  const Rgb skin = SkinOf(recipe);
+  if (recipe.costume == "chef") {
     RoundedRect(cr, x + w * 0.2, y - h * 0.25, w * 0.6, h * 0.3, 6);
     FillStroke(cr, {1, 1, 1}, {0.6, 0.6, 0.6}, 3);
     for (double ox : {0.25, 0.5, 0.75}) {
       cairo_arc(cr, x + w * ox, y - h * 0.3, w * 0.17, 0, 2 * std::numbers::pi);
       FillStroke(cr, {1, 1, 1}, {0.6, 0.6, 0.6}, 3);
     }
-  } else if (spec.costume == "horns") {
+  } else if (recipe.costume == "horns") {
     for (double side : {-1.0, 1.0}) {
       const double bx = x + w / 2 + side * w * 0.3;
       cairo_move_to(cr, bx - 10, y + h * 0.12);
@@ -201,33 +201,33 @@ void Headwear(cairo_t* cr, const FigureSpec& spec, double x, double y, double w,
       cairo_close_path(cr);
       FillStroke(cr, {0.95, 0.9, 0.75}, {0.4, 0.35, 0.25}, 3);
     }
-  } else if (spec.costume == "spikes") {
+  } else if (recipe.costume == "spikes") {
     for (int i = 0; i < 5; ++i) {
       const double sx = x + w * (0.15 + 0.175 * i);
       cairo_move_to(cr, sx - 10, y + h * 0.1);
       cairo_line_to(cr, sx, y - h * 0.28);
       cairo_line_to(cr, sx + 10, y + h * 0.1);
       cairo_close_path(cr);
-      FillStroke(cr, spec.accent, Outline(spec.accent), 2);
+      FillStroke(cr, recipe.accent, Outline(recipe.accent), 2);
     }
-  } else if (spec.costume == "armour") {
+  } else if (recipe.costume == "armour") {
     cairo_arc(cr, x + w / 2, y + h * 0.42, w * 0.56, std::numbers::pi, 2 * std::numbers::pi);
     cairo_close_path(cr);
     FillStroke(cr, {0.62, 0.64, 0.68}, {0.3, 0.3, 0.32}, 3);
     cairo_move_to(cr, x + w / 2, y - h * 0.14);
     cairo_line_to(cr, x + w / 2, y - h * 0.34);
-    SetColor(cr, spec.accent);
+    SetColor(cr, recipe.accent);
     cairo_set_line_width(cr, 10);
     cairo_stroke(cr);
-  } else if (spec.costume == "idol") {
+  } else if (recipe.costume == "idol") {
     cairo_move_to(cr, x - 4, y + h * 0.45);
     cairo_curve_to(cr, x, y - h * 0.2, x + w, y - h * 0.25, x + w + 6, y + h * 0.35);
     cairo_curve_to(cr, x + w * 0.6, y + h * 0.05, x + w * 0.3, y + h * 0.15, x - 4, y + h * 0.45);
-    FillStroke(cr, Mix(spec.accent, {1, 1, 1}, 0.35), Outline(spec.accent), 3);
+    FillStroke(cr, Mix(recipe.accent, {1, 1, 1}, 0.35), Outline(recipe.accent), 3);
     SetColor(cr, {1, 0.9, 0.3});
     Star(cr, x + w * 0.82, y + h * 0.2, 12, 5, 5);
     cairo_fill(cr);
-  } else if (spec.costume == "ghoul") {
+  } else if (recipe.costume == "ghoul") {
     cairo_set_line_width(cr, 3);
     SetColor(cr, {0.15, 0.1, 0.1});
     const double sx = x + w * 0.7, sy = y + h * 0.15;
@@ -239,7 +239,7 @@ void Headwear(cairo_t* cr, const FigureSpec& spec, double x, double y, double w,
       cairo_line_to(cr, sx + 12, sy + 12 + i * 10);
     }
     cairo_stroke(cr);
-  } else if (spec.costume == "toy") {
+  } else if (recipe.costume == "toy") {
     SetColor(cr, Scale(skin, 0.7));
     cairo_set_line_width(cr, 2);
     const double dashes[] = {6, 5};
@@ -251,18 +251,18 @@ void Headwear(cairo_t* cr, const FigureSpec& spec, double x, double y, double w,
   }
 }
 
-void DrawHead(Canvas& canvas, const FigureSpec& spec, const Proportions& p, bool iconScale) {
+void DrawHead(Canvas& canvas, const FigureSpec& recipe, const Proportions& p, bool iconScale) {
   cairo_t* cr = canvas.Context();
   const double x = (canvas.Width() - p.headW) / 2;
   const double y = iconScale ? canvas.Height() - p.headH - 8 : kHatRoom;
-  const Rgb skin = SkinOf(spec);
-  if (spec.costume == "idol") Headwear(cr, spec, x, y, p.headW, p.headH);  // hair behind
-  HeadPath(cr, spec, x, y, p.headW, p.headH);
+  const Rgb skin = SkinOf(recipe);
+  if (recipe.costume == "idol") Headwear(cr, recipe, x, y, p.headW, p.headH);  // hair behind
+  HeadPath(cr, recipe, x, y, p.headW, p.headH);
   FillStroke(cr, skin, Outline(skin), 5);
-  Eyes(cr, spec, x + p.headW / 2, y + p.headH * 0.45, p.headW);
-  Mouth(cr, spec, x + p.headW / 2, y + p.headH * 0.72, p.headW);
-  if (spec.costume != "idol") Headwear(cr, spec, x, y, p.headW, p.headH);
-  if (spec.costume == "idol") {  // headset microphone
+  Eyes(cr, recipe, x + p.headW / 2, y + p.headH * 0.45, p.headW);
+  Mouth(cr, recipe, x + p.headW / 2, y + p.headH * 0.72, p.headW);
+  if (recipe.costume != "idol") Headwear(cr, recipe, x, y, p.headW, p.headH);
+  if (recipe.costume == "idol") {  // headset microphone
     SetColor(cr, {0.15, 0.15, 0.18});
     cairo_set_line_width(cr, 3);
     cairo_move_to(cr, x + 6, y + p.headH * 0.55);
@@ -272,11 +272,11 @@ void DrawHead(Canvas& canvas, const FigureSpec& spec, const Proportions& p, bool
   }
 }
 
-void Emblem(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double size) {
-  const Rgb ink = spec.costume == "armour" ? Rgb{0.2, 0.2, 0.22} : Rgb{1, 1, 1};
+void Emblem(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double size) {
+  const Rgb ink = recipe.costume == "armour" ? Rgb{0.2, 0.2, 0.22} : Rgb{1, 1, 1};
   SetColor(cr, ink, 0.9);
   cairo_set_line_width(cr, 4);
-  if (spec.role == "beats") {  // a drum
+  if (recipe.role == "beats") {  // a drum
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, 1, 0.55);
@@ -288,7 +288,7 @@ void Emblem(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double si
     cairo_line_to(cr, cx + size * 0.5, cy + size * 0.45);
     cairo_line_to(cr, cx + size * 0.5, cy);
     cairo_stroke(cr);
-  } else if (spec.role == "effects") {  // a bolt
+  } else if (recipe.role == "effects") {  // a bolt
     cairo_move_to(cr, cx + size * 0.1, cy - size * 0.55);
     cairo_line_to(cr, cx - size * 0.3, cy + size * 0.05);
     cairo_line_to(cr, cx, cy + size * 0.05);
@@ -297,7 +297,7 @@ void Emblem(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double si
     cairo_line_to(cr, cx, cy - size * 0.1);
     cairo_close_path(cr);
     cairo_fill(cr);
-  } else if (spec.role == "melodies") {  // a note
+  } else if (recipe.role == "melodies") {  // a note
     cairo_arc(cr, cx - size * 0.15, cy + size * 0.3, size * 0.18, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
     cairo_move_to(cr, cx + size * 0.02, cy + size * 0.3);
@@ -314,13 +314,13 @@ void Emblem(cairo_t* cr, const FigureSpec& spec, double cx, double cy, double si
   }
 }
 
-void DrawBody(Canvas& canvas, const FigureSpec& spec, const Proportions& p) {
+void DrawBody(Canvas& canvas, const FigureSpec& recipe, const Proportions& p) {
   cairo_t* cr = canvas.Context();
   const double x = kMargin / 2, y = kMargin / 2, w = p.bodyW, h = p.bodyH;
-  const Rgb skin = SkinOf(spec);
-  Rgb cloth = Mix(skin, spec.accent, 0.55);
-  if (spec.costume == "ghoul") cloth = Scale(Desaturate(cloth, 0.7), 0.6);
-  if (spec.silhouette == "spiky") {
+  const Rgb skin = SkinOf(recipe);
+  Rgb cloth = Mix(skin, recipe.accent, 0.55);
+  if (recipe.costume == "ghoul") cloth = Scale(Desaturate(cloth, 0.7), 0.6);
+  if (recipe.silhouette == "spiky") {
     cairo_move_to(cr, x + w * 0.15, y);
     cairo_line_to(cr, x + w * 0.85, y);
     cairo_line_to(cr, x + w, y + h);
@@ -328,20 +328,20 @@ void DrawBody(Canvas& canvas, const FigureSpec& spec, const Proportions& p) {
     cairo_close_path(cr);
   } else {
     RoundedRect(cr, x, y, w, h,
-                spec.silhouette == "round" || spec.silhouette == "stout" ? w * 0.4 : 12);
+                recipe.silhouette == "round" || recipe.silhouette == "stout" ? w * 0.4 : 12);
   }
   FillStroke(cr, cloth, Outline(cloth), 5);
-  if (spec.costume == "armour") {
+  if (recipe.costume == "armour") {
     RoundedRect(cr, x + w * 0.15, y + h * 0.12, w * 0.7, h * 0.6, 10);
     FillStroke(cr, {0.7, 0.72, 0.76}, {0.35, 0.35, 0.38}, 3);
-  } else if (spec.costume == "chef") {  // the Italian scarf
+  } else if (recipe.costume == "chef") {  // the Italian scarf
     const Rgb bands[] = {ParseHex("#009246"), {1, 1, 1}, ParseHex("#CE2B37")};
     for (int i = 0; i < 3; ++i) {
       SetColor(cr, bands[i]);
       cairo_rectangle(cr, x + w * 0.1 + i * w * 0.27, y, w * 0.27, h * 0.16);
       cairo_fill(cr);
     }
-  } else if (spec.costume == "idol") {
+  } else if (recipe.costume == "idol") {
     SetColor(cr, {1, 1, 1}, 0.6);
     cairo_move_to(cr, x + w * 0.5, y);
     cairo_line_to(cr, x + w * 0.3, y + h * 0.45);
@@ -349,7 +349,7 @@ void DrawBody(Canvas& canvas, const FigureSpec& spec, const Proportions& p) {
     cairo_line_to(cr, x + w * 0.7, y + h * 0.45);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-  } else if (spec.costume == "ghoul") {  // torn hem
+  } else if (recipe.costume == "ghoul") {  // torn hem
     SetColor(cr, {0, 0, 0}, 0.5);
     for (int i = 0; i < 4; ++i) {
       const double tx = x + w * (0.15 + 0.22 * i);
@@ -359,7 +359,7 @@ void DrawBody(Canvas& canvas, const FigureSpec& spec, const Proportions& p) {
       cairo_close_path(cr);
     }
     cairo_fill(cr);
-  } else if (spec.costume == "toy") {
+  } else if (recipe.costume == "toy") {
     SetColor(cr, Scale(cloth, 0.6));
     const double dashes[] = {6, 5};
     cairo_set_dash(cr, dashes, 2, 0);
@@ -369,17 +369,18 @@ void DrawBody(Canvas& canvas, const FigureSpec& spec, const Proportions& p) {
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
   }
-  Emblem(cr, spec, x + w / 2, y + h * 0.5, std::min(w, h) * 0.42);
+  Emblem(cr, recipe, x + w / 2, y + h * 0.5, std::min(w, h) * 0.42);
 }
 
-void DrawLimb(Canvas& canvas, const FigureSpec& spec, double w, double h, bool arm) {
+void DrawLimb(Canvas& canvas, const FigureSpec& recipe, double w, double h, bool arm) {
   cairo_t* cr = canvas.Context();
   const double x = kMargin / 2, y = kMargin / 2;
-  const Rgb skin = SkinOf(spec);
-  const Rgb fill = arm ? skin : Scale(Mix(skin, spec.accent, 0.3), 0.75);
+  const Rgb skin = SkinOf(recipe);
+  const Rgb fill = arm ? skin : Scale(Mix(skin, recipe.accent, 0.3), 0.75);
   RoundedRect(cr, x, y, w, h, w / 2);
-  FillStroke(cr, spec.costume == "armour" && !arm ? Rgb{0.55, 0.57, 0.6} : fill, Outline(fill), 4);
-  if (arm && (spec.costume == "horns" || spec.costume == "spikes")) {  // claws
+  FillStroke(cr, recipe.costume == "armour" && !arm ? Rgb{0.55, 0.57, 0.6} : fill, Outline(fill),
+             4);
+  if (arm && (recipe.costume == "horns" || recipe.costume == "spikes")) {  // claws
     SetColor(cr, {1, 1, 0.92});
     for (int i = 0; i < 3; ++i) {
       const double cx = x + w * (0.2 + 0.3 * i);
@@ -392,7 +393,7 @@ void DrawLimb(Canvas& canvas, const FigureSpec& spec, double w, double h, bool a
   }
   if (!arm) {  // a shoe
     RoundedRect(cr, x - 4, y + h - 16, w + 10, 18, 8);
-    FillStroke(cr, spec.costume == "chef" ? Rgb{0.3, 0.18, 0.1} : Scale(spec.accent, 0.6),
+    FillStroke(cr, recipe.costume == "chef" ? Rgb{0.3, 0.18, 0.1} : Scale(recipe.accent, 0.6),
                {0.1, 0.1, 0.1}, 3);
   }
 }
@@ -437,32 +438,32 @@ nlohmann::json SkeletonAnimations() {
   return {{"idle", idle}, {"dance", dance}};
 }
 
-void WriteFigureLook(const FigureSpec& spec, const std::filesystem::path& lookDir,
+void WriteFigureLook(const FigureSpec& recipe, const std::filesystem::path& lookDir,
                      int pixelsPerUnit) {
-  const Proportions p = ProportionsOf(spec);
+  const Proportions p = ProportionsOf(recipe);
   const int headW = static_cast<int>(p.headW + 2 * kMargin + 30);
   const int headH = static_cast<int>(p.headH + kHatRoom + kMargin);
   {
     Canvas head(headW, headH);
-    DrawHead(head, spec, p, false);
+    DrawHead(head, recipe, p, false);
     head.Save(lookDir / "head.png");
   }
   {
     Canvas body(static_cast<int>(p.bodyW + kMargin), static_cast<int>(p.bodyH + kMargin));
-    DrawBody(body, spec, p);
+    DrawBody(body, recipe, p);
     body.Save(lookDir / "body.png");
   }
   for (const char* side : {"L", "R"}) {
     Canvas arm(static_cast<int>(p.armW + kMargin), static_cast<int>(p.armH + kMargin));
-    DrawLimb(arm, spec, p.armW, p.armH, true);
+    DrawLimb(arm, recipe, p.armW, p.armH, true);
     arm.Save(lookDir / (std::string("arm") + side + ".png"));
     Canvas leg(static_cast<int>(p.legW + kMargin), static_cast<int>(p.legH + kMargin));
-    DrawLimb(leg, spec, p.legW, p.legH, false);
+    DrawLimb(leg, recipe, p.legW, p.legH, false);
     leg.Save(lookDir / (std::string("leg") + side + ".png"));
   }
   const double half = kMargin / 2;
   nlohmann::json skeleton;
-  skeleton["look"] = spec.look;
+  skeleton["look"] = recipe.look;
   skeleton["pixelsPerUnit"] = pixelsPerUnit;
   skeleton["bones"] = nlohmann::json::array({
       Bone("root", "", "", 0, 0, 0, 0, -1),
@@ -479,14 +480,14 @@ void WriteFigureLook(const FigureSpec& spec, const std::filesystem::path& lookDi
   WriteJson(lookDir / "skeleton.json", skeleton);
 }
 
-void WriteIcon(const FigureSpec& spec, const std::filesystem::path& file) {
+void WriteIcon(const FigureSpec& recipe, const std::filesystem::path& file) {
   Canvas canvas(128, 128);
   cairo_t* cr = canvas.Context();
   RoundedRect(cr, 4, 4, 120, 120, 22);
-  FillStroke(cr, Mix(spec.colour, spec.accent, 0.25), Outline(spec.colour), 5);
-  Proportions p = ProportionsOf(spec);
+  FillStroke(cr, Mix(recipe.colour, recipe.accent, 0.25), Outline(recipe.colour), 5);
+  Proportions p = ProportionsOf(recipe);
   Canvas head(static_cast<int>(p.headW + 44), static_cast<int>(p.headH + 60));
-  DrawHead(head, spec, p, true);
+  DrawHead(head, recipe, p, true);
   cairo_save(cr);
   const double scale = 118.0 / std::max(head.Width(), head.Height());
   cairo_translate(cr, 64 - head.Width() * scale / 2, 64 - head.Height() * scale / 2);

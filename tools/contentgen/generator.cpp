@@ -235,9 +235,9 @@ GeneratorReport Generate(const GeneratorOptions& options) {
       figure["looks"][look] = std::string(look) + "/skeleton.json";
       jobs.Add([&, c = &c, look, figureFile] {
         const ThemeLook theme = ReadLook(looks, look);
-        FigureSpec spec{c->id,         c->role,   c->silhouette, look,
-                        theme.costume, c->colour, theme.accent,  c->seed};
-        WriteFigureLook(spec, figureFile.parent_path() / look, pixelsPerUnit);
+        FigureSpec recipe{c->id,         c->role,   c->silhouette, look,
+                          theme.costume, c->colour, theme.accent,  c->seed};
+        WriteFigureLook(recipe, figureFile.parent_path() / look, pixelsPerUnit);
       });
     }
     WriteText(figureFile, figure.dump(2) + "\n");
@@ -250,9 +250,9 @@ GeneratorReport Generate(const GeneratorOptions& options) {
     jobs.Add([&, c = &c, icons] {
       for (const auto& [file, look] : icons) {
         const ThemeLook theme = ReadLook(looks, look);
-        FigureSpec spec{c->id,         c->role,   c->silhouette, look,
-                        theme.costume, c->colour, theme.accent,  c->seed};
-        WriteIcon(spec, out / file);
+        FigureSpec recipe{c->id,         c->role,   c->silhouette, look,
+                          theme.costume, c->colour, theme.accent,  c->seed};
+        WriteIcon(recipe, out / file);
       }
     });
   }

@@ -66,34 +66,34 @@ LoopBuffer RenderPart(const std::string& instrument, const ThemeAudio& theme, co
 }
 
 void Tone(LoopBuffer& out, const Timing& timing, double startFrame, double gateSeconds, double note,
-          const ToneSpec& spec) {
+          const ToneSpec& recipe) {
   const double rate = timing.sampleRate;
-  const auto frames = static_cast<std::int64_t>(spec.env.Length(gateSeconds) * rate);
+  const auto frames = static_cast<std::int64_t>(recipe.env.Length(gateSeconds) * rate);
   const auto start = static_cast<std::int64_t>(std::llround(startFrame));
   std::vector<Oscillator> oscillators;
-  for (int v = 0; v < spec.voices; ++v) oscillators.emplace_back(spec.wave, rate);
+  for (int v = 0; v < recipe.voices; ++v) oscillators.emplace_back(recipe.wave, rate);
   Svf filter(rate);
   const double baseHz = MidiToHz(note);
   for (std::int64_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
     if ((i & 63) == 0) {
       const double along = std::min(t / std::max(gateSeconds, 1e-3), 1.0);
-      filter.Set(spec.cutoff + (spec.cutoffEnd - spec.cutoff) * along, spec.q);
+      filter.Set(recipe.cutoff + (recipe.cutoffEnd - recipe.cutoff) * along, recipe.q);
     }
     const double vibrato =
-        spec.vibratoDepth > 0
-            ? std::pow(2.0, spec.vibratoDepth *
-                                std::sin(2 * std::numbers::pi * spec.vibratoRate * t) / 12.0)
+        recipe.vibratoDepth > 0
+            ? std::pow(2.0, recipe.vibratoDepth *
+                                std::sin(2 * std::numbers::pi * recipe.vibratoRate * t) / 12.0)
             : 1.0;
     double sum = 0;
-    for (int v = 0; v < spec.voices; ++v) {
-      const double spread = spec.voices > 1 ? (2.0 * v / (spec.voices - 1) - 1.0) : 0.0;
-      const double hz = baseHz * vibrato * (1.0 + spec.detune * spread);
-      const double index = spec.fmIndex * (0.3 + 0.7 * spec.env.At(t, gateSeconds));
+    for (int v = 0; v < recipe.voices; ++v) {
+      const double spread = recipe.voices > 1 ? (2.0 * v / (recipe.voices - 1) - 1.0) : 0.0;
+      const double hz = baseHz * vibrato * (1.0 + recipe.detune * spread);
+      const double index = recipe.fmIndex * (0.3 + 0.7 * recipe.env.At(t, gateSeconds));
       sum += oscillators[static_cast<std::size_t>(v)].Next(hz, index);
     }
-    sum /= std::sqrt(static_cast<double>(spec.voices));
-    out.Add(start + i, filter.Low(sum) * spec.env.At(t, gateSeconds) * spec.gain);
+    sum /= std::sqrt(static_cast<double>(recipe.voices));
+    out.Add(start + i, filter.Low(sum) * recipe.env.At(t, gateSeconds) * recipe.gain);
   }
 }
 

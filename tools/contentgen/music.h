@@ -65,7 +65,7 @@ struct ToneSpec {
 };
 
 void Tone(LoopBuffer& out, const Timing& timing, double startFrame, double gateSeconds, double note,
-          const ToneSpec& spec);
+          const ToneSpec& recipe);
 void Pluck(LoopBuffer& out, const Timing& timing, double startFrame, double note, double seconds,
            double brightness, double gain, Random& random);
 

@@ -24,13 +24,13 @@ double Cutoff(const ThemeAudio& theme, double low, double high) {
 
 void Bass(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random& random) {
   const double step = timing.StepFrames();
-  ToneSpec spec;
-  spec.wave = theme.wave == Wave::Pluck ? Wave::Triangle : Wave::Saw;
-  spec.env = {0.004, 0.12, 0.6, 0.05};
-  spec.cutoff = Cutoff(theme, 400, 1600);
-  spec.cutoffEnd = spec.cutoff * 0.5;
-  spec.q = 1.2;
-  spec.gain = 0.5;
+  ToneSpec recipe;
+  recipe.wave = theme.wave == Wave::Pluck ? Wave::Triangle : Wave::Saw;
+  recipe.env = {0.004, 0.12, 0.6, 0.05};
+  recipe.cutoff = Cutoff(theme, 400, 1600);
+  recipe.cutoffEnd = recipe.cutoff * 0.5;
+  recipe.q = 1.2;
+  recipe.gain = 0.5;
   for (int bar = 0; bar < timing.bars; ++bar) {
     const int degree = theme.ChordDegree(bar);
     const double barStart = bar * timing.StepsPerBar() * step;
@@ -51,7 +51,7 @@ void Bass(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random
       if (theme.mood == "bouncy" && (s == 4 || s == 12)) note = degree + 4;  // oom-pah
       const int octave = (theme.mood == "bright" && s % 8 == 6 && random.Chance(0.6)) ? 3 : 2;
       Tone(out, timing, barStart + s * step, length * timing.StepSeconds() * 0.9,
-           theme.Note(note, octave), spec);
+           theme.Note(note, octave), recipe);
     }
   }
 }
@@ -70,29 +70,29 @@ void Chords(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
       }
       continue;
     }
-    ToneSpec spec;
-    spec.wave = theme.wave == Wave::Fm ? Wave::Square : theme.wave;
-    spec.voices = 2;
-    spec.detune = theme.detune;
-    spec.cutoff = Cutoff(theme, 600, 3500);
-    spec.cutoffEnd = spec.cutoff * 0.6;
-    spec.gain = 0.16;
+    ToneSpec recipe;
+    recipe.wave = theme.wave == Wave::Fm ? Wave::Square : theme.wave;
+    recipe.voices = 2;
+    recipe.detune = theme.detune;
+    recipe.cutoff = Cutoff(theme, 600, 3500);
+    recipe.cutoffEnd = recipe.cutoff * 0.6;
+    recipe.gain = 0.16;
     std::vector<std::pair<int, int>> hits;
     if (theme.halfTime) {
-      spec.env = {0.08, 0.4, 0.7, 0.4};
+      recipe.env = {0.08, 0.4, 0.7, 0.4};
       hits = {{0, 14}};
     } else if (theme.mood == "driving") {
-      spec.env = {0.003, 0.1, 0.5, 0.05};
+      recipe.env = {0.003, 0.1, 0.5, 0.05};
       for (int s = 0; s < 16; s += 2) hits.push_back({s, 1});
     } else {
-      spec.env = {0.005, 0.15, 0.4, 0.08};
+      recipe.env = {0.005, 0.15, 0.4, 0.08};
       hits = {{2, 1}, {6, 1}, {10, 1}, {14, 1}};
       if (random.Chance(0.5)) hits.push_back({7, 1});
     }
     for (const auto& [s, length] : hits) {
       for (int tone : tones) {
         Tone(out, timing, barStart + s * step, length * timing.StepSeconds(), theme.Note(tone, 4),
-             spec);
+             recipe);
       }
     }
   }
@@ -102,14 +102,14 @@ void Chords(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
 void Melody(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random& random,
             int octave, bool arpeggio) {
   const double step = timing.StepFrames();
-  ToneSpec spec;
-  spec.wave = theme.wave;
-  spec.env = arpeggio ? Envelope{0.002, 0.09, 0.2, 0.06} : Envelope{0.01, 0.2, 0.6, 0.12};
-  spec.cutoff = Cutoff(theme, 1200, 6000);
-  spec.cutoffEnd = spec.cutoff * (arpeggio ? 0.4 : 0.8);
-  spec.gain = arpeggio ? 0.18 : 0.24;
-  spec.vibratoDepth = arpeggio ? 0 : 0.15 + 0.3 * theme.dissonance;
-  spec.fmIndex = theme.wave == Wave::Fm ? 2.5 : 0;
+  ToneSpec recipe;
+  recipe.wave = theme.wave;
+  recipe.env = arpeggio ? Envelope{0.002, 0.09, 0.2, 0.06} : Envelope{0.01, 0.2, 0.6, 0.12};
+  recipe.cutoff = Cutoff(theme, 1200, 6000);
+  recipe.cutoffEnd = recipe.cutoff * (arpeggio ? 0.4 : 0.8);
+  recipe.gain = arpeggio ? 0.18 : 0.24;
+  recipe.vibratoDepth = arpeggio ? 0 : 0.15 + 0.3 * theme.dissonance;
+  recipe.fmIndex = theme.wave == Wave::Fm ? 2.5 : 0;
   if (arpeggio) {
     const int rate = theme.halfTime ? 2 : 1;
     const int shape = random.Below(3);
@@ -127,7 +127,7 @@ void Melody(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
                 theme.brightness, 0.25, random);
         } else {
           Tone(out, timing, barStart + s * step, rate * timing.StepSeconds() * 0.6,
-               theme.Note(tones[static_cast<std::size_t>(index)], octave + up), spec);
+               theme.Note(tones[static_cast<std::size_t>(index)], octave + up), recipe);
         }
       }
     }
@@ -167,30 +167,30 @@ void Melody(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
         }
       } else {
         Tone(out, timing, start, n.length * timing.StepSeconds() * 0.9, theme.Note(d, octave),
-             spec);
+             recipe);
       }
     }
   }
 }
 
 void Pad(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing) {
-  ToneSpec spec;
-  spec.wave = theme.wave == Wave::Square
-                  ? Wave::Saw
-                  : (theme.wave == Wave::Pluck ? Wave::Triangle : theme.wave);
-  spec.voices = 3;
-  spec.detune = theme.detune * 1.5 + 0.002;
-  spec.env = {0.6, 0.5, 0.8, 0.8};
-  spec.cutoff = Cutoff(theme, 300, 1800);
-  spec.cutoffEnd = Cutoff(theme, 900, 3500);
-  spec.gain = 0.12;
-  spec.vibratoDepth = 0.05;
-  spec.vibratoRate = 0.6;
+  ToneSpec recipe;
+  recipe.wave = theme.wave == Wave::Square
+                    ? Wave::Saw
+                    : (theme.wave == Wave::Pluck ? Wave::Triangle : theme.wave);
+  recipe.voices = 3;
+  recipe.detune = theme.detune * 1.5 + 0.002;
+  recipe.env = {0.6, 0.5, 0.8, 0.8};
+  recipe.cutoff = Cutoff(theme, 300, 1800);
+  recipe.cutoffEnd = Cutoff(theme, 900, 3500);
+  recipe.gain = 0.12;
+  recipe.vibratoDepth = 0.05;
+  recipe.vibratoRate = 0.6;
   const double barSeconds = timing.StepsPerBar() * timing.StepSeconds();
   for (int bar = 0; bar < timing.bars; ++bar) {
     for (int tone : ChordTones(theme, bar)) {
       Tone(out, timing, bar * timing.StepsPerBar() * timing.StepFrames(), barSeconds * 0.85,
-           theme.Note(tone, 4), spec);
+           theme.Note(tone, 4), recipe);
     }
   }
 }
@@ -232,19 +232,19 @@ void Zap(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random&
 }
 
 void Bell(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random& random) {
-  ToneSpec spec;
-  spec.wave = Wave::Fm;
-  spec.env = {0.002, 1.2, 0.0, 0.3};
-  spec.cutoff = spec.cutoffEnd = 9000;
-  spec.fmIndex = 3.0 + 2.0 * theme.dissonance;
-  spec.gain = 0.22;
+  ToneSpec recipe;
+  recipe.wave = Wave::Fm;
+  recipe.env = {0.002, 1.2, 0.0, 0.3};
+  recipe.cutoff = recipe.cutoffEnd = 9000;
+  recipe.fmIndex = 3.0 + 2.0 * theme.dissonance;
+  recipe.gain = 0.22;
   const double step = timing.StepFrames();
   for (int bar = 0; bar < timing.bars; ++bar) {
     const auto tones = ChordTones(theme, bar);
     for (int s : {0, 6, 10}) {
       if (s != 0 && !random.Chance(0.6)) continue;
       Tone(out, timing, (bar * 16 + s) * step, 0.05,
-           theme.Note(tones[static_cast<std::size_t>(random.Below(3))], 6), spec);
+           theme.Note(tones[static_cast<std::size_t>(random.Below(3))], 6), recipe);
     }
   }
 }
