@@ -37,6 +37,19 @@ class SingletonBase : public engine::Component {
     return m_Instance;
   }
 
+  // The instance there is, never creating one: an active instance registered itself when it
+  // awoke, so the registered one stands for a scene search (none while it is switched off).
+  // After the quit hook deregistered it, the scene is searched.
+  [[nodiscard]] static T* RegisteredIfActive() {
+    if (shuttingDown) {
+      engine::Engine* engine = singleton_support::RunningEngine();
+      return engine ? engine->GetScene().template FindObjectOfType<T>() : nullptr;
+    }
+    if (!m_Instance || m_Instance->IsDestroyed() || !m_Instance->Object().ActiveInHierarchy())
+      return nullptr;
+    return m_Instance;
+  }
+
  protected:
   SingletonBase() = default;
   // A copy is a new, unregistered component; it registers (or destroys itself) when it awakes.

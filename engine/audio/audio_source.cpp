@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/beat_detector.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -68,6 +69,8 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::SetMute(bool mute) {
   mute_ = mute;
+  if (!mute && ObjectPtr())
+    if (auto* detector = Object().GetComponent<BeatDetector>()) detector->OnSourceUnmuted(*this);
   if (AudioSystem* s = Acquire()) {
     s->SetMute(voice_, mute);
     PruneOneShots();

@@ -35,10 +35,33 @@ void BeatDetector::Report(int64_t from, int64_t to) {
   for (auto it = begin; it != map_->entries.end() && it->frame <= to; ++it) Raise(*it);
 }
 
+AudioSource* BeatDetector::Source() {
+  const uint64_t version = GetScene().StructureVersion();
+  if (version != sourceVersion_) {
+    source_ = Object().GetComponent<AudioSource>();
+    sourceVersion_ = version;
+  }
+  return source_;
+}
+
+void BeatDetector::OnSourceUnmuted(const AudioSource& source) {
+  if (!UpdatesAsleep()) return;
+  // What the position crossed while muted is not heard: it counts from here, as if this
+  // frame's update had run muted.
+  epoch_ = source.Epoch();
+  lastPosition_ = source.TimeSamples();
+  SetUpdatesAsleep(false);
+}
+
 void BeatDetector::Update() {
-  AudioSource* source = Object().GetComponent<AudioSource>();
+  AudioSource* source = Source();
   AudioSystem* system = source ? source->System() : nullptr;
   if (!source || !system || !source->Clip()) {
+    return;
+  }
+  if (source->Mute()) {
+    // Nothing to report until the source wakes this detector.
+    SetUpdatesAsleep(true);
     return;
   }
   if (mapClip_ != source->Clip().get()) {

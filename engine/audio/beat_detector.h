@@ -3,6 +3,8 @@
 // position crossed since the previous frame, through a callback to which several handlers can
 // be added. Only an audible source reports: playing, not paused, not muted, volume above zero,
 // and all audio not paused. The clip's map comes from the audio system's beat-map store.
+// While its source is muted the detector costs nothing per frame: it leaves the update walk
+// and its source wakes it when unmuted.
 #pragma once
 
 #include <functional>
@@ -38,12 +40,16 @@ class BeatDetector : public Cloneable<BeatDetector> {
 
   [[nodiscard]] std::shared_ptr<const BeatMap> Map() const { return map_; }
 
+  // The source was unmuted: reports resume from where it stands now.
+  void OnSourceUnmuted(const AudioSource& source);
+
  protected:
   void Update() override;
 
  private:
   void Report(int64_t from, int64_t to);  // entries in (from, to], to < length
   void Raise(const BeatEntry& entry);
+  [[nodiscard]] AudioSource* Source();
 
   struct Entry {
     int id;
@@ -55,6 +61,8 @@ class BeatDetector : public Cloneable<BeatDetector> {
   const AudioClip* mapClip_ = nullptr;
   uint64_t epoch_ = UINT64_MAX;  // none seen yet
   int64_t lastPosition_ = 0;
+  AudioSource* source_ = nullptr;  // looked up again when the scene's structure changed
+  uint64_t sourceVersion_ = UINT64_MAX;
 };
 
 }  // namespace engine

@@ -19,6 +19,17 @@ Scene& Component::GetScene() const {
   return object_->GetScene();
 }
 
+void Component::Update() {
+  updateless_ = true;
+}
+
+void Component::SetUpdatesAsleep(bool asleep) {
+  if (asleep_ == asleep) return;
+  asleep_ = asleep;
+  // The scene's list of components to update is built again with this one in it.
+  if (!asleep && object_) object_->GetScene().TouchStructure();
+}
+
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->ActiveInHierarchy();
 }

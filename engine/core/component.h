@@ -36,6 +36,8 @@ class Component {
   [[nodiscard]] bool IsActiveAndEnabled() const;
   [[nodiscard]] bool IsDestroyed() const { return destroyed_; }
   [[nodiscard]] bool HasAwoken() const { return awoken_; }
+  // Left out of the per-frame walk (see SetUpdatesAsleep).
+  [[nodiscard]] bool UpdatesAsleep() const { return asleep_; }
 
   // Timed tasks owned by this component: stopped when its object is deactivated or the
   // component is destroyed. Starting runs the task at once up to its first wait.
@@ -55,12 +57,17 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // The base one only notes that the type has none, so the scene stops calling it.
+  virtual void Update();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
+
+  // A component with nothing to do for a while leaves the per-frame walk (from the next frame
+  // its Update is no longer called) until it wakes itself again.
+  void SetUpdatesAsleep(bool asleep);
 
  private:
   friend class SceneObject;
@@ -73,6 +80,8 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable yet
   bool destroyed_ = false;
+  bool updateless_ = false;  // reached the base Update: the type has no Update of its own
+  bool asleep_ = false;
 };
 
 // CRTP helper: `class Foo : public Cloneable<Foo> { ... };` gives Foo its CloneComponent.

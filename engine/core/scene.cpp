@@ -13,6 +13,7 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+  TouchStructure();
   auto owned = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& ref = *owned;
   if (parent) {
@@ -58,6 +59,7 @@ std::unique_ptr<SceneObject> Scene::CloneTree(const SceneObject& original, Scene
 }
 
 SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+  TouchStructure();
   CloneMap map;
   std::unique_ptr<SceneObject> copy = CloneTree(original, nullptr, map);
   copy->name_ = original.name_ + "(Clone)";
@@ -88,6 +90,7 @@ std::unique_ptr<SceneObject> Scene::TakeRoot(SceneObject* object) {
 
 void Scene::Destroy(SceneObject* object) {
   if (!object || object->destroyed_) return;
+  TouchStructure();
   if (object->ActiveInHierarchy()) object->PropagateActivation(false);
   std::vector<const void*> gone;
   object->VisitTree([this, &gone](SceneObject& o) {
@@ -109,6 +112,7 @@ void Scene::Destroy(SceneObject* object) {
 
 void Scene::Destroy(Component* component) {
   if (!component || component->destroyed_) return;
+  TouchStructure();
   if (component->enabledCalled_) {
     component->enabledCalled_ = false;
     component->OnDisable();
@@ -174,35 +178,69 @@ void Scene::Clear() {
   CollectGarbage();
 }
 
+void Scene::RefreshLive() {
+  if (liveVersion_ == structure_) return;
+  live_.clear();
+  for (const auto& root : roots_)
+    if (root->activeSelf_ && !root->destroyed_) CollectLive(*root);
+  liveVersion_ = structure_;
+}
+
 template <typename F>
 void Scene::ForEachLiveComponent(F&& f) {
-  walk_.clear();
-  for (const auto& root : roots_) {
-    if (!root->activeSelf_ || root->destroyed_) continue;
-    root->VisitTree([this](SceneObject& o) {
-      if (!o.ActiveInHierarchy()) return;
-      for (auto& c : o.components_)
-        if (!c->destroyed_) walk_.push_back(c.get());
-    });
-  }
+  RefreshLive();
   // Callbacks may create, switch off or destroy objects: each component is checked again,
   // and destroyed ones stay in memory until the end of the frame.
   std::vector<Component*> snapshot;
   snapshot.swap(walk_);
+  snapshot.assign(live_.begin(), live_.end());
   for (Component* c : snapshot) f(c);
   snapshot.swap(walk_);
 }
 
+// `o` is active in the hierarchy; an inactive child's whole subtree is skipped.
+void Scene::CollectLive(SceneObject& o) {
+  for (auto& c : o.components_)
+    if (!c->destroyed_) live_.push_back(c.get());
+  for (auto& child : o.children_)
+    if (child->activeSelf_ && !child->destroyed_) CollectLive(*child);
+}
+
 void Scene::RunUpdates() {
-  ForEachLiveComponent([](Component* c) {
-    if (!c->IsActiveAndEnabled()) return;
+  if (updatingVersion_ != structure_) {
+    RefreshLive();
+    updating_.clear();
+    for (Component* c : live_)
+      if (!(c->started_ && (c->updateless_ || c->asleep_))) updating_.push_back(c);
+    updatingVersion_ = structure_;
+  }
+  const uint64_t version = structure_;
+  std::vector<Component*> snapshot;
+  snapshot.swap(walk_);
+  snapshot.assign(updating_.begin(), updating_.end());
+  bool prune = false;
+  for (Component* c : snapshot) {
+    // While nothing moved, every listed object is still active in the hierarchy.
+    const bool unchanged = structure_ == version;
+    if (unchanged ? (!c->enabled_ || c->destroyed_) : !c->IsActiveAndEnabled()) continue;
     if (!c->started_) {
       c->started_ = true;
       c->Start();
-      if (!c->IsActiveAndEnabled()) return;
+      if (!c->IsActiveAndEnabled()) continue;
+    }
+    if (c->asleep_) {
+      prune = true;
+      continue;
     }
     c->Update();
-  });
+    prune = prune || c->updateless_ || c->asleep_;
+  }
+  snapshot.swap(walk_);
+  // Components found without an Update of their own leave the list (nothing was freed while
+  // the structure stayed the same).
+  if (prune && updatingVersion_ == structure_)
+    std::erase_if(updating_,
+                  [](const Component* c) { return c->started_ && (c->updateless_ || c->asleep_); });
 }
 
 void Scene::BroadcastPause(bool paused) {

@@ -2,6 +2,7 @@
 // lookup by type, destruction, and the per-frame walk over components. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,11 @@ class Scene {
   // Destroys everything, templates included (engine shutdown).
   void Clear();
 
+  // Changes whenever an object or component comes or goes, an object is switched on or off, or
+  // moves in the hierarchy: a per-frame lookup over the scene can be kept until it changes.
+  [[nodiscard]] uint64_t StructureVersion() const { return structure_; }
+  void TouchStructure() { ++structure_; }
+
   // Engine phases.
   void RunUpdates();
   void BroadcastPause(bool paused);
@@ -78,6 +84,8 @@ class Scene {
   friend class SceneObject;
   template <typename F>
   void ForEachLiveComponent(F&& f);
+  void CollectLive(SceneObject& object);
+  void RefreshLive();
   std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, SceneObject* parent,
                                          CloneMap& map);
   std::unique_ptr<SceneObject> TakeRoot(SceneObject* object);
@@ -90,6 +98,13 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   std::vector<SceneObject*> withDeadComponents_;
   std::vector<Component*> walk_;  // reused every frame
+  // The live components as of `liveVersion_` (rebuilt when the structure changed).
+  std::vector<Component*> live_;
+  uint64_t liveVersion_ = UINT64_MAX;
+  // Of those, the ones RunUpdates still calls: not started yet, or with an Update of their own.
+  std::vector<Component*> updating_;
+  uint64_t updatingVersion_ = UINT64_MAX;
+  uint64_t structure_ = 0;
   std::vector<std::pair<int, DestroyListener>> destroyListeners_;
   int nextDestroyListener_ = 1;
 };

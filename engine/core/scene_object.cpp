@@ -22,6 +22,7 @@ bool SceneObject::ActiveInHierarchy() const {
 
 void SceneObject::SetActive(bool active) {
   if (destroyed_ || activeSelf_ == active) return;
+  scene_->TouchStructure();
   const bool was = ActiveInHierarchy();
   activeSelf_ = active;
   const bool now = ActiveInHierarchy();
@@ -109,6 +110,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
+  scene_->TouchStructure();
   const bool was = ActiveInHierarchy();
   const Vec3 world = WorldPosition();
   const Vec3 worldScale = LossyScale();
@@ -143,6 +145,7 @@ void SceneObject::SetSiblingIndex(int index) {
   const int from = SiblingIndex();
   index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (from == index) return;
+  scene_->TouchStructure();
   auto owned = std::move(list[from]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + index, std::move(owned));
@@ -193,6 +196,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
+  scene_->TouchStructure();
   components_.push_back(std::move(component));
   if (!ActiveInHierarchy()) return;
   c->awoken_ = true;

@@ -123,6 +123,10 @@ class SceneObject {
   friend class Scene;
   friend class Component;
 
+  template <typename T>
+  [[nodiscard]] T* FindInSubtree(bool includeInactive) const;
+  template <typename T>
+  void CollectInSubtree(bool includeInactive, std::vector<T*>& out) const;
   void Attach(std::unique_ptr<Component> component);
   void PropagateActivation(bool nowActive);
   std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
@@ -153,20 +157,37 @@ T* CloneMap::Map(T* original) const {
 template <typename T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-  if (T* t = GetComponent<T>()) return t;
-  for (const auto& child : children_)
-    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-  return nullptr;
+  return FindInSubtree<T>(includeInactive);
 }
 
 template <typename T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
   if (!includeInactive && !ActiveInHierarchy()) return out;
-  for (T* t : GetComponents<T>()) out.push_back(t);
-  for (const auto& child : children_)
-    for (T* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  CollectInSubtree<T>(includeInactive, out);
   return out;
+}
+
+// Below an object active in the hierarchy, a child is active exactly when it is active itself:
+// the walk checks each object once instead of climbing to the root from every one.
+template <typename T>
+T* SceneObject::FindInSubtree(bool includeInactive) const {
+  if (T* t = GetComponent<T>()) return t;
+  for (const auto& child : children_) {
+    if (!includeInactive && (!child->activeSelf_ || child->destroyed_)) continue;
+    if (T* t = child->FindInSubtree<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <typename T>
+void SceneObject::CollectInSubtree(bool includeInactive, std::vector<T*>& out) const {
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+  for (const auto& child : children_) {
+    if (!includeInactive && (!child->activeSelf_ || child->destroyed_)) continue;
+    child->CollectInSubtree<T>(includeInactive, out);
+  }
 }
 
 }  // namespace engine

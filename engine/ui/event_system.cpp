@@ -48,7 +48,14 @@ bool Allowed(T* handler) {
 
 }  // namespace
 
-EventSystem::EventSystem(Engine& engine) : engine_(engine) {}
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {
+  destroyListener_ =
+      engine_.GetScene().AddDestroyListener([this](const void* gone) { Forget(gone); });
+}
+
+EventSystem::~EventSystem() {
+  engine_.GetScene().RemoveDestroyListener(destroyListener_);
+}
 
 EventSystem* EventSystem::Current() {
   Engine* e = Engine::Current();
@@ -87,29 +94,22 @@ void EventSystem::OnFramePhase(FramePhase phase) {
   if (phase == FramePhase::Input) Process();
 }
 
-void EventSystem::ForgetDeadObjects() {
-  // Destroyed objects are freed between frames: every remembered pointer is checked against
-  // the live scene before use.
-  SceneObject** kept[] = {&selected_, &over_, &pointer_.pointerPress, &pointer_.pointerDrag,
-                          &pointer_.pointerEnter};
-  bool any = false;
-  for (SceneObject** p : kept) any = any || *p;
-  if (!any) return;
-  std::vector<SceneObject*> live;
-  for (SceneObject* root : engine_.GetScene().Roots())
-    root->VisitTree([&](SceneObject& o) {
-      for (SceneObject** p : kept)
-        if (*p == &o && !o.IsDestroyed()) live.push_back(&o);
-    });
-  for (SceneObject** p : kept)
-    if (*p && std::find(live.begin(), live.end(), *p) == live.end()) *p = nullptr;
+void EventSystem::Forget(const void* destroyed) {
+  // Destroyed objects are freed between frames: no remembered pointer may outlive its object.
+  for (SceneObject** p :
+       {&selected_, &over_, &pointer_.pointerPress, &pointer_.pointerDrag, &pointer_.pointerEnter})
+    if (*p == destroyed) *p = nullptr;
 }
 
 void EventSystem::Process() {
-  ForgetDeadObjects();
   // Root canvases are placed for this frame before any pointer test and any update reads a
   // UI node's world position.
-  for (Canvas* c : engine_.GetScene().FindObjectsOfType<Canvas>())
+  Scene& scene = engine_.GetScene();
+  if (canvasesVersion_ != scene.StructureVersion()) {
+    canvases_ = scene.FindObjectsOfType<Canvas>();
+    canvasesVersion_ = scene.StructureVersion();
+  }
+  for (Canvas* c : canvases_)
     if (c->IsRootCanvas()) c->UpdateLayout();
   const Input* input = engine_.GetService<Input>();
   if (!input) return;

@@ -7,7 +7,9 @@
 // service; add it after the Input service. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/frame_order.h"
@@ -17,10 +19,14 @@ namespace engine {
 
 class SceneObject;
 class Graphic;
+class Canvas;
 
 class EventSystem final : public EngineService {
  public:
   explicit EventSystem(Engine& engine);
+  ~EventSystem() override;
+  EventSystem(const EventSystem&) = delete;
+  EventSystem& operator=(const EventSystem&) = delete;
 
   float pixelDragThreshold = 10;
 
@@ -38,7 +44,8 @@ class EventSystem final : public EngineService {
   [[nodiscard]] static EventSystem* Current();
 
  private:
-  void ForgetDeadObjects();
+  // Drops every remembered object the scene destroys.
+  void Forget(const void* destroyed);
   void Press(Vec2 position);
   void Move(Vec2 position);
   void Release(Vec2 position, bool cancelled);
@@ -50,6 +57,10 @@ class EventSystem final : public EngineService {
   PointerEventData pointer_;
   bool pressed_ = false;
   Vec2 lastHover_{-1, -1};
+  int destroyListener_ = 0;
+  // The scene's canvases, looked up again only when the scene's structure changed.
+  std::vector<Canvas*> canvases_;
+  uint64_t canvasesVersion_ = UINT64_MAX;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/graphic.h"
@@ -11,12 +12,33 @@ void Selectable::SetInteractable(bool interactable) {
   ApplyTint();
 }
 
+const Selectable::Lookups& Selectable::Refresh() const {
+  const uint64_t version = GetScene().StructureVersion();
+  if (lookups_.version != version) {
+    lookups_.graphic = Object().GetComponent<Graphic>();
+    lookups_.groups.clear();
+    for (const SceneObject* o = &Object(); o; o = o->Parent())
+      for (const auto& c : o->Components())
+        if (auto* g = dynamic_cast<AlphaGroup*>(c.get()); g && !c->IsDestroyed())
+          lookups_.groups.push_back(g);
+    lookups_.version = version;
+  }
+  return lookups_;
+}
+
 bool Selectable::IsInteractable() const {
-  return interactable_ && AlphaGroup::AllowsInteraction(Object());
+  if (!interactable_) return false;
+  // The same walk as AlphaGroup::AllowsInteraction, over the groups found last time.
+  for (const AlphaGroup* g : Refresh().groups) {
+    if (!g->Enabled()) continue;
+    if (!g->interactable) return false;
+    if (g->ignoreParentGroups) return true;
+  }
+  return true;
 }
 
 void Selectable::ApplyTint() {
-  Graphic* g = targetGraphic ? targetGraphic : Object().GetComponent<Graphic>();
+  Graphic* g = targetGraphic ? targetGraphic : Refresh().graphic;
   if (g) g->stateTint = IsInteractable() ? Color::White() : disabledColor;
 }
 

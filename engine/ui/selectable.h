@@ -4,12 +4,16 @@
 // tint. Main thread.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace engine {
 
 class Graphic;
+class AlphaGroup;
 
 class Selectable : public Component {
  public:
@@ -30,7 +34,20 @@ class Selectable : public Component {
   void ApplyTint();
 
  private:
+  // The own graphic and the alpha groups from here up, as of a scene structure version (they
+  // are looked up again when the scene changed; a copy starts without them).
+  struct Lookups {
+    Lookups() = default;
+    Lookups(const Lookups&) {}
+    Lookups& operator=(const Lookups&) { return *this; }
+    uint64_t version = UINT64_MAX;
+    Graphic* graphic = nullptr;
+    std::vector<AlphaGroup*> groups;
+  };
+  const Lookups& Refresh() const;
+
   bool interactable_ = true;
+  mutable Lookups lookups_;
 };
 
 }  // namespace engine

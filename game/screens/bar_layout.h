@@ -2,7 +2,14 @@
 // node to them, so the scroll view knows how far it can move. On the bar's content node;
 // main thread.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
+
+namespace engine {
+class RectTransform;
+}
 
 class BarLayout : public engine::Cloneable<BarLayout> {
  public:
@@ -13,4 +20,17 @@ class BarLayout : public engine::Cloneable<BarLayout> {
 
  protected:
   void Update() override { Layout(); }
+
+ private:
+  // The content node and its active items, as of a scene structure version (looked up again
+  // when the scene changed; a copy starts without them).
+  struct Items {
+    Items() = default;
+    Items(const Items&) {}
+    Items& operator=(const Items&) { return *this; }
+    uint64_t version = UINT64_MAX;
+    engine::RectTransform* content = nullptr;
+    std::vector<engine::RectTransform*> rects;
+  };
+  Items items_;
 };

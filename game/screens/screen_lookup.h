@@ -8,5 +8,8 @@
 template <typename T>
 [[nodiscard]] T* Existing() {
   engine::Engine* engine = engine::Engine::Current();
-  return engine ? engine->GetScene().FindObjectOfType<T>() : nullptr;
+  if (!engine) return nullptr;
+  // Singletons are looked up without walking the scene (the screens ask every frame).
+  if constexpr (requires { T::RegisteredIfActive(); }) return T::RegisteredIfActive();
+  return engine->GetScene().FindObjectOfType<T>();
 }

@@ -88,6 +88,23 @@ TEST(AudioBeatDetector, AnUnmutedLoopReportsOnlyWhatItCrossesFromThenOn) {
   EXPECT_EQ(rig.reports[0].frame, 24000);
 }
 
+TEST(AudioBeatDetector, SleepsWhileItsSourceIsMutedAndWakesWhenUnmuted) {
+  Rig rig;
+  rig.source->Play();
+  rig.runner.Frames(2);
+  EXPECT_FALSE(rig.detector->UpdatesAsleep());
+  rig.source->SetMute(true);
+  rig.runner.Frames(2);
+  EXPECT_TRUE(rig.detector->UpdatesAsleep());
+  rig.runner.Frames(30);  // crosses 12000 and 24000 unheard
+  rig.reports.clear();
+  rig.source->SetMute(false);
+  EXPECT_FALSE(rig.detector->UpdatesAsleep());
+  rig.runner.Frames(15);  // from 25600 to 37600: the hi-hat at 36000 only
+  ASSERT_EQ(rig.reports.size(), 1u);
+  EXPECT_EQ(rig.reports[0].kind, BeatKind::HitHat);
+}
+
 TEST(AudioBeatDetector, EveryHandlerHearsEachReportAndARemovedOneNoLonger) {
   Rig rig;
   int second = 0;

@@ -3,6 +3,8 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/headless/offscreen_target.h"
 #include "engine/input/input.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask.h"
@@ -61,6 +63,31 @@ TEST(UiRectTransform, AnchorsPivotAndCorners) {
   stretch.SetAnchors({0, 0}, {1, 1});
   stretch.SetAnchoredPosition({0, 0});
   EXPECT_EQ(stretch.Size(), (Vec2{1820, 1080}));
+}
+
+TEST(UiSelectable, FollowsAlphaGroupsAddedChangedAndRemovedAboveIt) {
+  Ui ui;
+  auto& panel = ui.Node("Panel", ui.canvas->Object(), {0, 0}, {400, 400});
+  auto& node = ui.Node("Button", panel.Object(), {0, 0}, {100, 50});
+  auto& image = node.Object().AddComponent<Image>();
+  auto& button = node.Object().AddComponent<Button>();
+  ui.runner.Frames(2);
+  EXPECT_TRUE(button.IsInteractable());
+  EXPECT_EQ(image.stateTint, Color::White());
+  auto& group = panel.Object().AddComponent<AlphaGroup>();
+  group.interactable = false;
+  ui.runner.Frames(1);
+  EXPECT_FALSE(button.IsInteractable());
+  EXPECT_EQ(image.stateTint, button.disabledColor);
+  group.interactable = true;  // a field changed, not the scene
+  ui.runner.Frames(1);
+  EXPECT_TRUE(button.IsInteractable());
+  group.interactable = false;
+  ui.runner.Frames(1);
+  ui.runner.GetScene().Destroy(&group);
+  ui.runner.Frames(1);
+  EXPECT_TRUE(button.IsInteractable());
+  EXPECT_EQ(image.stateTint, Color::White());
 }
 
 TEST(UiCanvas, ScaleFactorFollowsTheScreen) {
