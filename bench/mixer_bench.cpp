@@ -155,6 +155,39 @@ BENCHMARK(SdlMixer)
     ->Args({120, 120})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bare)->Name("bare/8_audible")->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// 8 audible voices and a growing number of muted ones: the slope is what one silent voice
+// costs per second of audio.
+void OursSilent(benchmark::State& state) {
+  const int muted = static_cast<int>(state.range(0));
+  engine::AudioSystem audio(std::make_unique<engine::OfflineRenderer>(),
+                            static_cast<uint32_t>(8 + muted));
+  for (int v = 0; v < 8 + muted; ++v) {
+    engine::VoiceHandle h = audio.CreateVoice();
+    audio.SetClip(h, Clips().clips[static_cast<size_t>(v % kVoices)]);
+    audio.SetLoop(h, true);
+    audio.SetMute(h, v >= 8);
+    audio.Play(h);
+  }
+  audio.Flush();
+  std::vector<float> out(kBlock * 2);
+  engine::Mixer& mixer = audio.GetMixer();
+  for (auto _ : state) {
+    for (int b = 0; b < kBlocksPerIteration; ++b) {
+      mixer.Mix(out.data(), kBlock);
+      benchmark::DoNotOptimize(out.data());
+    }
+    benchmark::ClobberMemory();
+    audio.Flush();
+  }
+}
+BENCHMARK(OursSilent)
+    ->Name("ours/silent")
+    ->Arg(0)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bare)->Name("bare/120_audible")->Arg(120)->Unit(benchmark::kMicrosecond);
 
 // Remembers each run's CPU time, converted to microseconds per second of audio.

@@ -1,6 +1,8 @@
-// One frame of the game screen drawn by the headless software renderer at 1920x1080: ten
-// animated characters on the stage, the scrolling character bar with its icons, and the
-// screen's buttons, labels and battle score bar.
+// One frame of the game screen drawn at 1920x1080 by both headless renderers (the offscreen
+// picture and a window under a display-less video driver): ten animated characters on the
+// stage, the scrolling character bar with its icons, and the screen's buttons, labels and
+// battle score bar. The reference is a bare SDL loop making the very drawing calls the engine
+// made for that frame (recorded once), with the same textures at the same places.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/headless/offscreen_target.h"
+#include "engine/backend/sdl/sdl_window.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_service.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "sdl_record.h"
 
 namespace {
 
@@ -85,9 +89,23 @@ struct GameScreen {
   HeadlessRunner runner;
   RenderService& render;
 
+  static RenderService& Target(Engine& engine, bool window) {
+    if (!window) return OffscreenTarget::Install(engine, 1920, 1080, true);
+    SdlWindow::Options options;
+    options.width = 1920;
+    options.height = 1080;
+    options.vsync = false;
+    options.softwareRenderer = true;
+    options.hidden = true;
+    options.remember = false;
+    RenderService* service = SdlWindow::Install(engine, options);
+    if (!service) std::abort();
+    return *service;
+  }
+
   // Parts drawn (for the breakdown runs): 1 characters, 2 bar, 4 buttons and bars, 8 backdrop.
-  explicit GameScreen(int parts = 15)
-      : render(OffscreenTarget::Install(runner.GetEngine(), 1920, 1080, true)) {
+  explicit GameScreen(int parts = 15, bool window = false)
+      : render(Target(runner.GetEngine(), window)) {
     Scene& scene = runner.GetScene();
     auto& stageCam = scene.CreateObject("Main Camera");
     stageCam.localPosition = {0, 0, -10};
@@ -178,9 +196,10 @@ struct GameScreen {
   }
 };
 
+// Arguments: the parts drawn, and 1 for the window renderer (0: the offscreen picture).
 void BM_GameScreenFrame(benchmark::State& state) {
   Log::SetConsoleEnabled(false);
-  GameScreen screen(static_cast<int>(state.range(0)));
+  GameScreen screen(static_cast<int>(state.range(0)), state.range(1) != 0);
   screen.runner.Frames(3);  // warm caches: uploaded textures and rasterised labels
   for (auto _ : state) {
     screen.runner.Frames(1);
@@ -188,18 +207,42 @@ void BM_GameScreenFrame(benchmark::State& state) {
   }
   state.counters["triangles"] = static_cast<double>(screen.render.LastTriangleCount());
 }
-// 15: the whole screen; the others draw one part over the cleared screen, for the breakdown
-// (0 nothing, 1 characters, 2 bar, 4 buttons and score bar, 8 backdrop).
+
+// The same frame as a bare SDL loop: the drawing calls of one engine frame, replayed.
+void BM_BareSdlFrame(benchmark::State& state) {
+  Log::SetConsoleEnabled(false);
+  GameScreen screen(15, state.range(0) != 0);
+  screen.runner.Frames(3);
+  bench::SdlRecord::Start();
+  screen.runner.Frames(1);
+  bench::SdlRecord::Stop();
+  for (auto _ : state) {
+    bench::SdlRecord::Replay();
+    benchmark::ClobberMemory();
+  }
+  state.counters["calls"] = static_cast<double>(bench::SdlRecord::Calls());
+}
+
 BENCHMARK(BM_GameScreenFrame)
-    ->Arg(15)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+    ->Name("render/offscreen/ours")
+    ->Args({15, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlFrame)->Name("render/offscreen/bare")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrame)
+    ->Name("render/window/ours")
+    ->Args({15, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlFrame)->Name("render/window/bare")->Arg(1)->Unit(benchmark::kMillisecond);
+// The breakdown, offscreen: each part over the cleared screen (0 nothing, 1 characters, 2 bar,
+// 4 buttons and score bar, 8 backdrop).
+BENCHMARK(BM_GameScreenFrame)
+    ->Name("render/parts")
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GameScreenFrameWithReadBack(benchmark::State& state) {
   Log::SetConsoleEnabled(false);
@@ -213,10 +256,18 @@ void BM_GameScreenFrameWithReadBack(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GameScreenFrameWithReadBack)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+    ->Name("render/offscreen/with_read_back")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The window renderer needs no display: SDL's display-less drivers give it a framebuffer.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs every benchmark under bench/ with repetitions and writes docs/PERFORMANCE.md from the
+# Google Benchmark JSON they produce. Usage: scripts/run-bench.sh [build dir] (build/default).
+#   BENCH_REPETITIONS (5)  runs of each benchmark, for the min-max spread
+#   BENCH_OUT             where the JSON goes (<build dir>/bench-results)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$here/build/default}" && pwd)"
+reps="${BENCH_REPETITIONS:-5}"
+out="${BENCH_OUT:-$build/bench-results}"
+bin="$build/bench"
+rm -rf "$out"
+mkdir -p "$out"
+# Windows and sound need no display or sound card.
+if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"; fi
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+run() {  # name binary [google benchmark arguments...]
+  local name="$1" exe="$2"
+  shift 2
+  echo "== $name" >&2
+  "$exe" --benchmark_repetitions="$reps" --benchmark_out="$out/$name.json" \
+    --benchmark_out_format=json "$@" >&2
+}
+
+run mixer "$bin/mixer_bench"
+run render "$bin/render_bench"
+# One game per process: the game's singletons live once per run.
+for filter in '^game/empty_engine$' '^game/battle/20$' '^game/battle_every_theme/20$' \
+  '^game/battle_every_theme/100$' '^game/battle_every_theme/200$' '^memory/every_theme'; do
+  name="${filter//[^a-z0-9_]/-}"
+  run "game${name}" "$bin/game_bench" --benchmark_filter="$filter"
+done
+run startup "$bin/startup_bench"
+run content "$bin/content_bench"
+
+python3 "$here/scripts/bench_report.py" "$out" "$here/docs/PERFORMANCE.md"
+echo "wrote $here/docs/PERFORMANCE.md" >&2
