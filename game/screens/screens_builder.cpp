@@ -167,8 +167,9 @@ void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
                               .Object();
   game.BtnAddTransform->SetActive(false);
 
-  // The battle bar: the fill grows from the left, the marker rides on it.
-  engine::RectTransform& score = kit.Node("Mode3Score", screen, {0, -90}, {800, 40}, {0.5f, 1});
+  // The battle bar: the fill grows from the left, the marker rides on it; it sits below the
+  // banner strip at the top.
+  engine::RectTransform& score = kit.Node("Mode3Score", screen, {0, -170}, {800, 40}, {0.5f, 1});
   kit.Fill(score.Object(), {0.9f, 0.2f, 0.25f, 1});
   engine::RectTransform& fill = kit.Stretch("Fill", &score.Object());
   engine::Image& fillImage = kit.Fill(fill.Object(), {0.2f, 0.5f, 1, 1});
