@@ -18,7 +18,7 @@
 
 #include "engine/core/engine.h"
 #include "sdk/analytics/sdk_task.h"
-#include "sdk/consent/sdk_delivery.h"
+#include "sdk/common/sdk_delivery.h"
 
 namespace sdk::analytics {
 
