@@ -92,7 +92,7 @@ struct Parts {
   }
 };
 
-HelpOverlay& BuildHelp(const Parts& parts, SceneObject& canvas, const ScreensSpec& recipe) {
+HelpOverlay& BuildHelp(const Parts& parts, SceneObject& canvas) {
   engine::RectTransform& root = parts.Stretch("HelpOverlay", &canvas);
   HelpOverlay& help = root.Object().AddComponent<HelpOverlay>();
   // The dimmed backdrop takes every touch; a click on it closes the help.
@@ -101,18 +101,15 @@ HelpOverlay& BuildHelp(const Parts& parts, SceneObject& canvas, const ScreensSpe
                                                                              &HelpOverlay::Hide);
   const float rowHeight = 52;
   const float height = 260 + rowHeight * static_cast<float>(kKeyHelp.size());
-  engine::RectTransform& panel = parts.Node("Panel", &root.Object(), {0, 0}, {1400, height});
+  engine::RectTransform& panel = parts.Node("Panel", &root.Object(), {0, 0}, {1500, height});
   parts.Fill(panel.Object(), kPanelColour, true);
-  // The generated popup panel art, when the content has one, under the text.
-  if (recipe.settings)
-    for (const auto& popup : recipe.settings->popupUICanvas)
-      if (popup.popup == "Setting" && !popup.panel.path.empty()) {
-        engine::RectTransform& art = parts.Stretch("Picture", &panel.Object());
-        auto& image = art.Object().AddComponent<engine::Image>();
-        image.sprite = engine::Sprite::LoadPng(popup.panel.path);
-        image.color = {1, 1, 1, 0.35f};
-        image.raycastTarget = false;
-      }
+  // A header band in the popups' blue, under the title.
+  engine::RectTransform& band = parts.Node("Band", &panel.Object(), {0, -70}, {0, 140}, {0.5f, 1});
+  band.anchorMin = {0, 1};
+  band.anchorMax = {1, 1};
+  band.sizeDelta = {0, 140};
+  band.SetAnchoredPosition({0, -70});
+  parts.Fill(band.Object(), {0.23f, 0.53f, 1, 0.35f});
   engine::RectTransform& title =
       parts.Node("Title", &panel.Object(), {0, -70}, {1200, 90}, {0.5f, 1});
   parts.Label(title.Object(), "Keys", 72, engine::TextAnchor::MiddleCenter, kFocusColour);
@@ -120,17 +117,17 @@ HelpOverlay& BuildHelp(const Parts& parts, SceneObject& canvas, const ScreensSpe
   std::string_view section;
   for (const KeyHelpLine& line : kKeyHelp) {
     engine::RectTransform& row =
-        parts.Node("Row", &panel.Object(), {0, y}, {1300, rowHeight}, {0.5f, 1});
+        parts.Node("Row", &panel.Object(), {0, y}, {1400, rowHeight}, {0.5f, 1});
     if (line.section != section) {
       section = line.section;
-      engine::RectTransform& head = parts.Node("Section", &row.Object(), {-560, 0}, {220, 48});
+      engine::RectTransform& head = parts.Node("Section", &row.Object(), {-610, 0}, {240, 48});
       parts.Label(head.Object(), std::string(section), 34, engine::TextAnchor::MiddleLeft,
                   {0.6f, 0.75f, 1, 1});
     }
-    engine::RectTransform& keys = parts.Node("Keys", &row.Object(), {-170, 0}, {420, 48});
+    engine::RectTransform& keys = parts.Node("Keys", &row.Object(), {-230, 0}, {440, 48});
     parts.Label(keys.Object(), std::string(line.keys), 36, engine::TextAnchor::MiddleRight,
                 kFocusColour);
-    engine::RectTransform& action = parts.Node("Action", &row.Object(), {350, 0}, {580, 48});
+    engine::RectTransform& action = parts.Node("Action", &row.Object(), {380, 0}, {700, 48});
     parts.Label(action.Object(), std::string(line.action), 34, engine::TextAnchor::MiddleLeft,
                 engine::Color::White());
     y -= rowHeight;
@@ -179,7 +176,7 @@ void DesktopControlsBuilder::Build(engine::Scene& scene, SceneObject& canvas, Bu
     figure.Object().SetSiblingIndex(underPopups + 1);
     out.recording->Object().SetSiblingIndex(underPopups + 2);
   }
-  out.help = &BuildHelp(parts, canvas, recipe);
+  out.help = &BuildHelp(parts, canvas);
 
   parts.PictureButton("BtnHelp", gameScreen, {-230, -230}, {1, 1})
       .onClick.AddPersistentListener(out.help, &HelpOverlay::Toggle);

@@ -15,7 +15,7 @@ inline constexpr std::array<KeyHelpLine, 14> kKeyHelp{{
     {"Home", "Enter, Space", "Play the highlighted theme"},
     {"Game", "Left, Right, Tab", "Move along the character bar"},
     {"Game", "Home, End", "First or last character of the bar"},
-    {"Game", "Enter, Space", "Place the character on the nearest free slot"},
+    {"Game", "Enter, Space", "Place it on the nearest free slot"},
     {"Game", "Up, Down, 1-9", "Select a figure on the stage"},
     {"Game", "M", "Mute or unmute the selected figure"},
     {"Game", "S", "Solo the selected figure (headphones)"},
@@ -24,5 +24,5 @@ inline constexpr std::array<KeyHelpLine, 14> kKeyHelp{{
     {"Anywhere", "R", "Start or stop recording the mix"},
     {"Anywhere", "F12, P", "Save a screenshot"},
     {"Anywhere", "F11", "Fullscreen on or off"},
-    {"Anywhere", "H, F1", "Show or hide this help (Escape closes it)"},
+    {"Anywhere", "H, F1", "Show or hide this help"},
 }};

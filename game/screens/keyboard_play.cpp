@@ -190,7 +190,15 @@ void KeyboardPlay::FrameAround(engine::RectTransform& frame,
                      (corners[2].y - corners[0].y) / sy + 2 * focusPadding};
   const engine::Vec3 centre = (corners[0] + corners[2]) * 0.5f;
   frame.Object().SetWorldPosition({centre.x, centre.y, frame.Object().WorldPosition().z});
+  LayOutEdges(frame);
   frame.Object().SetActive(true);
+}
+
+void KeyboardPlay::LayOutEdges(engine::RectTransform& frame) {
+  // A node's position is kept when its parent changes size, so the edges are put back on
+  // their anchors.
+  for (engine::SceneObject* edge : frame.Object().Children())
+    if (auto* rect = edge->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({0, 0});
 }
 
 void KeyboardPlay::UpdateFrames() {
@@ -209,10 +217,13 @@ void KeyboardPlay::UpdateFrames() {
       return;
     }
     const engine::Vec3 at = figure->WorldPosition();
+    // The figure stands on its position: the frame rises from there.
+    figureFrame->pivot = {0.5f, 0.04f};
     figureFrame->sizeDelta = figureFrameSize;
     figureFrame->Object().SetWorldPosition({at.x - GameUICanvas::kStageOffset.x,
                                             at.y - GameUICanvas::kStageOffset.y,
                                             figureFrame->Object().WorldPosition().z});
+    LayOutEdges(*figureFrame);
     figureFrame->Object().SetActive(true);
   }
 }

@@ -75,6 +75,7 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   void ActOnFigure(engine::Input::KeyPress press);
   void UpdateFrames();
   void FrameAround(engine::RectTransform& frame, const engine::SceneObject* target) const;
+  static void LayOutEdges(engine::RectTransform& frame);
 
   bool focusVisible_ = false;
   int homeIndex_ = 0;
