@@ -191,6 +191,7 @@ void DesktopControlsBuilder::Build(engine::Scene& scene, SceneObject& canvas, Bu
   play.game = out.game;
   play.popups = out.popups;
   play.loading = out.loading;
+  play.startup = out.loadingCanvas;
   play.help = out.help;
   play.recording = out.recording;
   play.focusFrame = &focus;

@@ -12,6 +12,7 @@
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/help_overlay.h"
 #include "game/screens/home_ui_canvas.h"
+#include "game/screens/loading_canvas.h"
 #include "game/screens/mix_recording.h"
 #include "game/screens/popup_ui_canvas.h"
 
@@ -32,6 +33,7 @@ void KeyboardPlay::OnCloned(const engine::CloneMap& map) {
   game = map.Map(game);
   popups = map.Map(popups);
   loading = map.Map(loading);
+  startup = map.Map(startup);
   help = map.Map(help);
   recording = map.Map(recording);
   focusFrame = map.Map(focusFrame);
@@ -46,6 +48,8 @@ KeyboardPlay::Where KeyboardPlay::Screen() const {
 }
 
 bool KeyboardPlay::Blocked() const {
+  // Behind a loading screen the screens are changing: keys wait until it has gone.
+  if (startup && startup->Object().ActiveInHierarchy()) return true;
   return loading && loading->_content && loading->_content->ActiveSelf();
 }
 

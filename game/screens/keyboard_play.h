@@ -19,6 +19,7 @@ class HomeUICanvas;
 class GameUICanvas;
 class PopupUICanvas;
 class GameLoadingUICanvas;
+class LoadingCanvas;
 class HelpOverlay;
 class MixRecording;
 
@@ -29,6 +30,7 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   GameUICanvas* game = nullptr;
   PopupUICanvas* popups = nullptr;
   GameLoadingUICanvas* loading = nullptr;
+  LoadingCanvas* startup = nullptr;  // the start-up loading screen
   HelpOverlay* help = nullptr;
   MixRecording* recording = nullptr;
   engine::RectTransform* focusFrame = nullptr;   // drawn around the highlighted button or item

@@ -14,6 +14,7 @@
 #include "game/screens/help_overlay.h"
 #include "game/screens/keyboard_keys.h"
 #include "game/screens/keyboard_play.h"
+#include "game/screens/loading_canvas.h"
 #include "game/screens/mix_recording.h"
 #include "screens_rig.h"
 
@@ -309,6 +310,19 @@ TEST(KeyboardPlay, TheHighlightStepsAsideWhenThePointerIsUsed) {
   rig.Tap({30, 30});
   EXPECT_FALSE(rig.ui.keyboard->FocusVisible());
   EXPECT_FALSE(frame->ActiveSelf());
+}
+
+TEST(KeyboardPlay, KeysWaitWhileALoadingScreenCoversTheScreens) {
+  ScreensRig rig;
+  rig.runner.RunSeconds(1.0);
+  rig.ui.loadingCanvas->Object().SetActive(true);
+  Key(rig, KeyCode::RightArrow);
+  Key(rig, KeyCode::R);
+  EXPECT_FALSE(rig.ui.keyboard->FocusVisible());
+  EXPECT_FALSE(rig.ui.recording->Recording());
+  rig.ui.loadingCanvas->Object().SetActive(false);
+  Key(rig, KeyCode::RightArrow);
+  EXPECT_TRUE(rig.ui.keyboard->FocusVisible());
 }
 
 TEST(KeyboardPlay, FullscreenScreenshotAndRecordKeysReachTheirServices) {
