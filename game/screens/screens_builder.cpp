@@ -16,6 +16,7 @@
 #include "game/screens/bar_layout.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
+#include "game/screens/desktop_controls_builder.h"
 #include "game/screens/drag_ui.h"
 #include "game/screens/dw_animation.h"
 #include "game/screens/game_loading_ui_canvas.h"
@@ -378,5 +379,7 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   SceneObject& localization = scene.CreateObject("LanguageLocalizationData");
   out.localization = &localization.AddComponent<LanguageLocalizationData>();
   out.localization->languageTranslate = recipe.translations;
+
+  DesktopControlsBuilder::Build(scene, canvasObject, out, recipe);
   return out;
 }
