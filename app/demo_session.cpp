@@ -203,7 +203,12 @@ int DemoSession::RunWindowed(const LaunchOptions& options) {
       headless.headless = headless.demo = true;
       return RunHeadless(headless);
     }
-    GameWorld world(engine, ContentLocation::Resolve(options.contentDir));
+    // The player answers the consent form and the rating dialog on screen (the script lets
+    // the stand-ins answer them).
+    GameWorldSettings settings;
+    settings.review.answer = sdk::review::ReviewSettings::Answer::Wait;
+    settings.autoAnswerDialogs = options.demo;
+    GameWorld world(engine, ContentLocation::Resolve(options.contentDir), settings);
     // The window is the player's; with --demo the script plays in it instead.
     std::unique_ptr<DemoDirector> director;
     if (options.demo) {
