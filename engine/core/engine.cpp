@@ -2,14 +2,29 @@
 
 #include <atomic>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 namespace {
 // The engine of this process; static code reaches the scene through it.
 std::atomic<Engine*> g_current{nullptr};
+
+// Big buffers (decoded clips and pictures, uploaded textures) come and go as themes and
+// screens change. glibc would otherwise raise its mmap threshold after the first big free and
+// serve later ones from the heap, where freed pictures stay resident between live clips; with
+// the threshold fixed, every buffer from 128 KiB up is mapped alone and given back when freed.
+void ReturnBigBuffersWhenFreed() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 }  // namespace
 
 Engine::Engine(std::unique_ptr<ClockSource> source)
     : clock_(std::move(source)), tasks_(clock_), scene_(std::make_unique<Scene>(*this)) {
+  ReturnBigBuffersWhenFreed();
   previous_ = g_current.exchange(this);
 }
 

@@ -32,7 +32,19 @@ struct CachedTexture {
   uint32_t version = 0;
   SDL_Texture* texture = nullptr;
   bool opaque = false;  // every pixel fully opaque: copied without blending when untinted
+  uint32_t opaqueVersion = 0;
+  int64_t lastUsed = 0;
+  size_t bytes = 0;
 };
+
+size_t Bytes(int w, int h) {
+  return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
+
+// Before uploaded and pre-scaled pictures grow beyond this many bytes, the longest unused ones
+// are dropped (never one drawn in the current frame): the screens and themes not shown give
+// their pictures back, decoded again from their files when shown again.
+constexpr size_t kCacheBudget = size_t{8} << 20;
 
 bool AllOpaque(const Texture& t) {
   const auto& px = t.Pixels();
@@ -61,12 +73,17 @@ struct ScaledKeyHash {
 struct ScaledTexture {
   SDL_Texture* texture = nullptr;
   int64_t lastUsed = 0;
+  size_t bytes = 0;
 };
 
 struct SceneRenderer::Impl {
   SDL_Renderer* renderer;
   std::unordered_map<uint64_t, CachedTexture> cache;
   std::unordered_map<ScaledKey, ScaledTexture, ScaledKeyHash> scaled;
+  size_t cachedBytes = 0;  // of both maps
+  // Pictures read only to see whether they are opaque this frame: released when it is drawn
+  // (an upload or a scaled copy releases its picture's pixels at once).
+  std::vector<std::shared_ptr<Texture>> decoded;
   int64_t frame = 0;
   FrameOrder order;
   DrawList list;
@@ -77,8 +94,12 @@ struct SceneRenderer::Impl {
   int height = 0;
   ClipRect clip{};
   bool warned = false;
+  bool software = false;
 
-  explicit Impl(SDL_Renderer* r) : renderer(r) {}
+  explicit Impl(SDL_Renderer* r) : renderer(r) {
+    SDL_RendererInfo info{};
+    software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
   ~Impl() {
     for (auto& [id, c] : cache)
       if (c.texture) SDL_DestroyTexture(c.texture);
@@ -86,7 +107,8 @@ struct SceneRenderer::Impl {
       if (s.texture) SDL_DestroyTexture(s.texture);
   }
 
-  SDL_Texture* Scaled(const Texture& source, const SDL_Rect& src, int w, int h) {
+  SDL_Texture* Scaled(const std::shared_ptr<Texture>& picture, const SDL_Rect& src, int w, int h) {
+    const Texture& source = *picture;
     const ScaledKey key{source.Id(), source.Version(), src.x, src.y, src.w, src.h, w, h};
     auto it = scaled.find(key);
     if (it != scaled.end()) {
@@ -94,22 +116,42 @@ struct SceneRenderer::Impl {
       return it->second.texture;
     }
     if (scaled.size() > 256) return nullptr;  // a flood of sizes (an animation): stretch live
+    MakeRoom(Bytes(w, h));
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(source.Pixels().data()), source.Width(), source.Height(), 32,
         source.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = from ? StretchedCopy(from, src, w, h) : nullptr;
+    if (from) SDL_FreeSurface(from);
+    picture->ReleasePixels();
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const size_t bytes = texture ? Bytes(w, h) : 0;
+    cachedBytes += bytes;
+    scaled[key] = {texture, frame, bytes};
+    return texture;
+  }
+
+  // `src` of `from` stretched to w x h in a new texture. A software renderer's streaming
+  // texture is its own pixels, so the stretch goes straight there; other renderers get it
+  // through a surface (their streaming textures keep a second copy).
+  SDL_Texture* StretchedCopy(SDL_Surface* from, SDL_Rect src, int w, int h) {
+    SDL_Rect dst{0, 0, w, h};
+    if (software) {
+      SDL_Texture* texture =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+      SDL_Surface* to = nullptr;
+      if (texture && SDL_LockTextureToSurface(texture, nullptr, &to) == 0) {
+        const bool stretched = SDL_SoftStretchLinear(from, &src, to, &dst) == 0;
+        SDL_UnlockTexture(texture);
+        if (stretched) return texture;
+      }
+      if (texture) SDL_DestroyTexture(texture);
+      return nullptr;
+    }
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Texture* texture = nullptr;
-    if (from && to) {
-      SDL_Rect dst{0, 0, w, h};
-      SDL_Rect s = src;
-      if (SDL_SoftStretchLinear(from, &s, to, &dst) == 0) {
-        texture = SDL_CreateTextureFromSurface(renderer, to);
-        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      }
-    }
-    if (from) SDL_FreeSurface(from);
+    if (to && SDL_SoftStretchLinear(from, &src, to, &dst) == 0)
+      texture = SDL_CreateTextureFromSurface(renderer, to);
     if (to) SDL_FreeSurface(to);
-    scaled[key] = {texture, frame};
     return texture;
   }
 
@@ -117,6 +159,7 @@ struct SceneRenderer::Impl {
     for (auto it = scaled.begin(); it != scaled.end();) {
       if (frame - it->second.lastUsed > 60) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        cachedBytes -= it->second.bytes;
         it = scaled.erase(it);
       } else {
         ++it;
@@ -127,6 +170,8 @@ struct SceneRenderer::Impl {
   SDL_Texture* Upload(const std::shared_ptr<Texture>& t) {
     if (!t || t->Width() == 0 || t->Height() == 0) return nullptr;
     CachedTexture& c = cache[t->Id()];
+    c.lastUsed = frame;
+    c.source = t;
     if (c.texture && c.version == t->Version()) return c.texture;
     if (c.texture && (c.version != t->Version())) {
       int w = 0, h = 0;
@@ -134,9 +179,11 @@ struct SceneRenderer::Impl {
       if (w != t->Width() || h != t->Height()) {
         SDL_DestroyTexture(c.texture);
         c.texture = nullptr;
+        cachedBytes -= c.bytes;
       }
     }
     if (!c.texture) {
+      MakeRoom(Bytes(t->Width(), t->Height()));
       c.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                     t->Width(), t->Height());
       if (!c.texture) {
@@ -146,21 +193,70 @@ struct SceneRenderer::Impl {
       }
       SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+      c.bytes = Bytes(t->Width(), t->Height());
+      cachedBytes += c.bytes;
     }
     SDL_UpdateTexture(c.texture, nullptr, t->Pixels().data(), t->Width() * 4);
-    c.opaque = AllOpaque(*t);
-    c.source = t;
+    t->ReleasePixels();
     c.version = t->Version();
     return c.texture;
+  }
+
+  bool Opaque(const std::shared_ptr<Texture>& t) {
+    CachedTexture& c = cache[t->Id()];
+    if (c.opaqueVersion != t->Version()) {
+      c.opaque = AllOpaque(*t);
+      c.opaqueVersion = t->Version();
+      c.source = t;
+      decoded.push_back(t);
+    }
+    return c.opaque;
   }
 
   void DropDeadTextures() {
     for (auto it = cache.begin(); it != cache.end();) {
       if (it->second.source.expired()) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        cachedBytes -= it->second.bytes;
         it = cache.erase(it);
       } else {
         ++it;
+      }
+    }
+  }
+  // Pictures decoded from files keep only the renderer's copies.
+  void ReleaseDecodedPixels() {
+    for (const auto& t : decoded) t->ReleasePixels();
+    decoded.clear();
+  }
+
+  // Drops the longest unused uploads and scaled copies until `more` bytes fit the budget.
+  void MakeRoom(size_t more) {
+    if (cachedBytes + more <= kCacheBudget) return;
+    struct Unused {
+      int64_t lastUsed;
+      CachedTexture* picture;
+      decltype(scaled)::iterator scaledCopy;
+    };
+    std::vector<Unused> unused;
+    for (auto& [id, c] : cache)
+      if (c.lastUsed < frame && c.texture) unused.push_back({c.lastUsed, &c, scaled.end()});
+    for (auto it = scaled.begin(); it != scaled.end(); ++it)
+      if (it->second.lastUsed < frame && it->second.texture)
+        unused.push_back({it->second.lastUsed, nullptr, it});
+    std::sort(unused.begin(), unused.end(),
+              [](const Unused& a, const Unused& b) { return a.lastUsed < b.lastUsed; });
+    for (const Unused& u : unused) {
+      if (cachedBytes + more <= kCacheBudget) break;
+      if (u.picture) {
+        SDL_DestroyTexture(u.picture->texture);
+        u.picture->texture = nullptr;
+        cachedBytes -= u.picture->bytes;
+        u.picture->bytes = 0;
+      } else {
+        SDL_DestroyTexture(u.scaledCopy->second.texture);
+        cachedBytes -= u.scaledCopy->second.bytes;
+        scaled.erase(u.scaledCopy);
       }
     }
   }
@@ -178,9 +274,7 @@ struct SceneRenderer::Impl {
         vertices[i].color = {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)};
         vertices[i].tex_coord = {v.uv.x, v.uv.y};
       }
-      SDL_Texture* tex = b.texture ? Upload(b.texture) : nullptr;
-      if (b.texture && !tex) continue;
-      DrawBatchVertices(tex, b.texture.get());
+      DrawBatchVertices(b.texture);
     }
     list.Clear();
   }
@@ -188,16 +282,31 @@ struct SceneRenderer::Impl {
   // Rectangles (the common case: sprites, images, text) go through the renderer's copy,
   // which the software renderer blits far faster than triangles; everything else is drawn
   // as triangles clipped to the visible area.
-  void DrawBatchVertices(SDL_Texture* tex, const Texture* source) {
+  // A batch's picture is uploaded when first drawn as it is (not only through a scaled copy).
+  struct BatchPicture {
+    const std::shared_ptr<Texture>& source;
+    SDL_Texture* texture = nullptr;
+    bool asked = false;
+  };
+  SDL_Texture* Uploaded(BatchPicture& p) {
+    if (!p.asked) p.texture = Upload(p.source);
+    p.asked = true;
+    return p.texture;
+  }
+
+  void DrawBatchVertices(const std::shared_ptr<Texture>& source) {
+    BatchPicture picture{source};
     clipped.clear();
     size_t i = 0;
     for (; i + 6 <= vertices.size(); i += 6) {
-      if (DrawRectangle(tex, source, &vertices[i])) continue;
+      if (DrawRectangle(picture, &vertices[i])) continue;
       ClipTriangle(&vertices[i], clip, clipped);
       ClipTriangle(&vertices[i + 3], clip, clipped);
     }
     for (; i + 3 <= vertices.size(); i += 3) ClipTriangle(&vertices[i], clip, clipped);
     if (clipped.empty()) return;
+    SDL_Texture* tex = source ? Uploaded(picture) : nullptr;
+    if (source && !tex) return;
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer, tex, clipped.data(), static_cast<int>(clipped.size()), nullptr, 0);
     triangles += clipped.size() / 3;
@@ -205,7 +314,8 @@ struct SceneRenderer::Impl {
 
   // Six vertices laid out as a quad (0 1 2, 0 2 3) of one colour forming a rectangle whose
   // texture coordinates run along its sides: drawn with one copy. False: not such a quad.
-  bool DrawRectangle(SDL_Texture* tex, const Texture* source, const SDL_Vertex* v) {
+  bool DrawRectangle(BatchPicture& picture, const SDL_Vertex* v) {
+    const Texture* source = picture.source.get();
     auto same = [](const SDL_FPoint& a, const SDL_FPoint& b) {
       return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f;
     };
@@ -252,7 +362,7 @@ struct SceneRenderer::Impl {
     // Turned pictures: the triangle path is cheaper in software than a rotated copy.
     if (std::fabs(angle) >= 1e-3) return false;
     SetClip();
-    if (!tex) {
+    if (!source) {
       if (std::fabs(angle) > 1e-3) return false;
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, c0.color.r, c0.color.g, c0.color.b, c0.color.a);
@@ -265,14 +375,11 @@ struct SceneRenderer::Impl {
                        static_cast<int>(std::lround(vTop * th)),
                        std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
                        std::max(1, static_cast<int>(std::lround((vBottom - vTop) * th)))};
-    SDL_SetTextureColorMod(tex, c0.color.r, c0.color.g, c0.color.b);
-    SDL_SetTextureAlphaMod(tex, c0.color.a);
     // An opaque picture drawn unrotated at full alpha needs no blending: a plain copy.
-    const bool opaque = cache[source->Id()].opaque && c0.color.a == 255 && std::fabs(angle) < 1e-3;
-    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const bool opaque = c0.color.a == 255 && std::fabs(angle) < 1e-3 && Opaque(picture.source);
     const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
     if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE && (iw != src.w || ih != src.h)) {
-      if (SDL_Texture* pre = Scaled(*source, src, iw, ih)) {
+      if (SDL_Texture* pre = Scaled(picture.source, src, iw, ih)) {
         SDL_SetTextureColorMod(pre, c0.color.r, c0.color.g, c0.color.b);
         SDL_SetTextureAlphaMod(pre, c0.color.a);
         SDL_SetTextureBlendMode(pre, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -283,6 +390,11 @@ struct SceneRenderer::Impl {
         return true;
       }
     }
+    SDL_Texture* tex = Uploaded(picture);
+    if (!tex) return true;  // no upload: the batch is skipped
+    SDL_SetTextureColorMod(tex, c0.color.r, c0.color.g, c0.color.b);
+    SDL_SetTextureAlphaMod(tex, c0.color.a);
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE)
       SDL_RenderCopyF(renderer, tex, &src, &dst);
     else
@@ -359,7 +471,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Im
 SceneRenderer::~SceneRenderer() = default;
 
 size_t SceneRenderer::CachedTextureCount() const {
-  return impl_->cache.size();
+  return static_cast<size_t>(std::count_if(impl_->cache.begin(), impl_->cache.end(),
+                                           [](const auto& e) { return e.second.texture; }));
 }
 size_t SceneRenderer::LastTriangleCount() const {
   return impl_->triangles;
@@ -400,6 +513,7 @@ void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int wi
     }
   }
   SDL_RenderSetClipRect(im.renderer, nullptr);
+  im.ReleaseDecodedPixels();
   im.DropDeadTextures();
   im.DropUnusedScaled();
   ++im.frame;

@@ -1,7 +1,8 @@
 // Draws one frame of a scene with an SDL renderer: every camera by depth (clearing its
 // viewport when asked), its sprites, skeletons and canvases in frame order, then the overlay
 // canvases. Textures are uploaded once per texture version and dropped when their pictures
-// die. One per render target; main thread.
+// die, or, beyond a memory budget, when they have been unused longest (pictures read from
+// files then keep only their files' bytes). One per render target; main thread.
 #pragma once
 
 #include <memory>

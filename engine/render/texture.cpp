@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <fstream>
 
 #include "engine/platform/log.h"
 
@@ -16,7 +17,10 @@ std::atomic<uint64_t> g_nextTextureId{1};
 
 // Copies any SDL surface into straight RGBA bytes (top row first).
 std::vector<uint8_t> ToRgba(SDL_Surface* surface) {
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  // Already RGBA (most PNGs): copied as it is, without a converted copy in between.
+  SDL_Surface* converted = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                               ? surface
+                               : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   std::vector<uint8_t> out;
   if (!converted) return out;
   out.resize(static_cast<size_t>(converted->w) * converted->h * 4);
@@ -27,7 +31,7 @@ std::vector<uint8_t> ToRgba(SDL_Surface* surface) {
         static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch,
         static_cast<size_t>(converted->w) * 4);
   SDL_UnlockSurface(converted);
-  SDL_FreeSurface(converted);
+  if (converted != surface) SDL_FreeSurface(converted);
   return out;
 }
 
@@ -53,7 +57,41 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
   rgba_.resize(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
+namespace {
+// The width and height a PNG's header gives, or false when the bytes do not start like a PNG.
+constexpr size_t kPngHeaderBytes = 33;  // the signature and the IHDR chunk
+bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < kPngHeaderBytes || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
+      std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+    return false;
+  auto be32 = [&bytes](size_t at) {
+    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+           (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]};
+  };
+  const uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > 32768 || h > 32768) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
+  {
+    std::vector<uint8_t> header(kPngHeaderBytes);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    int w = 0, h = 0;
+    if (in && PngSize(header, w, h)) {
+      auto texture = std::make_shared<Texture>(0, 0);
+      texture->width_ = w;
+      texture->height_ = h;
+      texture->file_ = path;
+      return texture;
+    }
+  }
+  // Not a PNG (or unreadable): decoded now, as SDL_image reads it.
   SDL_Surface* surface = IMG_Load(path.c_str());
   if (!surface) {
     Log::Error("[Texture] cannot load picture {}: {}", path, IMG_GetError());
@@ -118,7 +156,26 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color) {
   return texture;
 }
 
+void Texture::DecodeNow() const {
+  SDL_Surface* surface = IMG_Load(file_.c_str());
+  if (surface && surface->w == width_ && surface->h == height_) rgba_ = ToRgba(surface);
+  if (surface) SDL_FreeSurface(surface);
+  if (rgba_.size() != static_cast<size_t>(width_) * height_ * 4) {
+    Log::Error("[Texture] cannot load picture {}: {}", file_,
+               surface ? "its size changed since it was opened" : IMG_GetError());
+    file_.clear();  // transparent from now on, and said once
+    rgba_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  }
+}
+
+void Texture::ReleasePixels() {
+  if (file_.empty()) return;
+  rgba_.clear();
+  rgba_.shrink_to_fit();
+}
+
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
+  file_.clear();
   rgba_ = std::move(rgba);
   rgba_.resize(static_cast<size_t>(width_) * height_ * 4, 0);
   ++version_;
@@ -126,7 +183,7 @@ void Texture::SetPixels(std::vector<uint8_t> rgba) {
 
 Color Texture::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
-  const uint8_t* p = rgba_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+  const uint8_t* p = Pixels().data() + (static_cast<size_t>(y) * width_ + x) * 4;
   return Color::FromBytes(p[0], p[1], p[2], p[3]);
 }
 

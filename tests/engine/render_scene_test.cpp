@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/headless/offscreen_target.h"
@@ -208,6 +210,42 @@ TEST(RenderScene, SkeletonTintColoursEveryPart) {
   ASSERT_TRUE(frame);
   EXPECT_TRUE(Near(At(*frame, 960, 540), Color::FromBytes(0, 100, 0), 0.02f));
   EXPECT_TRUE(Near(At(*frame, 960 + 80, 540), Color::FromBytes(0, 0, 128), 0.02f));
+}
+
+// Screens drawn in turn with pictures read from files, far more of them than the renderer
+// keeps uploaded: each comes back right when shown again, and its file's pixels with it.
+TEST(RenderScene, PicturesFromFilesComeBackWhenShownAgain) {
+  StageAndUi s;
+  Scene& scene = s.runner.GetScene();
+  const std::string dir = std::string(LOOPSTAGE_TEST_ARTIFACTS) + "/render_scene_files";
+  std::filesystem::create_directories(dir);
+  const Color colours[] = {Color::FromBytes(250, 10, 10), Color::FromBytes(10, 250, 10),
+                           Color::FromBytes(10, 10, 250)};
+  std::vector<SceneObject*> screens;
+  std::vector<std::shared_ptr<Texture>> pictures;
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = dir + "/screen" + std::to_string(i) + ".png";
+    ASSERT_TRUE(Texture::Solid(1600, 900, colours[i])->SavePng(path));
+    auto picture = Texture::LoadPng(path);
+    ASSERT_TRUE(picture);
+    pictures.push_back(picture);
+    auto& screen = scene.CreateObject("Screen " + std::to_string(i));
+    // Filling the 1920 x 1080 screen: drawn through a scaled copy.
+    screen.AddComponent<SpriteRenderer>().sprite =
+        std::make_shared<Sprite>(picture, 1600.0f / 19.2f);
+    screens.push_back(&screen);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int shown = 0; shown < 3; ++shown) {
+      for (int i = 0; i < 3; ++i) screens[static_cast<size_t>(i)]->SetActive(i == shown);
+      auto frame = s.render.CaptureFrame();
+      ASSERT_TRUE(frame);
+      for (auto [x, y] : {std::pair{5, 5}, {960, 540}, {1914, 1074}})
+        EXPECT_TRUE(Near(At(*frame, x, y), colours[shown])) << "screen " << shown << " at " << x;
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(Near(pictures[static_cast<size_t>(i)]->PixelAt(800, 450), colours[i]));
 }
 
 TEST(RenderScene, OnDemandTargetDrawsOnlyWhenAsked) {

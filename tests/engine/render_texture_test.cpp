@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/headless/headless_runner.h"
@@ -49,6 +50,46 @@ TEST(RenderTexture, MissingFileAndGarbageAreErrors) {
   std::string error;
   EXPECT_FALSE(Texture::Decode(junk, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A PNG file gives its size at once and its pixels when asked, as often as they are released.
+TEST(RenderTexture, PngFilePixelsComeBackAfterARelease) {
+  const fs::path dir = Dir();
+  Texture t(5, 3);
+  std::vector<uint8_t> px(5 * 3 * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(255 - i * 7);
+  t.SetPixels(px);
+  ASSERT_TRUE(t.SavePng((dir / "p.png").string()));
+  auto loaded = Texture::LoadPng((dir / "p.png").string());
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Width(), 5);
+  EXPECT_EQ(loaded->Height(), 3);
+  EXPECT_EQ(loaded->Pixels(), px);
+  loaded->ReleasePixels();
+  EXPECT_EQ(loaded->PixelAt(4, 2), Color::FromBytes(px[56], px[57], px[58], px[59]));
+  EXPECT_EQ(loaded->Pixels(), px);
+  // Pixels set in memory are not the file's: a release keeps them.
+  std::vector<uint8_t> own(px.rbegin(), px.rend());
+  loaded->SetPixels(own);
+  loaded->ReleasePixels();
+  EXPECT_EQ(loaded->Pixels(), own);
+}
+
+TEST(RenderTexture, PngWhosePictureDoesNotDecodeIsTransparentAndNamed) {
+  const fs::path dir = Dir();
+  ASSERT_TRUE(
+      Texture::Solid(6, 4, Color::FromBytes(9, 8, 7))->SavePng((dir / "good.png").string()));
+  std::ifstream in(dir / "good.png", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string path = (dir / "broken.png").string();
+  std::ofstream(path, std::ios::binary) << bytes.substr(0, 40) << "not the rest of a picture";
+  LogCapture logs;
+  auto broken = Texture::LoadPng(path);
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->Width(), 6);
+  EXPECT_EQ(broken->Height(), 4);
+  EXPECT_EQ(broken->Pixels(), std::vector<uint8_t>(6 * 4 * 4, 0));
+  EXPECT_TRUE(logs.Contains(path));
 }
 
 TEST(RenderTexture, CairoSurfaceIsUnpremultiplied) {
