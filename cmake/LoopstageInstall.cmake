@@ -27,6 +27,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(LOOPSTAGE_AUBIO_ON_DEMAND)
+  # aubio is opened at run time (engine/CMakeLists.txt), out of dpkg-shlibdeps' sight.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libaubio5")
+endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 

@@ -5,9 +5,68 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
+
+#include "engine/platform/log.h"
+
+#if defined(LOOPSTAGE_AUBIO_LIBRARY)
+#include <dlfcn.h>
+#endif
 
 namespace engine {
 namespace {
+
+// The aubio calls the analysis makes. With LOOPSTAGE_AUBIO_LIBRARY (a shared aubio) the
+// library is opened when the first clip is analysed: a game whose beat maps all come from the
+// disk cache never loads it, nor the codec libraries it pulls in (start-up time and memory).
+// clang-format off
+#define LOOPSTAGE_AUBIO_CALLS(X)                                                    \
+  X(newFilterBiquad, new_aubio_filter_biquad) X(filterDo, aubio_filter_do)         \
+  X(delFilter, del_aubio_filter) X(newOnset, new_aubio_onset)                     \
+  X(setThreshold, aubio_onset_set_threshold) X(setSilence, aubio_onset_set_silence) \
+  X(setMinIoiMs, aubio_onset_set_minioi_ms) X(onsetDo, aubio_onset_do)             \
+  X(getLast, aubio_onset_get_last) X(delOnset, del_aubio_onset)                   \
+  X(newFvec, new_fvec) X(delFvec, del_fvec)
+// clang-format on
+
+struct Aubio {
+#define LOOPSTAGE_AUBIO_FIELD(field, symbol) decltype(&symbol) field = nullptr;
+  LOOPSTAGE_AUBIO_CALLS(LOOPSTAGE_AUBIO_FIELD)
+#undef LOOPSTAGE_AUBIO_FIELD
+  bool ready = false;
+};
+
+Aubio OpenAubio() {
+  Aubio a;
+  bool all = true;
+#if defined(LOOPSTAGE_AUBIO_LIBRARY)
+  void* library = dlopen(LOOPSTAGE_AUBIO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    Log::Error("[BeatMap] cannot open {}: {}; clips get no beats", LOOPSTAGE_AUBIO_LIBRARY,
+               dlerror());
+    return a;
+  }
+  auto bind = [library, &all](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+    all = all && fn != nullptr;
+  };
+#define LOOPSTAGE_AUBIO_BIND(field, symbol) bind(a.field, #symbol);
+#else
+#define LOOPSTAGE_AUBIO_BIND(field, symbol) a.field = &symbol;
+#endif
+  LOOPSTAGE_AUBIO_CALLS(LOOPSTAGE_AUBIO_BIND)
+#undef LOOPSTAGE_AUBIO_BIND
+  if (!all) Log::Error("[BeatMap] the aubio library lacks a function; clips get no beats");
+  a.ready = all;
+  return a;
+}
+#undef LOOPSTAGE_AUBIO_CALLS
+
+// Opened once, then only read (any thread may analyse).
+const Aubio& AubioApi() {
+  static const Aubio api = OpenAubio();
+  return api;
+}
 
 constexpr uint_t kWindow = 1024;
 constexpr uint_t kHop = 256;
@@ -28,14 +87,15 @@ Biquad HighPass(double f0, double rate, double q) {
   return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
 }
 // Runs the signal through each section in turn (aubio's biquad filters).
-std::vector<smpl_t> Filtered(const std::vector<smpl_t>& in, std::initializer_list<Biquad> chain) {
+std::vector<smpl_t> Filtered(const Aubio& aubio, const std::vector<smpl_t>& in,
+                             std::initializer_list<Biquad> chain) {
   std::vector<smpl_t> out = in;
   fvec_t buffer{static_cast<uint_t>(out.size()), out.data()};
   for (const Biquad& s : chain) {
-    aubio_filter_t* f = new_aubio_filter_biquad(s.b0, s.b1, s.b2, s.a1, s.a2);
+    aubio_filter_t* f = aubio.newFilterBiquad(s.b0, s.b1, s.b2, s.a1, s.a2);
     if (!f) continue;
-    aubio_filter_do(f, &buffer);
-    del_aubio_filter(f);
+    aubio.filterDo(f, &buffer);
+    aubio.delFilter(f);
   }
   return out;
 }
@@ -61,29 +121,29 @@ struct OnsetSettings {
   smpl_t minIntervalMs;
 };
 
-std::vector<int64_t> Onsets(const std::vector<smpl_t>& signal, uint_t rate,
+std::vector<int64_t> Onsets(const Aubio& aubio, const std::vector<smpl_t>& signal, uint_t rate,
                             const OnsetSettings& settings) {
   std::vector<int64_t> frames;
-  aubio_onset_t* onset = new_aubio_onset(settings.method, kWindow, kHop, rate);
+  aubio_onset_t* onset = aubio.newOnset(settings.method, kWindow, kHop, rate);
   if (!onset) return frames;
-  aubio_onset_set_threshold(onset, settings.threshold);
+  aubio.setThreshold(onset, settings.threshold);
   // Without a silence gate aubio reports an onset at 0 for a clip that does not start silent.
   // The gate also follows the band's own loudest moment, so what leaks into a band from other
   // instruments (far below that band's own hits) is not taken for a hit.
-  aubio_onset_set_silence(onset, std::max(settings.silenceDb, PeakDb(signal) - kBandRangeDb));
-  aubio_onset_set_minioi_ms(onset, settings.minIntervalMs);
-  fvec_t* out = new_fvec(1);
+  aubio.setSilence(onset, std::max(settings.silenceDb, PeakDb(signal) - kBandRangeDb));
+  aubio.setMinIoiMs(onset, settings.minIntervalMs);
+  fvec_t* out = aubio.newFvec(1);
   std::vector<smpl_t> hop(kHop);
   for (size_t start = 0; start < signal.size(); start += kHop) {
     size_t n = std::min<size_t>(kHop, signal.size() - start);
     std::fill(hop.begin(), hop.end(), 0.0f);
     std::copy_n(signal.begin() + static_cast<std::ptrdiff_t>(start), n, hop.begin());
     fvec_t in{kHop, hop.data()};
-    aubio_onset_do(onset, &in, out);
-    if (out->data[0] != 0) frames.push_back(static_cast<int64_t>(aubio_onset_get_last(onset)));
+    aubio.onsetDo(onset, &in, out);
+    if (out->data[0] != 0) frames.push_back(static_cast<int64_t>(aubio.getLast(onset)));
   }
-  del_fvec(out);
-  del_aubio_onset(onset);
+  aubio.delFvec(out);
+  aubio.delOnset(onset);
   return frames;
 }
 
@@ -120,7 +180,8 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
   BeatMap map;
   map.sampleRate = clip.Frequency();
   map.length = clip.Samples();
-  if (map.length <= 0) return map;
+  const Aubio& aubio = AubioApi();
+  if (map.length <= 0 || !aubio.ready) return map;
   const int channels = clip.Channels();
   const auto rate = static_cast<double>(clip.Frequency());
   std::vector<smpl_t> mono(static_cast<size_t>(map.length));
@@ -140,17 +201,19 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
   Band bands[] = {
       {BeatKind::Energy, mono, {"energy", 0.6f, -35.0f, 90.0f}},
       {BeatKind::Kick,
-       Filtered(mono, {LowPass(100, rate, kQ), LowPass(100, rate, kQ), LowPass(100, rate, kQ)}),
+       Filtered(aubio, mono,
+                {LowPass(100, rate, kQ), LowPass(100, rate, kQ), LowPass(100, rate, kQ)}),
        {"energy", 0.3f, -45.0f, 60.0f}},
       {BeatKind::Snare,
-       Filtered(mono, {HighPass(400, rate, kQ), HighPass(400, rate, kQ), LowPass(4000, rate, kQ)}),
+       Filtered(aubio, mono,
+                {HighPass(400, rate, kQ), HighPass(400, rate, kQ), LowPass(4000, rate, kQ)}),
        {"hfc", 0.3f, -45.0f, 60.0f}},
       {BeatKind::HitHat,
-       Filtered(mono, {HighPass(7000, rate, kQ), HighPass(7000, rate, kQ)}),
+       Filtered(aubio, mono, {HighPass(7000, rate, kQ), HighPass(7000, rate, kQ)}),
        {"hfc", 0.3f, -50.0f, 40.0f}},
   };
   for (const Band& band : bands) {
-    for (int64_t frame : Onsets(band.signal, urate, band.settings)) {
+    for (int64_t frame : Onsets(aubio, band.signal, urate, band.settings)) {
       if (frame < map.length) map.entries.push_back({band.kind, frame});
     }
   }
