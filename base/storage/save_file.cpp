@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/hash/hash_lib.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace {
@@ -84,6 +85,7 @@ std::filesystem::path SaveFile::TemporaryPath(const std::filesystem::path& file)
 }
 
 void SaveFile::WriteAtomically(const std::filesystem::path& file, std::string_view bytes) {
+  if (engine::FileHolds(file, bytes)) return;  // unchanged: nothing to write or sync
   const std::filesystem::path temp = TemporaryPath(file);
   try {
     Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));

@@ -26,6 +26,7 @@ class SaveFile {
   // The whole file; throws SaveFileError naming the file.
   [[nodiscard]] static std::string ReadAll(const std::filesystem::path& file);
   // Replaces `file` with `bytes` or throws SaveFileError naming the file, leaving it unchanged.
+  // A file already holding exactly `bytes` is left as it is.
   static void WriteAtomically(const std::filesystem::path& file, std::string_view bytes);
 
   [[nodiscard]] static std::filesystem::path CorruptPath(const std::filesystem::path& file);

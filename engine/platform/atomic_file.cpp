@@ -29,8 +29,26 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+bool FileHolds(const std::filesystem::path& file, std::string_view bytes) {
+  std::error_code ec;
+  if (std::filesystem::file_size(file, ec) != bytes.size() || ec) return false;
+  int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  std::vector<char> have(bytes.size());
+  size_t got = 0;
+  while (got < have.size()) {
+    ssize_t n = ::read(fd, have.data() + got, have.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return got == bytes.size() && std::memcmp(have.data(), bytes.data(), got) == 0;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          std::string* error) {
+  if (FileHolds(file, bytes)) return true;
   std::filesystem::path dir = file.parent_path();
   if (dir.empty()) dir = ".";
   std::string pattern = (dir / ("." + file.filename().string() + ".tmp-XXXXXX")).string();

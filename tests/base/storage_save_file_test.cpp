@@ -30,6 +30,23 @@ TEST(SaveFile, WriteAtomicallyReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);  // private to the app, as its storage is
 }
 
+// Saving what the file already holds leaves the file itself alone (no new file renamed over it).
+TEST(SaveFile, WriteAtomicallyOfTheSameBytesKeepsTheFile) {
+  const fs::path dir = storage_test::FreshTestDir();
+  const fs::path file = dir / "record";
+  SaveFile::WriteAtomically(file, "same");
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  SaveFile::WriteAtomically(file, "same");
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  SaveFile::WriteAtomically(file, "other");
+  EXPECT_EQ(storage_test::ReadText(file), "other");
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+}
+
 TEST(SaveFile, FailedWriteLeavesTheOldFileAndNamesTheFile) {
   const fs::path dir = storage_test::FreshTestDir();
   const fs::path file = dir / "record";
