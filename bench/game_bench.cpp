@@ -106,23 +106,21 @@ BENCHMARK(BM_PeakMemory)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The peak is read with the game still up, after its last theme (its teardown not counted).
 int ProbeMemory() {
-  size_t decoded = 0;
-  {
-    bench::GameRig rig(bench::GeneratedContent(), BeatMapCache());
-    rig.VisitEveryTheme();
-    decoded = rig.DecodedAudioBytes();
-  }
+  bench::GameRig rig(bench::GeneratedContent(), BeatMapCache());
+  rig.VisitEveryTheme();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%.0f %zu\n", static_cast<double>(usage.ru_maxrss) * 1024.0, decoded);
+  std::printf("%.0f %zu\n", static_cast<double>(usage.ru_maxrss) * 1024.0, rig.DecodedAudioBytes());
+  std::fflush(stdout);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::Log::SetConsoleEnabled(false);
+  engine::Log::SetConsoleEnabled(std::getenv("BENCH_LOG") != nullptr);
   g_self = fs::canonical("/proc/self/exe").string();
   if (argc > 1 && std::strcmp(argv[1], "--probe-memory") == 0) return ProbeMemory();
   benchmark::Initialize(&argc, argv);

@@ -17,6 +17,7 @@
 #include "engine/backend/headless/offscreen_target.h"
 #include "engine/core/resources.h"
 #include "engine/platform/device.h"
+#include "engine/render/render_service.h"
 #include "engine/tween/tween_manager.h"
 #include "game/content/game_content.h"
 #include "game/popups/popups_builder.h"
@@ -225,6 +226,8 @@ void GameRig::Place(size_t count) {
 void GameRig::VisitEveryTheme() {
   for (GameStyle style : kAllGameStyles) {
     Play(style);
+    // Drawn once, so its pictures are decoded and uploaded as on a screen.
+    if (auto* render = impl_->engine.GetService<engine::RenderService>()) render->RenderFrame();
     Home();
   }
 }

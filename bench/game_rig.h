@@ -43,7 +43,7 @@ class GameRig {
   void Home();
   // Places the first `count` catalog entries on free slots, one by one.
   void Place(size_t count);
-  // Every theme once, back home after each.
+  // Every theme once, one frame drawn in each, back home after each.
   void VisitEveryTheme();
 
   [[nodiscard]] size_t Players() const;
