@@ -2,8 +2,9 @@
 // frame is shown. `bare`: an SDL program that opens a window and presents one frame. `game`:
 // the whole game (GameWorld) started in a window up to its first drawn frame, the home screen
 // under the start-up loading bar (the content as generated, the beat-map cache warm), printing
-// how many milliseconds building the game from its content took (JSON, pictures, figures,
-// screens, popups, ad kit).
+// how many milliseconds building the game from its content took (JSON, figures, screens,
+// popups, ad kit) and how many its first frame took (the pictures it shows decoded, uploaded
+// and drawn, its labels rasterised).
 #include <SDL.h>
 
 #include <chrono>
@@ -58,8 +59,11 @@ int Game(const fs::path& content, const fs::path& dataDir) {
   const std::chrono::duration<double, std::milli> loading =
       std::chrono::steady_clock::now() - start;
 
+  const auto frameStart = std::chrono::steady_clock::now();
   engine.Frame();  // the first frame, drawn and presented
-  std::printf("%.3f\n", loading.count());
+  const std::chrono::duration<double, std::milli> frame =
+      std::chrono::steady_clock::now() - frameStart;
+  std::printf("%.3f %.3f\n", loading.count(), frame.count());
   std::fflush(stdout);
   std::_Exit(0);  // as the bare program: the game's tearing down is not start-up
 }

@@ -210,6 +210,13 @@ def main():
         add(f"| start-up to the first frame | {cell(game, 'ms')} | {cell(bare, 'ms')} | {text} | "
             f"≤ 1.5 × bare + content loading = {fmt(limit)} ms | {met(game.median <= limit)} |")
         add(f"| of which content loading | {cell(content, 'ms')} | — | — | reported | — |")
+        first = field(runs, "startup/game/real_time", "first_frame_ms")
+        if first:
+            add(f"| of which the first frame (its pictures decoded, uploaded and drawn, its "
+                f"labels rasterised) | {cell(first, 'ms')} | — | — | reported | — |")
+            rest = Runs(g - c - f for g, c, f in zip(game.values, content.values, first.values))
+            add(f"| the rest: process, libraries, window, engine services | {cell(rest, 'ms')} | "
+                f"{cell(bare, 'ms')} | {ratio_cell(rest, bare)[0]} | — | — |")
     else:
         add("| start-up to the first frame | not run | | | | |")
     add("")

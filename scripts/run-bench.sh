@@ -20,7 +20,7 @@ run() {  # name binary [google benchmark arguments...]
   shift 2
   echo "== $name" >&2
   "$exe" --benchmark_repetitions="$reps" --benchmark_out="$out/$name.json" \
-    --benchmark_out_format=json "$@" >&2
+    --benchmark_out_format=json --benchmark_enable_random_interleaving=true "$@" >&2
 }
 
 run mixer "$bin/mixer_bench"
