@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "adkit/main/ad_loading_gate.h"
@@ -31,20 +32,24 @@ void PushWindowEvent(Uint8 event) {
   SDL_PushEvent(&e);
 }
 
-void LeaveWindow() {
+// How the player leaves the window: switching to another window takes only the focus;
+// minimising also pauses the game, and restoring brings both notifications in one frame.
+enum class Away { OtherWindow, Minimised };
+
+void LeaveWindow(Away how = Away::Minimised) {
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  if (how == Away::Minimised) PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
 }
 
-// Restoring a minimised window brings both notifications in one frame.
-void ReturnToWindow() {
-  PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+void ReturnToWindow(Away how = Away::Minimised) {
+  if (how == Away::Minimised) PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
 }
 
 struct AppOpenOnReturn : ::testing::Test {
   void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
     rig = std::make_unique<SessionRig>("app_open_" + name, session_rig::Target::DummyWindow);
     ASSERT_TRUE(rig->hasWindow) << "no dummy window";
     ads = rig->world->ads;
@@ -130,18 +135,21 @@ TEST_F(AppOpenOnReturn, AReturnBeforeTheFirstLoadingPhaseEndsBringsNoAd) {
   EXPECT_TRUE(ads->StartCheckShowAppOpenAds());
 }
 
-TEST_F(AppOpenOnReturn, AReturnLongAfterTheLastAdClosedBringsAnAdAFifthOfASecondLater) {
+struct AppOpenOnReturnFrom : AppOpenOnReturn, ::testing::WithParamInterface<Away> {};
+
+TEST_P(AppOpenOnReturnFrom, AReturnLongAfterTheLastAdClosedBringsAnAdAFifthOfASecondLater) {
+  const Away how = GetParam();
   Launch();
   SettleAfterAds(4.0);
   ASSERT_FALSE(ads->PendingShowAdOpen());
   const size_t before = rig->ads.size();
-  LeaveWindow();
+  LeaveWindow(how);
   rig->RunSeconds(2);
   EXPECT_EQ(log.Count(kTryLine), 0) << "leaving the game shows nothing";
-  ReturnToWindow();
+  ReturnToWindow(how);
   rig->Frame();
   const double returned = rig->Now();
-  // Two notifications of one return schedule one request.
+  // One request, also when the return brings two notifications.
   EXPECT_TRUE(ads->IsWaitingToShowAppOpen());
   EXPECT_EQ(log.Count(kTryLine), 1);
 
@@ -165,6 +173,12 @@ TEST_F(AppOpenOnReturn, AReturnLongAfterTheLastAdClosedBringsAnAdAFifthOfASecond
   EXPECT_EQ(rig->ads.size(), before + 1);
   EXPECT_EQ(log.Count(kTryLine), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, AppOpenOnReturnFrom,
+                         ::testing::Values(Away::OtherWindow, Away::Minimised),
+                         [](const auto& info) {
+                           return info.param == Away::OtherWindow ? "OtherWindow" : "Minimised";
+                         });
 
 TEST_F(AppOpenOnReturn, AReturnRightAfterAnAdClosedBringsNoAd) {
   Launch();
