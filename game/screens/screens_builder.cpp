@@ -129,6 +129,9 @@ const SceneObject& BuildItemTemplate(const Kit& kit) {
 void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
                      const ScreensSpec& recipe) {
   engine::RectTransform& root = kit.Stretch("GameUICanvas", canvas);
+  // The game screen wakes when a theme is chosen: its activation is the entry into a game,
+  // from which the periodic ad counts.
+  root.Object().SetActive(false);
   GameUICanvas& game = root.Object().AddComponent<GameUICanvas>();
   out.game = &game;
   game.ads = recipe.ads;

@@ -256,4 +256,29 @@ TEST(FirstSession, PlaysTheWholeGameAndLeavesItsRecordsAndEvents) {
   EXPECT_LT(impressions, revenues);
 }
 
+// The periodic ad counts from the first entry into the game screen, not from the launch: a
+// player who stays on the home screen sees only the launch ad.
+TEST(FirstSession, NoPeriodicAdBeforeTheFirstGame) {
+  SessionRig rig("first_session_home_only", session_rig::Target::Offscreen);
+  GameWorld& world = *rig.world;
+  rig.engine.StartStaticTask(rig.player->CloseAdsUntilStopped());
+  while (world.manager->IsLoading && rig.Now() < 60) rig.Frame();
+  ASSERT_FALSE(world.manager->IsLoading);
+  EXPECT_FALSE(world.gameAds->InterCounterStarted());
+  rig.RunSeconds(45);
+  EXPECT_FALSE(world.gameAds->InterCounterStarted());
+  EXPECT_EQ(rig.ads.size(), 1u) << "an ad came on the home screen before any game";
+
+  bool entered = false;
+  auto enter = [](ScriptedPlayer* player, bool* done) -> engine::Task {
+    co_await player->PickTheme("SingleNormalBeat - 1");
+    *done = true;
+  };
+  rig.engine.StartStaticTask(enter(rig.player.get(), &entered));
+  ASSERT_TRUE(rig.RunUntil(entered, 30));
+  EXPECT_TRUE(world.gameAds->InterCounterStarted());
+  EXPECT_EQ(rig.ads.size(), 2u) << "the first theme brings its entry ad";
+  rig.player->Stop();
+}
+
 }  // namespace
