@@ -15,8 +15,10 @@
 #include "engine/render/render_service.h"
 #include "game/screens/home_ui_canvas.h"
 #include "game/screens/loading_canvas.h"
+#include "game/services/game_ads.h"
 #include "nativeads/native_overlay_view.h"
 #include "sdk/adnetwork/ad_network_view.h"
+#include "sdk/review/in_app_review.h"
 #include "session_rig.h"
 
 namespace {
@@ -200,6 +202,43 @@ TEST_F(AppOpenOnReturn, AReturnRightAfterAnAdClosedBringsNoAd) {
   rig->RunSeconds(3);
   EXPECT_EQ(log.Count(kTryLine), 0);
   EXPECT_EQ(rig->ads.size(), before + 1);
+}
+
+TEST_F(AppOpenOnReturn, AReturnWhileTheRatingPromptIsOpenBringsNoAd) {
+  sdk::review::InAppReview& review = *rig->world->review;
+  review.Settings().answer = sdk::review::ReviewSettings::Answer::Wait;
+  Launch();
+  SettleAfterAds(1.0);
+  // The first session asks for a rating after a while on the game screen.
+  rig->engine.StartStaticTask(rig->player->TapNode(rig->world->screens.home->_btnModes.front()));
+  while (!review.Dialog() && rig->Now() < 120) rig->Frame();
+  ASSERT_TRUE(review.Dialog()) << "no rating prompt";
+  ASSERT_TRUE(rig->world->gameAds->IsRating());
+  rig->RunSeconds(1);
+  ASSERT_GE(rig->SinceLastAdClosed(), 4.0);
+  ASSERT_FALSE(ads->PendingShowAdOpen());
+  const size_t before = rig->ads.size();
+
+  LeaveWindow();
+  rig->RunSeconds(1);
+  ReturnToWindow();
+  rig->Frame();
+  EXPECT_FALSE(ads->IsWaitingToShowAppOpen());
+  rig->RunSeconds(1);
+  EXPECT_EQ(log.Count(kTryLine), 0);
+  EXPECT_EQ(rig->ads.size(), before);
+
+  // Once the player has answered, returns count again after the prompt's 3 s.
+  ASSERT_TRUE(review.PressDialogButton(sdk::review::ReviewDialogButton::Star5));
+  while (rig->world->gameAds->IsRating() && rig->Now() < 200) rig->Frame();
+  ASSERT_FALSE(rig->world->gameAds->IsRating());
+  rig->RunSeconds(3.1);
+  LeaveWindow();
+  rig->RunSeconds(1);
+  ReturnToWindow();
+  rig->Frame();
+  EXPECT_EQ(log.Count(kTryLine), 1);
+  EXPECT_TRUE(ads->IsWaitingToShowAppOpen());
 }
 
 }  // namespace
