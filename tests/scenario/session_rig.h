@@ -85,8 +85,8 @@ struct SessionRig {
       setenv("SDL_VIDEODRIVER", "dummy", 1);
       setenv("SDL_RENDER_DRIVER", "software", 1);
       engine::SdlWindow::Options window;
-      window.width = 640;
-      window.height = 360;
+      window.width = 320;
+      window.height = 180;
       window.vsync = false;
       window.softwareRenderer = true;
       window.remember = false;
