@@ -128,8 +128,8 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
   const fs::path ui = contentDir / "ui";
   for (const auto& [name, file] : std::initializer_list<std::pair<const char*, const char*>>{
            {"BtnRemove", "buttons/BtnRemove.png"},
-           {"Muted", "buttons/BtnMuteOn.png"},
-           {"Audible", "buttons/BtnMuteOff.png"},
+           {"Muted", "buttons/BtnMuteOff.png"},
+           {"Audible", "buttons/BtnMuteOn.png"},
            {"SoloOff", "buttons/BtnHeadphoneOff.png"},
            {"SoloOn", "buttons/BtnHeadphoneOn.png"},
            {"Gauge", "life_gauge.png"}})

@@ -1,5 +1,6 @@
 #include "game/screens/screens_builder.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "game/screens/bar_layout.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
+#include "game/screens/desktop_controls_builder.h"
 #include "game/screens/drag_ui.h"
 #include "game/screens/dw_animation.h"
 #include "game/screens/game_loading_ui_canvas.h"
@@ -213,6 +215,12 @@ void BuildHomeScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
     auto& pop = node.Object().AddComponent<DWAnimation>();
     pop.dWAnimtionTypes = {DWAnimation::DWAnimtionType::Scale};
     kit.Node("Position", &node.Object(), {60, -40}, {10, 10});
+    // The theme's name on a dark strip along the bottom of its picture.
+    engine::RectTransform& caption = kit.Node("Caption", &node.Object(), {0, -78}, {404, 56});
+    kit.Fill(caption.Object(), {0, 0, 0, 0.45f}).raycastTarget = false;
+    std::string title(GameStyleName(theme->style));
+    std::replace(title.begin(), title.end(), '_', ' ');
+    kit.Label(caption.Object(), title, 40);
     home._btnModes.push_back(&node.Object());
   }
   const Vec2 topRight{1, 1};
@@ -374,5 +382,7 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   SceneObject& localization = scene.CreateObject("LanguageLocalizationData");
   out.localization = &localization.AddComponent<LanguageLocalizationData>();
   out.localization->languageTranslate = recipe.translations;
+
+  DesktopControlsBuilder::Build(scene, canvasObject, out, recipe);
   return out;
 }

@@ -32,7 +32,7 @@ struct FigureTemplateSpec {
   engine::Vec3 colliderSize{1.2f, 2.0f, 1.0f};
   // The animation each look plays from the start; a look without it plays its first one.
   std::string animation = "dance";
-  // Icons of the control panel, shared by every figure: "BtnRemove", "Muted", "Audible",
+  // Icons of the control panel, shared by every figure: "BtnRemove", "Muted" (the muted icon), "Audible",
   // "SoloOff", "SoloOn", "Gauge". A missing one leaves its image a plain square.
   std::map<std::string, std::shared_ptr<engine::Sprite>> panelIcons;
 };
