@@ -19,6 +19,7 @@
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
 #include "game/screens/popup_ui_canvas.h"
+#include "game/services/game_ads.h"
 #include "game/stage/game_spawn.h"
 #include "game/stage/sound_spawn.h"
 #include "nativeads/native_overlay_view.h"
@@ -113,7 +114,10 @@ engine::Task ScriptedPlayer::CloseAdsUntilStopped() {
 engine::Task ScriptedPlayer::WaitGameRunning() {
   const engine::Clock& clock = engine_.GetClock();
   for (int frame = 0; frame < FramesFor(120); ++frame) {
-    const bool dialog = (world_.reviewView && world_.reviewView->Shown()) ||
+    // The store's review flow covers the game from its request to its end, before and after
+    // its dialog shows.
+    const bool dialog = (world_.gameAds && world_.gameAds->IsRating()) ||
+                        (world_.reviewView && world_.reviewView->Shown()) ||
                         (world_.consentView && world_.consentView->Shown());
     if (!AdOnScreen() && !dialog && clock.TimeScale() > 0) break;
     co_await engine::NextFrame{};
@@ -165,6 +169,8 @@ engine::Task ScriptedPlayer::PickTheme(std::string modeName) {
     engine::Log::Warning("[ScriptedPlayer] no theme button {}", modeName);
     co_return;
   }
+  // A dialog or an ad over the home screen takes the tap: wait until the screen is free.
+  co_await WaitGameRunning();
   engine::Log::Info("[ScriptedPlayer] theme {}", modeName);
   co_await TapNode(button);
   CanvasSystem* canvas = world_.screens.canvasSystem;
@@ -173,6 +179,8 @@ engine::Task ScriptedPlayer::PickTheme(std::string modeName) {
     if (canvas->ScreenID == CanvasSystem::kGame && sounds->IsReady()) break;
     co_await engine::NextFrame{};
   }
+  if (canvas->ScreenID != CanvasSystem::kGame)
+    engine::Log::Warning("[ScriptedPlayer] theme {} did not open the game screen", modeName);
   // The entry ad comes behind the loading gate a moment later.
   co_await engine::WaitFrames{90};
   co_await WaitGameRunning();

@@ -158,6 +158,12 @@ TEST(FirstSession, PlaysTheWholeGameAndLeavesItsRecordsAndEvents) {
   std::printf("[FirstSession] %.1f s of play, %d full-screen ads shown\n", length, adsShown);
   RecordProperty("simulatedSeconds", static_cast<int>(length));
   RecordProperty("adsShown", adsShown);
+  // Every step of the script found what it looked for on screen.
+  std::vector<std::string> missed;
+  for (const auto& line : log.Lines())
+    if (line.level == engine::LogLevel::Warning && line.text.starts_with("[ScriptedPlayer]"))
+      missed.push_back(line.text);
+  EXPECT_EQ(missed, std::vector<std::string>{});
 
   // The launch: the first ad showed over the loading screen, the loading phase ended once.
   ASSERT_FALSE(rig.ads.empty());
