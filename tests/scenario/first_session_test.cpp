@@ -171,6 +171,13 @@ TEST(FirstSession, PlaysTheWholeGameAndLeavesItsRecordsAndEvents) {
   EXPECT_LT(rig.ads.front().shownAt, story.launchEndedAt);
   EXPECT_EQ(log.Count("[Manager] Complete ad"), 1);
   EXPECT_TRUE(log.Contains("Show First Ad"));
+  {
+    // The kept log tells the same story as the lines caught in memory.
+    std::ifstream in(rig.logPath);
+    const std::string kept{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(kept.find("[Manager] Complete ad"), std::string::npos) << rig.logPath;
+    EXPECT_NE(kept.find("TryShowAppOpenOnForeground Done"), std::string::npos) << rig.logPath;
+  }
 
   // The check-in gave the first reward; a badge and the unlock popup freed the rest.
   const std::string firstReward = world.Content().dailyRewards.contents.front().ID;

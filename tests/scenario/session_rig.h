@@ -3,10 +3,14 @@
 // desktop window on SDL's dummy driver), the game world over the generated content with the
 // stand-ins answering their own dialogs, a scripted player, and every log line kept in a file
 // among the test artefacts. The rig also watches each frame for full-screen ads coming and
-// going. One per test; main thread.
+// going. The log's path is printed, and recorded as the test's "log" property, so whoever runs
+// the tests can keep it. One per test; main thread.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,8 +71,11 @@ struct SessionRig {
   SessionRig(const std::string& name, Target target)
       : dir(fs::path(LOOPSTAGE_TEST_ARTIFACTS) / name),
         dataDir(dir / "data"),
-        log((fs::remove_all(dir), fs::create_directories(dir), dir / "session.log")),
+        logPath(dir / "session.log"),
+        log((fs::remove_all(dir), fs::create_directories(dir), logPath)),
         engine(std::make_unique<engine::FixedStepSource>()) {
+    std::printf("[session] log: %s\n", logPath.string().c_str());
+    ::testing::Test::RecordProperty("log", logPath.string());
     RuntimeStorageData::Reset();
     // The plug-in stand-in reports a paid event for every native impression, as the real
     // plug-in does with a live account.
@@ -145,6 +152,7 @@ struct SessionRig {
 
   fs::path dir;
   fs::path dataDir;
+  fs::path logPath;
   LogFile log;
   engine::Engine engine;
   bool hasWindow = false;
