@@ -1,10 +1,10 @@
 // A whole first session of a new install, played headless through the real screens and the
-// real ad kit: the launch with its first ad over the loading screen, a check-in, three themes
-// with characters, a character unlocked with its lock badge and all of them through the
-// unlock popup, a battle to its end and a replay, home, a trip to another app and back with
-// an app-open ad, and the quit. Then what the session left behind: the encrypted records, the
-// preferences, the analytics events and the attribution records. The run's log is kept as
-// test-artifacts/first_session/session.log.
+// real ad kit: the launch with its first ad over the loading screen and the music after it, a
+// check-in, three themes with characters (the banner below them), a character unlocked with
+// its lock badge and all of them through the unlock popup, a battle to its end and a replay,
+// home, a trip to another app and back with an app-open ad, and the quit. Then what the session
+// left behind: the encrypted records, the preferences, the analytics events and the attribution
+// records. The run's log is kept as test-artifacts/first_session/session.log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,15 +17,20 @@
 
 #include "adkit/main/ad_loading_gate.h"
 #include "adkit/main/torvin_ads_manager.h"
+#include "base/audio/music_manager.h"
+#include "engine/audio/audio_source.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/button.h"
 #include "game/popups/complete_ui_canvas.h"
 #include "game/popups/unlock_ui_canvas.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
 #include "game/screens/game_ui_canvas.h"
+#include "game/screens/loading_canvas.h"
 #include "game/services/game_ads.h"
 #include "game/session/game_manager.h"
 #include "game/stage/game_spawn.h"
+#include "nativeads/native_overlay_view.h"
 #include "sdk/analytics/firebase.h"
 #include "sdk/attribution/apps_flyer.h"
 #include "session_rig.h"
@@ -39,6 +44,7 @@ namespace fs = std::filesystem;
 struct Story {
   bool done = false;
   double launchEndedAt = -1;
+  bool loadingScreenGone = false, musicAfterLaunch = false, bannerInGame = false;
   std::string claimed;
   std::string unlockedWithBadge;
   int unlockAdsWatched = 0;
@@ -57,6 +63,15 @@ int LinesStartingWith(const engine::LogCapture& log, const std::string& start) {
   for (const auto& text : log.Texts())
     if (text.starts_with(start)) ++count;
   return count;
+}
+
+// A native banner on screen: a shown overlay panel without a close button.
+bool BannerUp(const GameWorld& world) {
+  for (size_t i = 0; i < VKit::Monetize::Ads::NativeOverlayView::kMaxOverlays; ++i) {
+    const auto& panel = world.nativeOverlayView->Panel(i);
+    if (panel.Shown() && !panel.CloseButton()->Object().ActiveInHierarchy()) return true;
+  }
+  return false;
 }
 
 int LockedItems(const GameWorld& world) {
@@ -82,12 +97,15 @@ class Script {
     // The bar fills, the overlay fades, the theme buttons pop in.
     co_await engine::WaitRealSeconds{2.5};
     co_await player_.WaitGameRunning();
+    story->loadingScreenGone = !world_.screens.loadingCanvas->Object().ActiveInHierarchy();
+    story->musicAfterLaunch = world_.music->audioSource && world_.music->audioSource->IsPlaying();
 
     co_await player_.OpenPopup(Popup::Checkin);
     co_await player_.ClaimCheckin(&story->claimed);
     co_await player_.ClosePopup(Popup::Checkin);
 
     co_await player_.PickTheme("SingleNormalBeat - 1");
+    story->bannerInGame = BannerUp(world_);
     co_await player_.PlaceCharacters(5, 0.8, &story->placedNormal);
     co_await player_.UnlockWithAd(&story->unlockedWithBadge);
     co_await player_.GoHome();
@@ -171,6 +189,11 @@ TEST(FirstSession, PlaysTheWholeGameAndLeavesItsRecordsAndEvents) {
   EXPECT_LT(rig.ads.front().shownAt, story.launchEndedAt);
   EXPECT_EQ(log.Count("[Manager] Complete ad"), 1);
   EXPECT_TRUE(log.Contains("Show First Ad"));
+  EXPECT_TRUE(story.loadingScreenGone);
+  EXPECT_TRUE(story.musicAfterLaunch) << "the main music plays once loading is over";
+  // The launch asks for the banner before it has loaded; the next request, behind the first
+  // theme's loading overlay, shows it.
+  EXPECT_TRUE(story.bannerInGame);
   {
     // The kept log tells the same story as the lines caught in memory.
     std::ifstream in(rig.logPath);
