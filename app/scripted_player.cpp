@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adkit/main/ad_loading_gate.h"
 #include "app/game_world.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
@@ -10,10 +11,15 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/text.h"
+#include "game/popups/complete_ui_canvas.h"
+#include "game/popups/daily_ui_canvas.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
+#include "game/screens/popup_ui_canvas.h"
+#include "game/services/game_ads.h"
 #include "game/stage/game_spawn.h"
 #include "game/stage/sound_spawn.h"
 #include "nativeads/native_overlay_view.h"
@@ -108,7 +114,10 @@ engine::Task ScriptedPlayer::CloseAdsUntilStopped() {
 engine::Task ScriptedPlayer::WaitGameRunning() {
   const engine::Clock& clock = engine_.GetClock();
   for (int frame = 0; frame < FramesFor(120); ++frame) {
-    const bool dialog = (world_.reviewView && world_.reviewView->Shown()) ||
+    // The store's review flow covers the game from its request to its end, before and after
+    // its dialog shows.
+    const bool dialog = (world_.gameAds && world_.gameAds->IsRating()) ||
+                        (world_.reviewView && world_.reviewView->Shown()) ||
                         (world_.consentView && world_.consentView->Shown());
     if (!AdOnScreen() && !dialog && clock.TimeScale() > 0) break;
     co_await engine::NextFrame{};
@@ -160,6 +169,8 @@ engine::Task ScriptedPlayer::PickTheme(std::string modeName) {
     engine::Log::Warning("[ScriptedPlayer] no theme button {}", modeName);
     co_return;
   }
+  // A dialog or an ad over the home screen takes the tap: wait until the screen is free.
+  co_await WaitGameRunning();
   engine::Log::Info("[ScriptedPlayer] theme {}", modeName);
   co_await TapNode(button);
   CanvasSystem* canvas = world_.screens.canvasSystem;
@@ -168,6 +179,8 @@ engine::Task ScriptedPlayer::PickTheme(std::string modeName) {
     if (canvas->ScreenID == CanvasSystem::kGame && sounds->IsReady()) break;
     co_await engine::NextFrame{};
   }
+  if (canvas->ScreenID != CanvasSystem::kGame)
+    engine::Log::Warning("[ScriptedPlayer] theme {} did not open the game screen", modeName);
   // The entry ad comes behind the loading gate a moment later.
   co_await engine::WaitFrames{90};
   co_await WaitGameRunning();
@@ -183,10 +196,7 @@ engine::Task ScriptedPlayer::PlaceCharacters(int count, double gap, int* placed)
     if (items.empty() && slot && scrolls < 3) {
       // The rest of the bar is off screen: swipe it along, as a player does.
       ++scrolls;
-      const auto width = static_cast<float>(engine::Screen::Of(&engine_).Width());
-      const float y = ScreenOf(*world_.screens.game->Content).y;
-      co_await Drag({width * 0.8f, y}, {width * 0.2f, y}, 20);
-      co_await engine::WaitFrames{40};
+      co_await SwipeBar();
       items = VisibleFreeItems();
     }
     if (items.empty() || !slot) {
@@ -217,6 +227,200 @@ engine::Task ScriptedPlayer::GoHome() {
   for (int frame = 0; frame < FramesFor(10) && canvas->ScreenID != CanvasSystem::kHome; ++frame)
     co_await engine::NextFrame{};
   co_await engine::WaitFrames{30};
+}
+
+engine::Task ScriptedPlayer::TapButton(std::string name, engine::SceneObject* root, bool* tapped) {
+  if (tapped) *tapped = false;
+  engine::SceneObject* from = root ? root : &world_.screens.canvas->Object();
+  engine::SceneObject* button = FindNamed(from, name);
+  if (!button || !button->ActiveInHierarchy()) {
+    engine::Log::Warning("[ScriptedPlayer] no button {} on screen", name);
+    co_return;
+  }
+  engine::Log::Info("[ScriptedPlayer] tap {}", name);
+  if (tapped) *tapped = true;
+  co_await TapNode(button);
+}
+
+PopupCanvas* ScriptedPlayer::PopupOf(Popup which) const {
+  return world_.screens.popups ? world_.screens.popups->Find(which) : nullptr;
+}
+
+bool ScriptedPlayer::PopupUp(Popup which) const {
+  const PopupCanvas* popup = PopupOf(which);
+  return popup && popup->IsActive && popup->Object().ActiveInHierarchy();
+}
+
+engine::Task ScriptedPlayer::OpenPopup(Popup which) {
+  co_await WaitGameRunning();
+  engine::SceneObject* screen = nullptr;
+  std::string button;
+  switch (which) {
+    case Popup::Setting:
+      screen = &world_.screens.home->Object();
+      button = "BtnSetting";
+      break;
+    case Popup::Checkin:
+      screen = &world_.screens.home->Object();
+      button = "BtnCheckin";
+      break;
+    case Popup::Unlock:
+      screen = &world_.screens.game->Object();
+      button = "BtnUnlock";
+      break;
+    default:
+      // The other popups open by themselves (a battle's end) or never.
+      engine::Log::Warning("[ScriptedPlayer] no button opens popup {}", PopupName(which));
+      co_return;
+  }
+  co_await TapButton(button, screen);
+  for (int frame = 0; frame < FramesFor(2) && !PopupUp(which); ++frame)
+    co_await engine::NextFrame{};
+  // The panel comes in with its animation; a person waits until it is still.
+  co_await engine::WaitRealSeconds{0.6};
+}
+
+engine::Task ScriptedPlayer::ClosePopup(Popup which) {
+  PopupCanvas* popup = PopupOf(which);
+  if (!popup || !PopupUp(which)) co_return;
+  co_await TapButton("BtnClose", &popup->Object());
+  for (int frame = 0; frame < FramesFor(2) && popup->Object().ActiveInHierarchy(); ++frame)
+    co_await engine::NextFrame{};
+  co_await engine::WaitFrames{10};
+}
+
+engine::Task ScriptedPlayer::WaitAdCycle(double seconds, bool* shown) {
+  *shown = false;
+  const engine::Clock& clock = engine_.GetClock();
+  auto* gate = world_.gate;
+  const int limit = FramesFor(seconds);
+  int frame = 0;
+  // The request goes behind the loading gate first, which freezes the game until the ad is up.
+  for (; frame < limit && !AdOnScreen(); ++frame) co_await engine::NextFrame{};
+  if (!AdOnScreen()) co_return;
+  *shown = true;
+  for (; frame < limit; ++frame) {
+    if (!AdOnScreen() && clock.TimeScale() > 0 && !(gate && gate->IsAdShowing())) break;
+    co_await engine::NextFrame{};
+  }
+  co_await engine::WaitFrames{2};
+}
+
+engine::SceneObject* ScriptedPlayer::VisibleLockedItem() const {
+  const engine::SceneObject* content = world_.screens.game->Content;
+  if (!content) return nullptr;
+  const auto width = static_cast<float>(engine::Screen::Of(&engine_).Width());
+  for (auto* child : content->Children()) {
+    if (!child->ActiveInHierarchy()) continue;
+    if (!child->Name().ends_with(CharacterUIHandle::kLockedSuffix)) continue;
+    engine::SceneObject* badge = child->Find("Lock");
+    if (!badge || !badge->ActiveInHierarchy()) continue;
+    const engine::Vec2 at = ScreenOf(*badge);
+    if (at.x < 80 || at.x > width - 80) continue;
+    return badge;
+  }
+  return nullptr;
+}
+
+engine::Task ScriptedPlayer::SwipeBar() {
+  const auto width = static_cast<float>(engine::Screen::Of(&engine_).Width());
+  const float y = ScreenOf(*world_.screens.game->Content).y;
+  co_await Drag({width * 0.8f, y}, {width * 0.2f, y}, 20);
+  co_await engine::WaitFrames{40};
+}
+
+engine::Task ScriptedPlayer::UnlockWithAd(std::string* unlocked) {
+  unlocked->clear();
+  co_await WaitGameRunning();
+  engine::SceneObject* badge = VisibleLockedItem();
+  for (int swipe = 0; swipe < 3 && !badge; ++swipe) {
+    co_await SwipeBar();
+    badge = VisibleLockedItem();
+  }
+  if (!badge) {
+    engine::Log::Warning("[ScriptedPlayer] no locked character on screen");
+    co_return;
+  }
+  engine::SceneObject* item = badge->Parent();
+  const std::string before = item->Name();
+  engine::Log::Info("[ScriptedPlayer] unlock {} with an ad", before);
+  co_await TapNode(badge);
+  bool shown = false;
+  co_await WaitAdCycle(20, &shown);
+  co_await engine::WaitFrames{5};
+  if (shown && item->Name() != before && !item->Name().ends_with(CharacterUIHandle::kLockedSuffix))
+    *unlocked = item->Name();
+}
+
+engine::Task ScriptedPlayer::WatchUnlockAds(int count, int* watched) {
+  *watched = 0;
+  PopupCanvas* popup = PopupOf(Popup::Unlock);
+  for (int i = 0; i < count && popup && PopupUp(Popup::Unlock); ++i) {
+    bool tapped = false;
+    co_await TapButton("BtnWatch", &popup->Object(), &tapped);
+    if (!tapped) break;
+    bool shown = false;
+    co_await WaitAdCycle(20, &shown);
+    if (!shown) break;
+    ++*watched;
+    // The popup counts the ad in its next frame.
+    co_await engine::WaitFrames{5};
+  }
+}
+
+engine::Task ScriptedPlayer::ClaimCheckin(std::string* claimed) {
+  claimed->clear();
+  DailyUICanvas* daily = world_.popups.checkin;
+  if (!daily || !PopupUp(Popup::Checkin)) co_return;
+  // The next reward is the first one not marked as claimed.
+  auto label = [](engine::SceneObject* slot) -> const engine::Text* {
+    const engine::SceneObject* text = FindNamed(slot, "Text (TMP)");
+    return text ? text->GetComponent<engine::Text>() : nullptr;
+  };
+  for (engine::SceneObject* slot : daily->contents) {
+    const engine::Text* text = label(slot);
+    if (!text || text->text == DailyUICanvas::kClaimedText) continue;
+    co_await TapButton("BtnClaim", slot);
+    co_await engine::WaitFrames{2};
+    if (text->text == DailyUICanvas::kClaimedText) *claimed = slot->Name();
+    co_return;
+  }
+}
+
+engine::Task ScriptedPlayer::WaitBattleComplete(double seconds) {
+  for (int frame = 0; frame < FramesFor(seconds) && !PopupUp(Popup::Complete); ++frame)
+    co_await engine::NextFrame{};
+  co_await engine::WaitRealSeconds{0.6};
+}
+
+engine::Task ScriptedPlayer::Replay() {
+  CompleteUICanvas* complete = world_.popups.complete;
+  if (!complete || !PopupUp(Popup::Complete)) co_return;
+  co_await TapButton("BtnReplay", &complete->Object());
+  // The change runs behind the loading overlay.
+  for (int frame = 0; frame < FramesFor(5) && PopupUp(Popup::Complete); ++frame)
+    co_await engine::NextFrame{};
+  co_await engine::WaitRealSeconds{0.5};
+  co_await WaitGameRunning();
+}
+
+void ScriptedPlayer::LeaveGame() {
+  engine::Log::Info("[ScriptedPlayer] leaves the game");
+  engine_.RequestFocus(false);
+  engine_.RequestPause(true);
+}
+
+void ScriptedPlayer::ReturnToGame() {
+  engine::Log::Info("[ScriptedPlayer] returns to the game");
+  engine_.RequestPause(false);
+  engine_.RequestFocus(true);
+}
+
+engine::Task ScriptedPlayer::Background(double seconds) {
+  LeaveGame();
+  co_await engine::WaitRealSeconds{seconds};
+  ReturnToGame();
+  co_await engine::NextFrame{};
 }
 
 std::vector<std::string> ScriptedPlayer::VisibleFreeItems() const {

@@ -11,8 +11,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/time/task.h"
+#include "game/screens/popup.h"
 
 class GameWorld;
+class PopupCanvas;
 namespace engine {
 class Input;
 class SceneObject;
@@ -57,6 +59,35 @@ class ScriptedPlayer {
   // Game screen: the home button, then waits until the home screen is back.
   engine::Task GoHome();
 
+  // The active button named `name` under `root` (none: every screen and popup), tapped where
+  // it shows; `tapped` (when given) tells whether there was one.
+  engine::Task TapButton(std::string name, engine::SceneObject* root = nullptr,
+                         bool* tapped = nullptr);
+  // Opens `which` with its button on the screen showing (settings and check-in on the home
+  // screen, unlock-all on the game screen) and waits until it is up and still.
+  engine::Task OpenPopup(Popup which);
+  // Closes `which` with its close button and waits until it has gone.
+  engine::Task ClosePopup(Popup which);
+  // Game screen: the lock badge of the first locked item on screen (the bar is swiped along
+  // when none shows), then the ad to its close; `unlocked` answers the character freed
+  // (empty: none).
+  engine::Task UnlockWithAd(std::string* unlocked);
+  // Unlock popup: the watch button `count` times, each once the ad before has closed, while
+  // the popup stays open; `watched` answers how many ads were shown.
+  engine::Task WatchUnlockAds(int count, int* watched);
+  // Check-in popup: the claim button of the next reward; `claimed` answers its character
+  // (empty: nothing could be claimed).
+  engine::Task ClaimCheckin(std::string* claimed);
+  // Waits up to `seconds` of real time for a battle's completion popup.
+  engine::Task WaitBattleComplete(double seconds);
+  // Completion popup: the replay button, then waits until the stage is set again.
+  engine::Task Replay();
+  // The player switches to another app (the window loses focus, the app is paused) and,
+  // after `seconds`, comes back; the notifications arrive in the order a phone sends them.
+  engine::Task Background(double seconds);
+  void LeaveGame();
+  void ReturnToGame();
+
   // Ids of the bar items that are unlocked and visible on screen, left to right.
   [[nodiscard]] std::vector<std::string> VisibleFreeItems() const;
   // The button named `name` under `root` (depth first), or none.
@@ -67,5 +98,14 @@ class ScriptedPlayer {
   engine::Engine& engine_;
   GameWorld& world_;
   engine::Input& input_;
+  // The popup carrying `which`, or none.
+  [[nodiscard]] PopupCanvas* PopupOf(Popup which) const;
+  [[nodiscard]] bool PopupUp(Popup which) const;
+  // The first locked bar item whose badge shows on screen, or none.
+  [[nodiscard]] engine::SceneObject* VisibleLockedItem() const;
+  engine::Task SwipeBar();
+  // Waits until an ad has come and gone, up to `seconds`; `shown` tells whether one came.
+  engine::Task WaitAdCycle(double seconds, bool* shown);
+
   bool stopped_ = false;
 };

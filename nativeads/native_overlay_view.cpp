@@ -32,6 +32,7 @@ void NativeOverlayView::Awake() {
   canvas_->renderMode = engine::RenderMode::ScreenSpaceOverlay;
   canvas_->overrideSorting = true;
   canvas_->sortingOrder = kSortingOrder;
+  drawn_.fill(kNoOverlay);
   for (size_t i = 0; i < kMaxOverlays; ++i) {
     panels_[i].Build(*canvas_, "Native Test Ad " + std::to_string(i), [this, i] { PressQuit(i); });
     panels_[i].SetLabel(kLabel);
@@ -43,19 +44,19 @@ void NativeOverlayView::OnDestroy() {
 }
 
 void NativeOverlayView::Forget() {
-  for (auto& s : slots_) s = Slot{};
-  count_ = 0;
+  slots_.clear();
+  drawn_.fill(kNoOverlay);
   readCount_ = -1;
 }
 
 void NativeOverlayView::ReadOverlays(int32_t count) {
   auto& bridge = sdk::java::JavaBridge::Get();
-  Forget();
+  const auto total = static_cast<size_t>(std::max(count, 0));
+  if (total < slots_.size()) Forget();
   readCount_ = count;
-  count_ = std::min(static_cast<size_t>(std::max(count, 0)), kMaxOverlays);
-  for (size_t i = 0; i < count_; ++i) {
+  for (size_t i = slots_.size(); i < total; ++i) {
     const sdk::java::JavaValue index[] = {static_cast<int32_t>(i)};
-    Slot& s = slots_[i];
+    Slot& s = slots_.emplace_back();
     s.overlay = bridge
                     .CallStatic(kControl, "overlay",
                                 sdk::java::JavaReturn::Object("java.lang.Object"), index)
@@ -84,26 +85,30 @@ void NativeOverlayView::Refresh() {
     auto& bridge = sdk::java::JavaBridge::Get();
     count = bridge.CallStaticMethod<int32_t>(kControl, "overlayCount").As<int32_t>().value_or(0);
     if (count != readCount_) ReadOverlays(count);
-    for (size_t i = 0; i < count_; ++i) {
-      Slot& s = slots_[i];
+    for (Slot& s : slots_)
       s.shown =
           s.overlay && bridge.CallMethod<bool>(s.overlay, "isShown").As<bool>().value_or(false);
-    }
   } else if (readCount_ != -1) {
     Forget();
   }
-  for (size_t i = 0; i < kMaxOverlays; ++i) {
+  size_t panel = 0;
+  for (size_t i = 0; i < slots_.size() && panel < kMaxOverlays; ++i) {
     const Slot& s = slots_[i];
-    if (i >= count_ || !s.shown) {
-      panels_[i].Hide();
-      continue;
-    }
-    panels_[i].Show(s.rect, s.hasQuit ? QuitButton(s.rect) : sdk::adnetwork::OverlayRect{}, height);
+    if (!s.shown) continue;
+    drawn_[panel] = i;
+    panels_[panel].Show(s.rect, s.hasQuit ? QuitButton(s.rect) : sdk::adnetwork::OverlayRect{},
+                        height);
+    ++panel;
+  }
+  for (; panel < kMaxOverlays; ++panel) {
+    drawn_[panel] = kNoOverlay;
+    panels_[panel].Hide();
   }
 }
 
-void NativeOverlayView::PressQuit(size_t index) {
-  if (index >= count_ || !sdk::java::JavaBridge::IsStarted()) return;
+void NativeOverlayView::PressQuit(size_t panel) {
+  const size_t index = panel < kMaxOverlays ? drawn_[panel] : kNoOverlay;
+  if (index >= slots_.size() || !sdk::java::JavaBridge::IsStarted()) return;
   sdk::java::JavaBridge::Get().CallStaticMethod(kControl, "close", static_cast<int32_t>(index));
 }
 

@@ -1,6 +1,8 @@
 // The desktop picture of the native-overlay plug-in stand-in: a component that keeps an
 // overlay canvas above everything and, each frame, draws every shown plug-in overlay in its
 // rectangle as a "Test Ad - Native" panel (with the quit button when the overlay has one).
+// The plug-in keeps every overlay it ever made; the panels go to the shown ones, in the order
+// they were made, up to kMaxOverlays at once.
 // A click on the quit button is the player's close, handed to the stand-in. Reaches the
 // stand-in through the process Java bridge; placed on its own scene object by the
 // composition; main thread.
@@ -10,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "sdk/adnetwork/ad_network_core.h"
@@ -27,6 +30,7 @@ class NativeOverlayView : public engine::Cloneable<NativeOverlayView> {
   static constexpr const char* kLabel = "Test Ad - Native";
   // Above the game, under the ad network's test ads.
   static constexpr int kSortingOrder = 31900;
+  // Overlays on screen at once (a banner and a full-screen ad, at most a few).
   static constexpr size_t kMaxOverlays = 8;
 
   // What the stand-in said about its index-th overlay when it was last read.
@@ -45,8 +49,9 @@ class NativeOverlayView : public engine::Cloneable<NativeOverlayView> {
   [[nodiscard]] const sdk::adnetwork::TestAdPanel& Panel(size_t index) const {
     return panels_.at(index);
   }
+  // What was read of the index-th overlay the plug-in made.
   [[nodiscard]] const Slot& Overlay(size_t index) const { return slots_.at(index); }
-  [[nodiscard]] size_t OverlayCount() const { return count_; }
+  [[nodiscard]] size_t OverlayCount() const { return slots_.size(); }
 
   // Mirrors the stand-in now (Update does it every frame).
   void Refresh();
@@ -57,15 +62,19 @@ class NativeOverlayView : public engine::Cloneable<NativeOverlayView> {
   void OnDestroy() override;
 
  private:
-  // Reads what never changes for an overlay (its rectangle and quit type) once it appears.
+  // Reads what never changes for an overlay (its rectangle and quit type) once it appears:
+  // the new ones when the plug-in made more, all of them when it forgot some.
   void ReadOverlays(int32_t count);
   void Forget();
-  void PressQuit(size_t index);
+  void PressQuit(size_t panel);
+
+  static constexpr size_t kNoOverlay = static_cast<size_t>(-1);
 
   engine::Canvas* canvas_ = nullptr;
   std::array<sdk::adnetwork::TestAdPanel, kMaxOverlays> panels_{};
-  std::array<Slot, kMaxOverlays> slots_{};
-  size_t count_ = 0;
+  // The overlay each panel draws, or kNoOverlay.
+  std::array<size_t, kMaxOverlays> drawn_{};
+  std::vector<Slot> slots_;
   int32_t readCount_ = -1;
 };
 

@@ -21,6 +21,9 @@ namespace {
 using engine::SceneObject;
 using engine::Vec2;
 
+// The buttons stand on the plate drawn into the panel art, this far below the panel's centre.
+constexpr float kPlateY = -205;
+
 struct Draw {
   engine::Scene& scene;
   std::filesystem::path media;
@@ -88,9 +91,9 @@ void DressUnlock(const Draw& draw, UnlockUICanvas& popup, ScreenAds* ads) {
   SceneObject* panel = PanelOf(popup);
   popup.ads = ads;
   popup.TMP_NumberOfAds = &draw.Label("TMP_NumberOfAds", panel, {0, 120}, {600, 120}, "0 / 3", 96);
-  draw.ButtonOf("BtnWatch", "BtnWatchAd", panel, {0, -120}, {300, 140})
+  draw.ButtonOf("BtnWatch", "BtnWatchAd", panel, {0, kPlateY}, {300, 130})
       .onClick.AddPersistentListener(&popup, &UnlockUICanvas::ShowAd);
-  SceneObject& countdown = draw.Node("CDObject", panel, {250, -120}, {140, 140}).Object();
+  SceneObject& countdown = draw.Node("CDObject", panel, {260, kPlateY}, {140, 140}).Object();
   popup.TMP_Countdown = &draw.Label("TMP_Countdown", &countdown, {0, 0}, {140, 140}, "", 72);
   popup.CDObject = &countdown;
   countdown.SetActive(false);
@@ -100,7 +103,7 @@ void DressUnlockOnce(const Draw& draw, UnlockOnceUICanvas& popup, ScreenAds* ads
   SceneObject* panel = PanelOf(popup);
   popup.ads = ads;
   draw.Label("Title", panel, {0, 120}, {700, 120}, "+1", 96);
-  draw.ButtonOf("BtnWatch", "BtnWatchAd", panel, {0, -120}, {300, 140})
+  draw.ButtonOf("BtnWatch", "BtnWatchAd", panel, {0, kPlateY}, {300, 130})
       .onClick.AddPersistentListener(&popup, &UnlockOnceUICanvas::ShowAd);
 }
 
@@ -124,9 +127,9 @@ void DressCheckin(const Draw& draw, DailyUICanvas& popup, const DailyRewards* re
 
 void DressComplete(const Draw& draw, CompleteUICanvas& popup) {
   SceneObject* panel = PanelOf(popup);
-  draw.ButtonOf("BtnHome", "BtnHome", panel, {-160, -120}, {200, 140})
+  draw.ButtonOf("BtnHome", "BtnHome", panel, {-110, kPlateY}, {180, 130})
       .onClick.AddPersistentListener(&popup, &CompleteUICanvas::BtnHome);
-  draw.ButtonOf("BtnReplay", "BtnReplay", panel, {160, -120}, {200, 140})
+  draw.ButtonOf("BtnReplay", "BtnReplay", panel, {110, kPlateY}, {180, 130})
       .onClick.AddPersistentListener(&popup, &CompleteUICanvas::BtnReplay);
 }
 

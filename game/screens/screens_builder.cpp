@@ -131,6 +131,9 @@ const SceneObject& BuildItemTemplate(const Kit& kit) {
 void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
                      const ScreensSpec& recipe) {
   engine::RectTransform& root = kit.Stretch("GameUICanvas", canvas);
+  // The game screen wakes when a theme is chosen: its activation is the entry into a game,
+  // from which the periodic ad counts.
+  root.Object().SetActive(false);
   GameUICanvas& game = root.Object().AddComponent<GameUICanvas>();
   out.game = &game;
   game.ads = recipe.ads;
@@ -229,6 +232,17 @@ void BuildHomeScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
                topRight);
 }
 
+// The title written in a popup's header band, a row of the translation table by its text.
+const char* PopupTitle(const std::string& popup) {
+  static constexpr std::pair<const char*, const char*> kTitles[] = {
+      {"Unlock", "Unlock All"}, {"UnlockOnce", "Add Slot"},      {"Checkin", "Daily Reward"},
+      {"Setting", "Settings"},  {"Complete", "Battle Complete"},
+  };
+  for (const auto& [name, title] : kTitles)
+    if (popup == name) return title;
+  return nullptr;
+}
+
 template <typename T>
 T& BuildPopup(const Kit& kit, SceneObject* layer, const SceneSettings::PopupSettings& settings) {
   engine::RectTransform& root = kit.Stretch(settings.popup + "Popup", layer);
@@ -245,6 +259,13 @@ T& BuildPopup(const Kit& kit, SceneObject* layer, const SceneSettings::PopupSett
   kit.Picture(picture, "");
   if (!settings.panel.path.empty())
     picture.GetComponent<engine::Image>()->sprite = engine::Sprite::LoadPng(settings.panel.path);
+  if (const char* title = PopupTitle(settings.popup)) {
+    // The panel art's header band is the top 110 of its 640 units.
+    engine::RectTransform& header = kit.Node("Title", &panel.Object(), {0, 265}, {640, 100});
+    engine::Text& label = kit.Label(header.Object(), title, 56);
+    label.color = {1, 1, 1, 1};
+    label.Object().AddComponent<LanguageLocalization>();
+  }
   kit.ButtonOf("BtnClose", &panel.Object(), {-60, -60}, {90, 90}, static_cast<PopupCanvas*>(&popup),
                &PopupCanvas::Hide, {1, 1});
   popup.panel = &panel;
@@ -317,6 +338,11 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   out.canvas->planeDistance = 10;
   out.canvas->UpdateLayout();
 
+  // Before the labels it translates: each one looks its text up when it is first enabled.
+  SceneObject& localization = scene.CreateObject("LanguageLocalizationData");
+  out.localization = &localization.AddComponent<LanguageLocalizationData>();
+  out.localization->languageTranslate = recipe.translations;
+
   BuildGameScreen(kit, &canvasObject, out, recipe);
   BuildHomeScreen(kit, &canvasObject, out, recipe);
   BuildPopups(kit, &canvasObject, out, recipe);
@@ -375,10 +401,6 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
     out.tutorial->_isTutorial = recipe.settings->tutorial._isTutorial;
     out.tutorial->_autoDelay = recipe.settings->tutorial._autoDelay;
   }
-
-  SceneObject& localization = scene.CreateObject("LanguageLocalizationData");
-  out.localization = &localization.AddComponent<LanguageLocalizationData>();
-  out.localization->languageTranslate = recipe.translations;
 
   DesktopControlsBuilder::Build(scene, canvasObject, out, recipe);
   return out;

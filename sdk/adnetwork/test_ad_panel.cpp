@@ -31,6 +31,12 @@ engine::RectTransform& StretchNode(engine::SceneObject& o) {
   return rt;
 }
 
+// A node's local position is kept when its parent is resized, so a stretched child is
+// centred again on its parent's new rectangle.
+void Recentre(engine::SceneObject& child) {
+  if (auto* rt = child.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({0, 0});
+}
+
 }  // namespace
 
 void TestAdPanel::Build(engine::Canvas& canvas, const std::string& name,
@@ -54,6 +60,7 @@ void TestAdPanel::Build(engine::Canvas& canvas, const std::string& name,
   close_ = &closeObject.AddComponent<engine::Button>();
   if (onClose) close_->onClick.AddListener(std::move(onClose));
   auto& crossObject = scene.CreateObject(name + " Close Label", &closeObject);
+  cross_ = &crossObject;
   StretchNode(crossObject);
   auto& cross = crossObject.AddComponent<engine::Text>();
   cross.text.assign(1, 'X');  // not = "X": g++ 12 warns falsely (-Wrestrict)
@@ -71,6 +78,7 @@ void TestAdPanel::Show(const OverlayRect& panel, const OverlayRect& close, int s
                   static_cast<float>(panel.height) / scale};
   rt.SetAnchoredPosition({static_cast<float>(panel.x) / scale,
                           static_cast<float>(screenHeight - panel.y - panel.height) / scale});
+  Recentre(label_->Object());
   auto& closeObject = close_->Object();
   const bool hasClose = close.width > 0 && close.height > 0;
   if (hasClose) {
@@ -81,6 +89,7 @@ void TestAdPanel::Show(const OverlayRect& panel, const OverlayRect& close, int s
     crt.SetAnchoredPosition(
         {static_cast<float>(close.x - panel.x) / scale,
          static_cast<float>((panel.y + panel.height) - (close.y + close.height)) / scale});
+    Recentre(*cross_);
   }
   if (closeObject.ActiveSelf() != hasClose) closeObject.SetActive(hasClose);
   if (!root_->ActiveSelf()) root_->SetActive(true);

@@ -47,6 +47,7 @@ class TestAdPanel {
   engine::SceneObject* root_ = nullptr;
   engine::Text* label_ = nullptr;
   engine::Button* close_ = nullptr;
+  engine::SceneObject* cross_ = nullptr;
 };
 
 }  // namespace sdk::adnetwork

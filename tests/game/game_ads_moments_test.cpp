@@ -238,23 +238,36 @@ TEST(GameAds, TheSecondThemeChoiceIsAPeriodicRequestAndSkippedWhileOneWaits) {
   AdMoments rig(/*sessionsBefore=*/1);
   rig.ChooseTheme();
   rig.ads.runner.Frames(3);
+  ASSERT_EQ(rig.Shows(), 1);
+  EXPECT_FALSE(rig.gameAds->IsShowingInter()) << "the first choice's ad has no callback";
   rig.CloseAd();
+  rig.RunGameSeconds(10);
+
+  rig.GoHome();
+  rig.ChooseTheme();  // the second choice of the run: through ShowInter
+  EXPECT_TRUE(rig.gameAds->IsShowingInter());
+  rig.ads.runner.Frames(3);
+  EXPECT_EQ(rig.Shows(), 2);
+  rig.CloseAd();
+  EXPECT_FALSE(rig.gameAds->IsShowingInter());
+  EXPECT_LT(rig.gameAds->InterAdSpaceTimeAutoCounter, 0.5f) << "its answer resets the counter";
+
   rig.RunGameSeconds(30.2);
   rig.ads.runner.Frames(2);
-  ASSERT_EQ(rig.Shows(), 2) << "the periodic ad";
+  ASSERT_EQ(rig.Shows(), 3) << "the periodic ad";
   ASSERT_TRUE(rig.gameAds->IsShowingInter());
 
   rig.GoHome();
   rig.ChooseTheme();  // while the periodic request waits: skipped
   rig.CloseAd();
   rig.ads.runner.RunSeconds(2);
-  EXPECT_EQ(rig.Shows(), 2) << "nothing was queued behind the periodic ad";
+  EXPECT_EQ(rig.Shows(), 3) << "nothing was queued behind the periodic ad";
   EXPECT_FALSE(rig.gameAds->IsShowingInter());
 
   rig.GoHome();
   rig.ChooseTheme();  // nothing waits now: a periodic request
   rig.ads.runner.Frames(3);
-  EXPECT_EQ(rig.Shows(), 3);
+  EXPECT_EQ(rig.Shows(), 4);
   EXPECT_TRUE(rig.gameAds->IsShowingInter());
   rig.CloseAd();
   EXPECT_FALSE(rig.gameAds->IsShowingInter());

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/backend/headless/offscreen_target.h"
 #include "engine/core/scene.h"
@@ -108,6 +110,36 @@ TEST_P(NativeOverlayViewTest, BannerIsDrawnInItsRectangleWithoutAQuitButton) {
   runner.Frames(1);
   EXPECT_FALSE(view->Panel(0).Shown());
   client->Destroy();
+}
+
+// The plug-in keeps every overlay it ever made: a long session makes more of them than the
+// view has panels, and the newest is the one on screen.
+TEST_P(NativeOverlayViewTest, AnOverlayMadeAfterThePanelsRanOutIsStillDrawnAndClosed) {
+  constexpr size_t kMade = NativeOverlayView::kMaxOverlays + 3;
+  std::vector<std::shared_ptr<NativeOverlay>> overlays;
+  for (size_t i = 0; i < kMade; ++i)
+    NativeOverlay::Load(
+        "unit-" + std::to_string(i), 30,
+        [&](std::shared_ptr<NativeOverlay> o, auto) { overlays.push_back(std::move(o)); });
+  Deliver();
+  ASSERT_EQ(overlays.size(), kMade);
+  runner.Frames(1);
+  EXPECT_EQ(view->OverlayCount(), kMade);
+
+  int closed = 0;
+  overlays.back()->OnClosed.Add([&] { ++closed; });
+  overlays.back()->Show();
+  runner.Frames(1);
+  EXPECT_TRUE(view->Overlay(kMade - 1).shown);
+  ASSERT_TRUE(view->Panel(0).Shown()) << "the first free panel draws it";
+  for (size_t i = 1; i < NativeOverlayView::kMaxOverlays; ++i) EXPECT_FALSE(view->Panel(i).Shown());
+  engine::Button* quit = view->Panel(0).CloseButton();
+  ASSERT_TRUE(quit->Object().ActiveInHierarchy());
+  quit->onClick.Invoke();
+  Deliver(2);
+  EXPECT_EQ(closed, 1) << "the quit button closes the overlay it draws";
+  EXPECT_FALSE(Get<bool>(static_cast<int>(kMade - 1), "isShown"));
+  EXPECT_FALSE(view->Panel(0).Shown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NativeOverlayViewTest, ::testing::ValuesIn(BackendsUnderTest()));

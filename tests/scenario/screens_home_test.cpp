@@ -3,6 +3,7 @@
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
 #include "engine/platform/log.h"
+#include "engine/ui/text.h"
 #include "game/screens/loading_canvas.h"
 #include "game/screens/screen_lookup.h"
 #include "game/screens/setting_ui_canvas.h"
@@ -112,6 +113,12 @@ TEST(ScreensHome, SettingsTogglesFollowTheRecord) {
   SettingUICanvas* setting = rig.ui.setting;
   ASSERT_TRUE(setting->IsActive);
   EXPECT_TRUE(music.audioSource->Mute());  // the first opening applies the record
+  // Labels built before the first opening are translated too.
+  auto label = [](engine::SceneObject* node) {
+    return node->Find("Label")->GetComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(label(setting->Music), "Music");
+  EXPECT_EQ(label(setting->panel->Object().Find("Title")), "Settings");
   auto indicator = [](engine::SceneObject* toggle) { return toggle->Find(toggle->Name()); };
   EXPECT_FALSE(indicator(setting->Music)->ActiveSelf());
   EXPECT_TRUE(indicator(setting->Sound)->ActiveSelf());

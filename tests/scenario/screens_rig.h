@@ -17,6 +17,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/render_service.h"
 #include "engine/ui/canvas.h"
+#include "game/content/translation_table.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
 #include "game/screens/game_ui_canvas.h"
@@ -49,6 +50,9 @@ struct ScreensRig {
   engine::RenderService& render = engine::OffscreenTarget::Install(engine, 1920, 1080);
   engine::Input& input = *engine.GetService<engine::Input>();
   FakeAds ads;
+  TranslationTable translations = TranslationTableLoader::Load(
+      std::filesystem::path(LOOPSTAGE_SOURCE_DIR) / "content" / "translations.json",
+      LOOPSTAGE_CONTENT_DIR);
   BuiltScreens ui;
 
   // `beforeScreens` runs after the records exist and before the screens are built (a test
@@ -67,6 +71,7 @@ struct ScreensRig {
     recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
     recipe.stageCamera = stage.camera;
     recipe.ads = &ads;
+    recipe.translations = &translations;
     ui = ScreensBuilder::Build(stage.scene, recipe);
     runner.Frames(2);
   }

@@ -28,6 +28,15 @@ bool Near(engine::Color a, engine::Color b, float tolerance = 0.03f) {
          std::abs(a.b - b.b) < tolerance;
 }
 
+// Whether any pixel of the rectangle (top-left origin) differs clearly from `background`.
+bool HasInk(const engine::Texture& frame, int x, int y, int w, int h,
+            engine::Color background = TestAdPanel::kPanelColor) {
+  for (int py = y; py < y + h; ++py)
+    for (int px = x; px < x + w; ++px)
+      if (!Near(frame.PixelAt(px, py), background, 0.2f)) return true;
+  return false;
+}
+
 struct Rig {
   engine::HeadlessRunner runner;
   engine::RenderService* render = nullptr;
@@ -74,6 +83,11 @@ TEST(AdNetworkView, InterstitialIsALabelledPanelWhoseCloseButtonClosesIt) {
   EXPECT_TRUE(Near(frame->PixelAt(40, 200), TestAdPanel::kPanelColor));
   const OverlayRect close = rig.network->Overlays()[0].CloseButton(kW, kH);
   EXPECT_TRUE(Near(frame->PixelAt(close.x + 2, close.y + 2), TestAdPanel::kCloseColor));
+  // The label is written across the middle of the panel, the cross in the middle of the button.
+  EXPECT_TRUE(HasInk(*frame, kW / 2 - 60, kH / 2 - 20, 120, 40));
+  EXPECT_FALSE(HasInk(*frame, 0, kH - 80, 200, 80));
+  EXPECT_TRUE(HasInk(*frame, close.x + close.width / 2 - 8, close.y + close.height / 2 - 10, 16, 20,
+                     TestAdPanel::kCloseColor));
 
   // A tap on the panel away from the button closes nothing.
   engine::ScriptedInput input(rig.runner.GetEngine());
