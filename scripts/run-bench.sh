@@ -29,7 +29,8 @@ run render "$bin/render_bench"
 for filter in '^game/empty_engine$' '^game/battle/20$' '^game/battle_every_theme/20$' \
   '^game/battle_every_theme/100$' '^game/battle_every_theme/200$' '^memory/every_theme'; do
   name="${filter//[^a-z0-9_]/-}"
-  run "game${name}" "$bin/game_bench" --benchmark_filter="$filter"
+  # A second a repetition: a burst of load elsewhere on the machine weighs less in a figure.
+  run "game${name}" "$bin/game_bench" --benchmark_filter="$filter" --benchmark_min_time=1
 done
 run startup "$bin/startup_bench"
 run content "$bin/content_bench"
