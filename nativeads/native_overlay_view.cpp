@@ -46,21 +46,32 @@ void NativeOverlayView::Forget() {
   for (auto& s : slots_) s = Slot{};
   count_ = 0;
   readCount_ = -1;
+  firstLive_ = 0;
 }
 
 void NativeOverlayView::ReadOverlays(int32_t count) {
   auto& bridge = sdk::java::JavaBridge::Get();
+  const int32_t scanFrom = count < readCount_ ? 0 : firstLive_;  // a shorter list was reset
   Forget();
   readCount_ = count;
-  count_ = std::min(static_cast<size_t>(std::max(count, 0)), kMaxOverlays);
-  for (size_t i = 0; i < count_; ++i) {
-    const sdk::java::JavaValue index[] = {static_cast<int32_t>(i)};
-    Slot& s = slots_[i];
-    s.overlay = bridge
-                    .CallStatic(kControl, "overlay",
-                                sdk::java::JavaReturn::Object("java.lang.Object"), index)
-                    .Object();
-    if (!s.overlay) continue;
+  firstLive_ = scanFrom;
+  bool prefixDestroyed = true;
+  for (int32_t index = scanFrom; index < count && count_ < kMaxOverlays; ++index) {
+    const sdk::java::JavaValue at[] = {index};
+    sdk::java::JavaObjectPtr overlay =
+        bridge
+            .CallStatic(kControl, "overlay", sdk::java::JavaReturn::Object("java.lang.Object"), at)
+            .Object();
+    const bool destroyed =
+        !overlay || bridge.CallMethod<bool>(overlay, "isDestroyed").As<bool>().value_or(false);
+    if (destroyed) {
+      if (prefixDestroyed) firstLive_ = index + 1;
+      continue;
+    }
+    prefixDestroyed = false;
+    Slot& s = slots_[count_++];
+    s.overlay = std::move(overlay);
+    s.index = index;
     s.rect = {static_cast<int>(FloatOf(bridge, s.overlay, "getX")),
               static_cast<int>(FloatOf(bridge, s.overlay, "getY")),
               static_cast<int>(FloatOf(bridge, s.overlay, "getWidth")),
@@ -83,11 +94,19 @@ void NativeOverlayView::Refresh() {
   if (sdk::java::JavaBridge::IsStarted()) {
     auto& bridge = sdk::java::JavaBridge::Get();
     count = bridge.CallStaticMethod<int32_t>(kControl, "overlayCount").As<int32_t>().value_or(0);
-    if (count != readCount_) ReadOverlays(count);
-    for (size_t i = 0; i < count_; ++i) {
+    bool stale = count != readCount_;
+    for (size_t i = 0; i < count_ && !stale; ++i) {
       Slot& s = slots_[i];
-      s.shown =
-          s.overlay && bridge.CallMethod<bool>(s.overlay, "isShown").As<bool>().value_or(false);
+      s.shown = bridge.CallMethod<bool>(s.overlay, "isShown").As<bool>().value_or(false);
+      // A destroyed overlay gives its slot to the next live one.
+      stale =
+          !s.shown && bridge.CallMethod<bool>(s.overlay, "isDestroyed").As<bool>().value_or(false);
+    }
+    if (stale) {
+      ReadOverlays(count);
+      for (size_t i = 0; i < count_; ++i)
+        slots_[i].shown =
+            bridge.CallMethod<bool>(slots_[i].overlay, "isShown").As<bool>().value_or(false);
     }
   } else if (readCount_ != -1) {
     Forget();
@@ -104,7 +123,7 @@ void NativeOverlayView::Refresh() {
 
 void NativeOverlayView::PressQuit(size_t index) {
   if (index >= count_ || !sdk::java::JavaBridge::IsStarted()) return;
-  sdk::java::JavaBridge::Get().CallStaticMethod(kControl, "close", static_cast<int32_t>(index));
+  sdk::java::JavaBridge::Get().CallStaticMethod(kControl, "close", slots_[index].index);
 }
 
 }  // namespace VKit::Monetize::Ads

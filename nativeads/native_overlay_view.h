@@ -29,9 +29,11 @@ class NativeOverlayView : public engine::Cloneable<NativeOverlayView> {
   static constexpr int kSortingOrder = 31900;
   static constexpr size_t kMaxOverlays = 8;
 
-  // What the stand-in said about its index-th overlay when it was last read.
+  // What the stand-in said about one of its live overlays when it was last read. The stand-in
+  // keeps destroyed overlays in its list; they take no slot.
   struct Slot {
     sdk::java::JavaObjectPtr overlay;
+    int32_t index = -1;  // in the stand-in's list
     sdk::adnetwork::OverlayRect rect;
     bool hasQuit = false;
     bool shown = false;
@@ -57,7 +59,7 @@ class NativeOverlayView : public engine::Cloneable<NativeOverlayView> {
   void OnDestroy() override;
 
  private:
-  // Reads what never changes for an overlay (its rectangle and quit type) once it appears.
+  // Reads what never changes for the live overlays (rectangle and quit type), in list order.
   void ReadOverlays(int32_t count);
   void Forget();
   void PressQuit(size_t index);
@@ -67,6 +69,8 @@ class NativeOverlayView : public engine::Cloneable<NativeOverlayView> {
   std::array<Slot, kMaxOverlays> slots_{};
   size_t count_ = 0;
   int32_t readCount_ = -1;
+  // Every overlay before this index was destroyed when last read (they never come back).
+  int32_t firstLive_ = 0;
 };
 
 }  // namespace VKit::Monetize::Ads
