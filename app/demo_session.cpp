@@ -27,6 +27,7 @@
 #include "game/stage/character.h"
 #include "game/stage/character_canvas_handle.h"
 #include "game/stage/game_spawn.h"
+#include "game/stage/sound_prefab.h"
 
 namespace fs = std::filesystem;
 
@@ -124,16 +125,35 @@ class DemoDirector {
       return character ? character->CanvasHandle() : nullptr;
     };
     CharacterCanvasHandle* first = panelOf(figures[0]);
-    CharacterCanvasHandle* second = panelOf(figures[1]);
+    CharacterCanvasHandle* second = panelOf(figures.back());
     // Panels show for a few seconds after a tap on the figure.
     co_await player_.WaitGameRunning();
-    co_await player_.TapNode(figures[0]);
-    co_await engine::WaitFrames{20};
+    if (first && !first->IsShown()) {
+      co_await player_.TapNode(figures[0]);
+      co_await engine::WaitFrames{20};
+    }
     if (first && first->MuteButton()) co_await player_.TapNode(&first->MuteButton()->Object());
     co_await engine::WaitRealSeconds{2.0};
+    if (second && !second->IsShown()) {
+      co_await player_.TapNode(figures.back());
+      co_await engine::WaitFrames{20};
+    }
+    co_await player_.WaitGameRunning();
     if (second && second->HeadphoneButton())
       co_await player_.TapNode(&second->HeadphoneButton()->Object());
+    co_await engine::WaitFrames{10};  // the solo switches over a few frames
+    auto* firstFigure = figures[0]->GetComponent<Character>();
+    auto* secondFigure = figures.back()->GetComponent<Character>();
+    engine::Log::Info(
+        "[Demo] {} muted: {}; {} solo: {}", figures[0]->Name(),
+        firstFigure && firstFigure->GetSoundData() && firstFigure->GetSoundData()->Mute(),
+        figures.back()->Name(),
+        secondFigure && secondFigure->GetSoundData() && secondFigure->GetSoundData()->IsHeadphone);
     co_await engine::WaitRealSeconds{3.0};
+    if (second && !second->IsShown()) {
+      co_await player_.TapNode(figures.back());
+      co_await engine::WaitFrames{20};
+    }
     if (second && second->HeadphoneButton())
       co_await player_.TapNode(&second->HeadphoneButton()->Object());
   }
@@ -203,7 +223,12 @@ int DemoSession::RunWindowed(const LaunchOptions& options) {
       headless.headless = headless.demo = true;
       return RunHeadless(headless);
     }
-    GameWorld world(engine, ContentLocation::Resolve(options.contentDir));
+    // The player answers the consent form and the rating dialog on screen (the script lets
+    // the stand-ins answer them).
+    GameWorldSettings settings;
+    settings.review.answer = sdk::review::ReviewSettings::Answer::Wait;
+    settings.autoAnswerDialogs = options.demo;
+    GameWorld world(engine, ContentLocation::Resolve(options.contentDir), settings);
     // The window is the player's; with --demo the script plays in it instead.
     std::unique_ptr<DemoDirector> director;
     if (options.demo) {

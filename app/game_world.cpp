@@ -37,6 +37,7 @@
 #include "sdk/consent/consent_sdk.h"
 #include "sdk/java/java_bridge.h"
 #include "sdk/review/in_app_review.h"
+#include "sdk/review/review_dialog_view.h"
 
 namespace fs = std::filesystem;
 using TVKit::Ads::Main::AD_TYPE;
@@ -103,6 +104,7 @@ void GameWorld::InstallSdks(const GameWorldSettings& settings) {
     adNetwork = &engine_.AddService<sdk::adnetwork::AdNetwork>(engine_, settings.adNetwork);
   sdk::consent::ConsentSdkSettings consent = settings.consent;
   sdk::review::ReviewSettings reviewSettings = settings.review;
+  // Unattended runs answer the forms at once.
   if (settings.autoAnswerDialogs) {
     consent.formChoice = sdk::consent::UserChoice::Consent;
     reviewSettings.answer = sdk::review::ReviewSettings::Answer::Rate;
@@ -161,15 +163,10 @@ void GameWorld::BuildAdKit() {
   gate->loadingPanel = &TVKit::Ads::Main::AdLoadingPanel::Create(scene, &gateObject);
   gateObject.SetActive(true);
 
-  std::string error;
-  const fs::path adsFile = contentDir_ / "ads.json";
-  auto data = TVKit::Ads::Main::AdsScriptableObj::LoadFile(adsFile.string(), error);
-  if (!data) throw std::runtime_error(error);
-
   engine::SceneObject& managerObject = scene.CreateObject("TorvinAdsManager");
   managerObject.SetActive(false);
   ads = &managerObject.AddComponent<TVKit::Ads::Main::TorvinAdsManager>();
-  ads->adsData = std::make_shared<TVKit::Ads::Main::AdsScriptableObj>(std::move(*data));
+  ads->adsData = std::make_shared<TVKit::Ads::Main::AdsScriptableObj>(content_.ads);
   const auto& t = s.torvinAdsManager;
   ads->_useAllNative = t._useAllNative;
   ads->_creativeMode = t._creativeMode;
@@ -266,6 +263,8 @@ void GameWorld::BuildSdkViews() {
       &scene.CreateObject("AdNetworkView").AddComponent<sdk::adnetwork::AdNetworkView>();
   consentView =
       &scene.CreateObject("ConsentDialogView").AddComponent<sdk::consent::ConsentDialogView>();
+  reviewView =
+      &scene.CreateObject("ReviewDialogView").AddComponent<sdk::review::ReviewDialogView>();
   // Touches on the stage reach the placed figures through the stage camera.
   auto& raycast = scene.CreateObject("RaycastSystem").AddComponent<RaycastSystem>();
   raycast.RaycastCamera = stage.camera;

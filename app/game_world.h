@@ -52,7 +52,8 @@ class Firebase;
 }
 namespace sdk::review {
 class InAppReview;
-}
+class ReviewDialogView;
+}  // namespace sdk::review
 
 // How the outside services behave. The defaults are the desktop game's: deterministic
 // delivery, ads that fill, a consent form and a review dialog the player answers.
@@ -60,8 +61,8 @@ struct GameWorldSettings {
   sdk::adnetwork::AdNetworkSettings adNetwork;
   sdk::consent::ConsentSdkSettings consent;
   sdk::review::ReviewSettings review;
-  // The stand-ins answer their own dialogs (headless runs and tests): consent is given, the
-  // review dialog rates, and a full-screen test ad closes by itself.
+  // The stand-ins answer their own dialogs (headless runs and tests): consent is given and the
+  // review dialog rates. Otherwise the player answers them on screen.
   bool autoAnswerDialogs = false;
 };
 
@@ -102,6 +103,7 @@ class GameWorld {
   VKit::Monetize::Ads::NativeOverlayView* nativeOverlayView = nullptr;
   sdk::adnetwork::AdNetworkView* adNetworkView = nullptr;
   sdk::consent::ConsentDialogView* consentView = nullptr;
+  sdk::review::ReviewDialogView* reviewView = nullptr;
 
  private:
   void InstallSdks(const GameWorldSettings& settings);

@@ -19,6 +19,7 @@
 #include "nativeads/native_overlay_view.h"
 #include "sdk/adnetwork/ad_network_view.h"
 #include "sdk/consent/consent_dialog_view.h"
+#include "sdk/review/review_dialog_view.h"
 
 namespace {
 
@@ -107,7 +108,9 @@ engine::Task ScriptedPlayer::CloseAdsUntilStopped() {
 engine::Task ScriptedPlayer::WaitGameRunning() {
   const engine::Clock& clock = engine_.GetClock();
   for (int frame = 0; frame < FramesFor(120); ++frame) {
-    if (!AdOnScreen() && clock.TimeScale() > 0) break;
+    const bool dialog = (world_.reviewView && world_.reviewView->Shown()) ||
+                        (world_.consentView && world_.consentView->Shown());
+    if (!AdOnScreen() && !dialog && clock.TimeScale() > 0) break;
     co_await engine::NextFrame{};
   }
 }

@@ -40,7 +40,8 @@ class ScriptedPlayer {
   // would, until `Stop()`.
   engine::Task CloseAdsUntilStopped();
   void Stop() { stopped_ = true; }
-  // Waits until no ad is on screen and the game is not frozen behind the loading gate.
+  // Waits until no ad or dialog is on screen and the game is not frozen behind the loading
+  // gate.
   engine::Task WaitGameRunning();
   // True while a full-screen test ad or a native overlay is on screen.
   [[nodiscard]] bool AdOnScreen() const;

@@ -192,10 +192,9 @@ engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTempl
   UiImage(scene, headphone, "SoloOff").sprite = icon("SoloOff");
   UiImage(scene, headphone, "SoloOn").sprite = icon("SoloOn");
   handle.HeadphoneParent = &headphone;
-  // With icons the buttons' own squares only take the touches.
-  if (!recipe.panelIcons.empty())
-    for (engine::SceneObject* button : {&mute, &headphone})
-      button->GetComponent<engine::Image>()->color.a = 0;
+  // The buttons' own squares sit under their state icons; they show the usual state.
+  mute.GetComponent<engine::Image>()->sprite = icon("Audible");
+  headphone.GetComponent<engine::Image>()->sprite = icon("SoloOff");
   return root;
 }
 
