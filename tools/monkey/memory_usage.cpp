@@ -24,3 +24,10 @@ MemoryUsage MemoryUsage::Read() {
   }
   return usage;
 }
+
+bool MemoryUsage::RestartPeak() {
+  std::ofstream clearRefs("/proc/self/clear_refs");
+  clearRefs << "5";
+  clearRefs.flush();
+  return static_cast<bool>(clearRefs);
+}

@@ -9,4 +9,8 @@ struct MemoryUsage {
   int64_t peakResidentKb = 0;
 
   [[nodiscard]] static MemoryUsage Read();
+  // Starts a new peak from the resident set now, so the next Read() gives the peak since this
+  // call (writes 5 to /proc/self/clear_refs). False where the kernel does not offer it: the
+  // peak then stays the peak since the start.
+  static bool RestartPeak();
 };

@@ -221,7 +221,8 @@ void MonkeySession::WriteHour(int64_t minute, bool last) {
   const std::string label = minute % 60 == 0 && minute > 0 ? fmt::format("hour {}", minute / 60)
                                                            : fmt::format("minute {}", minute);
   Report(fmt::format(
-      "{}{}: {} frames in {:.0f} s = {:.0f} frames/s; VmRSS {} kB, VmHWM {} kB; peaks: {} objects, "
+      "{}{}: {} frames in {:.0f} s = {:.0f} frames/s; VmRSS {} kB, peak RSS {} kB; peaks: {} "
+      "objects, "
       "{} tasks, {} tweens, {} queued, {} pooled; longest freeze {:.1f} s; {} taps, {} drags, "
       "{} bar drops, {} ad closes, {} dialog answers; {} pauses, {} focus losses, {} relaunches, "
       "{} store pages; {} errors, {} warnings logged; {} record round trips; {} failures so far; "
@@ -233,6 +234,9 @@ void MonkeySession::WriteHour(int64_t minute, bool last) {
       now.dialogAnswers - then.dialogAnswers, hour_->pauses, hour_->focusLosses, hour_->relaunches,
       hour_->urlsOpened, errors, warnings, monitor_.RoundTrips(), monitor_.Failures().size(),
       spells));
+  if (firstHourPeakKb_ == 0) firstHourPeakKb_ = memory.peakResidentKb;
+  lastHourPeakKb_ = memory.peakResidentKb;
+  MemoryUsage::RestartPeak();
   monitor_.ResetHour();
   hour_->frames = hour_->pauses = hour_->focusLosses = hour_->relaunches = hour_->urlsOpened = 0;
   hour_->spells.clear();
@@ -301,6 +305,10 @@ int MonkeySession::Run() {
   for (const auto& failure : failures) Report("FAILED: " + failure);
   Report(fmt::format("monkey: {} simulated minutes, {} frames, {} failures", totalMinutes, frame_,
                      failures.size()));
+  Report(fmt::format(
+      "monkey: peak RSS first hour {} kB, last hour {} kB, last/first {:.3f}", firstHourPeakKb_,
+      lastHourPeakKb_,
+      firstHourPeakKb_ > 0 ? static_cast<double>(lastHourPeakKb_) / firstHourPeakKb_ : 0.0));
   if (!failures.empty()) ownsDataDir_ = false;  // kept for a look
   return failures.empty() ? 0 : 1;
 }

@@ -77,4 +77,7 @@ class MonkeySession {
   int64_t appEventEnds_ = -1;
   int appEventKind_ = 0;
   int64_t nextRelaunchMinute_ = 0;
+  // The peak resident set of the first and of the latest hour (or shorter report stretch).
+  int64_t firstHourPeakKb_ = 0;
+  int64_t lastHourPeakKb_ = 0;
 };
