@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
                  "Mean simulated seconds between pauses and focus changes (0: never)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
+  app.add_option("--fps", options.framesPerSecond, "Frames a second of the game's fixed-step clock")
+      ->check(CLI::Range(10, 240))
+      ->capture_default_str();
   app.add_flag("--verbose", options.verbose, "Show the game's log lines");
   CLI11_PARSE(app, argc, argv);
   if (minutes)

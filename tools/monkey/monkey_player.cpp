@@ -29,8 +29,13 @@ const engine::Button* ShownClose(const sdk::adnetwork::TestAdPanel& panel) {
 
 }  // namespace
 
-MonkeyPlayer::MonkeyPlayer(engine::Engine& engine, GameWorld& world, std::mt19937_64& rng)
-    : engine_(engine), world_(world), rng_(rng), scripted_(engine, world) {}
+MonkeyPlayer::MonkeyPlayer(engine::Engine& engine, GameWorld& world, std::mt19937_64& rng,
+                           int framesPerSecond)
+    : engine_(engine),
+      world_(world),
+      rng_(rng),
+      framesPerSecond_(framesPerSecond),
+      scripted_(engine, world) {}
 
 double MonkeyPlayer::Uniform(double lo, double hi) {
   return std::uniform_real_distribution<double>(lo, hi)(rng_);
@@ -227,7 +232,8 @@ engine::Task MonkeyPlayer::DragAnywhere() {
 }
 
 engine::Task MonkeyPlayer::Idle(double minSeconds, double maxSeconds) {
-  // Counted in frames (sixty a second) so it passes the same at time scale 0.
-  const int frames = std::max(1, static_cast<int>(Uniform(minSeconds, maxSeconds) * 60.0));
+  // Counted in frames so it passes the same at time scale 0.
+  const int frames =
+      std::max(1, static_cast<int>(Uniform(minSeconds, maxSeconds) * framesPerSecond_));
   for (int i = 0; i < frames && !stopped_; ++i) co_await engine::NextFrame{};
 }

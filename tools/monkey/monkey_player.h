@@ -19,7 +19,7 @@ class Button;
 
 class MonkeyPlayer {
  public:
-  MonkeyPlayer(engine::Engine& engine, GameWorld& world, std::mt19937_64& rng);
+  MonkeyPlayer(engine::Engine& engine, GameWorld& world, std::mt19937_64& rng, int framesPerSecond);
 
   // Plays until Stop().
   engine::Task Run();
@@ -64,6 +64,7 @@ class MonkeyPlayer {
   engine::Engine& engine_;
   GameWorld& world_;
   std::mt19937_64& rng_;
+  int framesPerSecond_;
   ScriptedPlayer scripted_;
   bool stopped_ = false;
   bool holdingBack_ = false;

@@ -29,9 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kFramesPerSecond = 60;
-constexpr int64_t kFramesPerMinute = 60 * kFramesPerSecond;
-
 // The log lines of the game, counted by level; the first error texts are kept for the report.
 class LogTally {
  public:
@@ -86,6 +83,7 @@ struct MonkeySession::HourFigures {
 MonkeySession::MonkeySession(MonkeyOptions options)
     : options_(std::move(options)),
       rng_(options_.seed),
+      framesPerSecond_(options_.framesPerSecond),
       monitor_(static_cast<int>(std::clamp(options_.minutes / 4, 1.0, 30.0))) {}
 
 MonkeySession::~MonkeySession() {
@@ -106,7 +104,8 @@ void MonkeySession::Report(const std::string& line) {
 }
 
 void MonkeySession::Launch() {
-  engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::FixedStepSource>());
+  engine_ = std::make_unique<engine::Engine>(
+      std::make_unique<engine::FixedStepSource>(1.0 / framesPerSecond_));
   LaunchOptions launch;
   launch.headless = true;
   launch.dataDir = options_.dataDir;
@@ -128,7 +127,7 @@ void MonkeySession::Launch() {
   if (world_->adNetwork) calmAds_ = world_->adNetwork->Settings();
   if (world_->review) calmReview_ = world_->review->Settings();
   spell_.Apply(*engine_, *world_, calmAds_, calmReview_);
-  player_ = std::make_unique<MonkeyPlayer>(*engine_, *world_, rng_);
+  player_ = std::make_unique<MonkeyPlayer>(*engine_, *world_, rng_, framesPerSecond_);
   player_->SetHoldingBack(spell_.closesNeverCome);
   engine_->StartStaticTask(player_->Run());
 }
@@ -150,7 +149,7 @@ void MonkeySession::Relaunch() {
   RuntimeStorageData::Reset();
   appEventEnds_ = -1;
   Launch();
-  monitor_.CheckRelaunch(player, sound, frame_ / kFramesPerMinute);
+  monitor_.CheckRelaunch(player, sound, frame_ / FramesPerMinute());
   ++hour_->relaunches;
 }
 
@@ -164,7 +163,7 @@ void MonkeySession::StepSpell() {
   if (!spellDue_ || engine_->GetClock().TimeScale() <= 0) return;
   spellDue_ = false;
   spell_ = FaultSpell::Draw(rng_);
-  spellEnds_ = frame_ + static_cast<int64_t>(spell_.seconds * kFramesPerSecond);
+  spellEnds_ = frame_ + static_cast<int64_t>(spell_.seconds * framesPerSecond_);
   spell_.Apply(*engine_, *world_, calmAds_, calmReview_);
   player_->SetHoldingBack(spell_.closesNeverCome);
   ++hour_->spells[spell_.name];
@@ -179,7 +178,7 @@ void MonkeySession::StepAppEvents() {
     if (appEventKind_ != 2) engine_->RequestFocus(true);
     appEventEnds_ = -1;
     nextAppEvent_ =
-        frame_ + static_cast<int64_t>(Exponential(options_.appEventSeconds) * kFramesPerSecond);
+        frame_ + static_cast<int64_t>(Exponential(options_.appEventSeconds) * framesPerSecond_);
     return;
   }
   if (appEventEnds_ >= 0 || frame_ < nextAppEvent_) return;
@@ -195,7 +194,7 @@ void MonkeySession::StepAppEvents() {
     engine_->RequestFocus(false);
     ++hour_->focusLosses;
   }
-  appEventEnds_ = frame_ + static_cast<int64_t>(away * kFramesPerSecond) + 1;
+  appEventEnds_ = frame_ + static_cast<int64_t>(away * framesPerSecond_) + 1;
 }
 
 void MonkeySession::Frame() {
@@ -265,8 +264,10 @@ int MonkeySession::Run() {
   engine::Log::SetConsoleEnabled(options_.verbose);
   hour_ = std::make_unique<HourFigures>();
   const auto totalMinutes = static_cast<int64_t>(std::llround(options_.minutes));
-  Report(fmt::format("monkey: seed {}, {} simulated minutes ({:.2f} h), data {}", options_.seed,
-                     totalMinutes, totalMinutes / 60.0, options_.dataDir.string()));
+  Report(
+      fmt::format("monkey: seed {}, {} simulated minutes ({:.2f} h) at {} frames a second, data {}",
+                  options_.seed, totalMinutes, totalMinutes / 60.0, framesPerSecond_,
+                  options_.dataDir.string()));
   RuntimeStorageData::Reset();
   try {
     Launch();
@@ -276,7 +277,7 @@ int MonkeySession::Run() {
   }
   nextAppEvent_ = static_cast<int64_t>(
       Exponential(options_.appEventSeconds > 0 ? options_.appEventSeconds : 1.0) *
-      kFramesPerSecond);
+      framesPerSecond_);
   auto drawRelaunch = [this](int64_t minute) {
     return options_.relaunchMinutes > 0
                ? minute + 1 + static_cast<int64_t>(Exponential(options_.relaunchMinutes))
@@ -286,7 +287,7 @@ int MonkeySession::Run() {
   spellEnds_ = 0;
   try {
     for (int64_t minute = 1; minute <= totalMinutes; ++minute) {
-      for (int64_t f = 0; f < kFramesPerMinute; ++f) Frame();
+      for (int64_t f = 0; f < FramesPerMinute(); ++f) Frame();
       monitor_.EveryMinute(*engine_, *world_, minute);
       const bool last = minute == totalMinutes;
       if (minute % 60 == 0 || last) WriteHour(minute, last);

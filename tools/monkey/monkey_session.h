@@ -32,6 +32,9 @@ struct MonkeyOptions {
   double relaunchMinutes = 40;
   // Mean simulated seconds between application events (pause, focus); 0: none.
   double appEventSeconds = 150;
+  // The fixed step of the game's clock; fewer frames a second play more simulated hours in a
+  // given wall time.
+  int framesPerSecond = 60;
   bool verbose = false;  // the game's own log lines on the console
 };
 
@@ -56,9 +59,11 @@ class MonkeySession {
   void WriteHour(int64_t minute, bool last);
   void Report(const std::string& line);
   [[nodiscard]] double Exponential(double mean);
+  [[nodiscard]] int64_t FramesPerMinute() const { return 60 * framesPerSecond_; }
 
   MonkeyOptions options_;
   std::mt19937_64 rng_;
+  int64_t framesPerSecond_;
   std::ofstream report_;
   bool ownsDataDir_ = false;
   std::unique_ptr<engine::Engine> engine_;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The soak: SOAK_HOURS simulated hours of monkey play split over SOAK_PARALLEL processes with
-# seeds SOAK_SEED, SOAK_SEED+1, ... Each process writes its hourly figures to
+# seeds SOAK_SEED, SOAK_SEED+1, ..., the game's clock stepping SOAK_FPS frames a second. Each process writes its hourly figures to
 # SOAK_DIR/monkey-<seed>.txt and its console (sanitizer reports included) to monkey-<seed>.log;
 # the table of all runs goes to SOAK_DIR/soak-summary.txt. Fails when any process fails (a
 # failed check, a sanitizer report, a crash).
@@ -10,18 +10,19 @@ build=${1:?build dir}
 hours=${SOAK_HOURS:-24}
 parallel=${SOAK_PARALLEL:-1}
 seed=${SOAK_SEED:-1}
+fps=${SOAK_FPS:-60}
 dir=${SOAK_DIR:-$build/soak}
 mkdir -p "$dir"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 each=$(awk -v h="$hours" -v p="$parallel" 'BEGIN { printf "%.4f", h / p }')
-echo "soak: $hours simulated hours as $parallel x $each h, reports in $dir"
+echo "soak: $hours simulated hours as $parallel x $each h at $fps frames a second, reports in $dir"
 pids=()
 for ((i = 0; i < parallel; i++)); do
   s=$((seed + i))
   (
     started=$(date +%s)
-    "$build/tools/monkey/monkey" --hours "$each" --seed "$s" --report "$dir/monkey-$s.txt" \
+    "$build/tools/monkey/monkey" --hours "$each" --seed "$s" --fps "$fps" --report "$dir/monkey-$s.txt" \
       >"$dir/monkey-$s.log" 2>&1
     status=$?
     echo "$(($(date +%s) - started))" >"$dir/monkey-$s.wall"
@@ -43,7 +44,8 @@ done
 
 summary="$dir/soak-summary.txt"
 {
-  echo "soak of $(date -u '+%Y-%m-%d %H:%M UTC'): $hours simulated hours as $parallel x $each h"
+  echo "soak of $(date -u '+%Y-%m-%d %H:%M UTC'): $hours simulated hours as $parallel x $each h" \
+    "at $fps frames a second"
   printf '%-6s %-8s %-10s %-9s %-11s %-17s %-16s %s\n' seed result "sim hours" "wall min" \
     "sanitizer" "peak RSS 1st kB" "peak RSS last kB" "last/first"
   for ((i = 0; i < parallel; i++)); do
