@@ -66,6 +66,11 @@ class LogTally {
   int sink_ = -1;
 };
 
+MonkeyPlayer::Counts Minus(const MonkeyPlayer::Counts& a, const MonkeyPlayer::Counts& b) {
+  return {a.taps - b.taps,         a.drags - b.drags,       a.buttons - b.buttons,
+          a.barDrops - b.barDrops, a.adCloses - b.adCloses, a.dialogAnswers - b.dialogAnswers};
+}
+
 }  // namespace
 
 struct MonkeySession::HourFigures {
@@ -144,6 +149,8 @@ void MonkeySession::Relaunch() {
   engine_->Quit();
   const std::string player = HealthMonitor::PlayerJson();
   const std::string sound = HealthMonitor::SoundJson();
+  // The new player counts from zero: what the old one did this hour stays in the hour's figures.
+  hour_->playerAtStart = Minus(hour_->playerAtStart, player_->GetCounts());
   TearDown();
   // A new process starts with nothing in memory.
   RuntimeStorageData::Reset();
@@ -213,7 +220,7 @@ void MonkeySession::WriteHour(int64_t minute, bool last) {
   const MemoryUsage memory = MemoryUsage::Read();
   const SceneCensus& peak = monitor_.Peak();
   const MonkeyPlayer::Counts& now = player_->GetCounts();
-  const MonkeyPlayer::Counts& then = hour_->playerAtStart;
+  const MonkeyPlayer::Counts played = Minus(now, hour_->playerAtStart);
   const auto [errors, warnings] = hour_->log.TakeCounts();
   std::string spells;
   for (const auto& [name, count] : hour_->spells) spells += fmt::format(" {}x{}", name, count);
@@ -228,9 +235,8 @@ void MonkeySession::WriteHour(int64_t minute, bool last) {
       "spells:{}",
       label, last ? " (end)" : "", hour_->frames, wall, wall > 0 ? hour_->frames / wall : 0.0,
       memory.residentKb, memory.peakResidentKb, peak.objects, peak.tasks, peak.tweens, peak.queued,
-      peak.pooled, monitor_.LongestFreezeSeconds(), now.taps - then.taps, now.drags - then.drags,
-      now.barDrops - then.barDrops, now.adCloses - then.adCloses,
-      now.dialogAnswers - then.dialogAnswers, hour_->pauses, hour_->focusLosses, hour_->relaunches,
+      peak.pooled, monitor_.LongestFreezeSeconds(), played.taps, played.drags, played.barDrops,
+      played.adCloses, played.dialogAnswers, hour_->pauses, hour_->focusLosses, hour_->relaunches,
       hour_->urlsOpened, errors, warnings, monitor_.RoundTrips(), monitor_.Failures().size(),
       spells));
   if (firstHourPeakKb_ == 0) firstHourPeakKb_ = memory.peakResidentKb;
