@@ -50,3 +50,17 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_PARALLEL=$(FUZZ_PARALLEL) bash fuzz/run.sh build/fuzz
+
+# SOAK_HOURS simulated hours of monkey play under AddressSanitizer + UBSan, split over
+# SOAK_PARALLEL processes (seeds SOAK_SEED, SOAK_SEED+1, ...) at SOAK_FPS frames a second;
+# hourly figures, logs and the table of runs (soak-summary.txt) in build/asan/soak/.
+SOAK_HOURS ?= 24
+SOAK_PARALLEL ?= 1
+SOAK_SEED ?= 1
+SOAK_FPS ?= 60
+.PHONY: soak
+soak: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target monkey
+	@SOAK_HOURS=$(SOAK_HOURS) SOAK_PARALLEL=$(SOAK_PARALLEL) SOAK_SEED=$(SOAK_SEED) SOAK_FPS=$(SOAK_FPS) \
+	  bash tools/monkey/soak.sh build/asan

@@ -51,17 +51,19 @@ void NativeOverlayView::Forget() {
 
 void NativeOverlayView::ReadOverlays(int32_t count) {
   auto& bridge = sdk::java::JavaBridge::Get();
-  const auto total = static_cast<size_t>(std::max(count, 0));
-  if (total < slots_.size()) Forget();
-  readCount_ = count;
-  for (size_t i = slots_.size(); i < total; ++i) {
-    const sdk::java::JavaValue index[] = {static_cast<int32_t>(i)};
+  if (count < readCount_) Forget();
+  for (int32_t i = std::max(readCount_, 0); i < count; ++i) {
+    const sdk::java::JavaValue index[] = {i};
+    sdk::java::JavaObjectPtr overlay =
+        bridge
+            .CallStatic(kControl, "overlay", sdk::java::JavaReturn::Object("java.lang.Object"),
+                        index)
+            .Object();
+    if (!overlay || bridge.CallMethod<bool>(overlay, "isDestroyed").As<bool>().value_or(false))
+      continue;
     Slot& s = slots_.emplace_back();
-    s.overlay = bridge
-                    .CallStatic(kControl, "overlay",
-                                sdk::java::JavaReturn::Object("java.lang.Object"), index)
-                    .Object();
-    if (!s.overlay) continue;
+    s.overlay = std::move(overlay);
+    s.index = i;
     s.rect = {static_cast<int>(FloatOf(bridge, s.overlay, "getX")),
               static_cast<int>(FloatOf(bridge, s.overlay, "getY")),
               static_cast<int>(FloatOf(bridge, s.overlay, "getWidth")),
@@ -74,6 +76,7 @@ void NativeOverlayView::ReadOverlays(int32_t count) {
     s.hasQuit = templateName != NativeOptions::TEMPLATE_BANNER && !quit.empty() &&
                 quit != NativeOptions::NONE_QUIT;
   }
+  readCount_ = count;
 }
 
 void NativeOverlayView::Refresh() {
@@ -85,9 +88,13 @@ void NativeOverlayView::Refresh() {
     auto& bridge = sdk::java::JavaBridge::Get();
     count = bridge.CallStaticMethod<int32_t>(kControl, "overlayCount").As<int32_t>().value_or(0);
     if (count != readCount_) ReadOverlays(count);
-    for (Slot& s : slots_)
-      s.shown =
-          s.overlay && bridge.CallMethod<bool>(s.overlay, "isShown").As<bool>().value_or(false);
+    for (Slot& s : slots_) {
+      s.shown = bridge.CallMethod<bool>(s.overlay, "isShown").As<bool>().value_or(false);
+      // A destroyed overlay never comes back.
+      if (!s.shown && bridge.CallMethod<bool>(s.overlay, "isDestroyed").As<bool>().value_or(false))
+        s.overlay.reset();
+    }
+    std::erase_if(slots_, [](const Slot& s) { return !s.overlay; });
   } else if (readCount_ != -1) {
     Forget();
   }
@@ -109,7 +116,7 @@ void NativeOverlayView::Refresh() {
 void NativeOverlayView::PressQuit(size_t panel) {
   const size_t index = panel < kMaxOverlays ? drawn_[panel] : kNoOverlay;
   if (index >= slots_.size() || !sdk::java::JavaBridge::IsStarted()) return;
-  sdk::java::JavaBridge::Get().CallStaticMethod(kControl, "close", static_cast<int32_t>(index));
+  sdk::java::JavaBridge::Get().CallStaticMethod(kControl, "close", slots_[index].index);
 }
 
 }  // namespace VKit::Monetize::Ads

@@ -1,8 +1,9 @@
 // The desktop picture of the native-overlay plug-in stand-in: a component that keeps an
 // overlay canvas above everything and, each frame, draws every shown plug-in overlay in its
 // rectangle as a "Test Ad - Native" panel (with the quit button when the overlay has one).
-// The plug-in keeps every overlay it ever made; the panels go to the shown ones, in the order
-// they were made, up to kMaxOverlays at once.
+// The plug-in keeps every overlay it ever made; the view keeps only the live ones (a destroyed
+// overlay is dropped once seen, so a long session costs no more per frame than a short one) and
+// the panels go to the shown ones, in the order they were made, up to kMaxOverlays at once.
 // A click on the quit button is the player's close, handed to the stand-in. Reaches the
 // stand-in through the process Java bridge; placed on its own scene object by the
 // composition; main thread.
@@ -33,9 +34,10 @@ class NativeOverlayView : public engine::Cloneable<NativeOverlayView> {
   // Overlays on screen at once (a banner and a full-screen ad, at most a few).
   static constexpr size_t kMaxOverlays = 8;
 
-  // What the stand-in said about its index-th overlay when it was last read.
+  // What the stand-in said about one of its live overlays when it was last read.
   struct Slot {
     sdk::java::JavaObjectPtr overlay;
+    int32_t index = -1;  // in the stand-in's list
     sdk::adnetwork::OverlayRect rect;
     bool hasQuit = false;
     bool shown = false;
@@ -49,7 +51,7 @@ class NativeOverlayView : public engine::Cloneable<NativeOverlayView> {
   [[nodiscard]] const sdk::adnetwork::TestAdPanel& Panel(size_t index) const {
     return panels_.at(index);
   }
-  // What was read of the index-th overlay the plug-in made.
+  // What was read of the index-th live overlay, in the order the plug-in made them.
   [[nodiscard]] const Slot& Overlay(size_t index) const { return slots_.at(index); }
   [[nodiscard]] size_t OverlayCount() const { return slots_.size(); }
 
@@ -63,7 +65,7 @@ class NativeOverlayView : public engine::Cloneable<NativeOverlayView> {
 
  private:
   // Reads what never changes for an overlay (its rectangle and quit type) once it appears:
-  // the new ones when the plug-in made more, all of them when it forgot some.
+  // the new live ones when the plug-in made more, all of them when it forgot some.
   void ReadOverlays(int32_t count);
   void Forget();
   void PressQuit(size_t panel);

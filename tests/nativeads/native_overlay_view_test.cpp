@@ -142,6 +142,40 @@ TEST_P(NativeOverlayViewTest, AnOverlayMadeAfterThePanelsRanOutIsStillDrawnAndCl
   EXPECT_FALSE(view->Panel(0).Shown());
 }
 
+TEST_P(NativeOverlayViewTest, AnAdShowsAndClosesAfterManyEarlierOnesWereDestroyed) {
+  // The plug-in keeps every overlay it ever made; the destroyed ones must not take the places
+  // of the live ones, or a later ad freezes the game without showing.
+  for (size_t i = 0; i < NativeOverlayView::kMaxOverlays + 2; ++i) {
+    std::shared_ptr<NativeOverlay> old;
+    NativeOverlay::Load("unit-old", 30,
+                        [&](std::shared_ptr<NativeOverlay> o, auto) { old = std::move(o); });
+    Deliver();
+    ASSERT_TRUE(old);
+    old->Show();
+    runner.Frames(1);
+    old->Destroy();
+    runner.Frames(1);
+  }
+  std::shared_ptr<NativeOverlay> overlay;
+  NativeOverlay::Load("unit-new", 30,
+                      [&](std::shared_ptr<NativeOverlay> o, auto) { overlay = std::move(o); });
+  Deliver();
+  ASSERT_TRUE(overlay);
+  int closed = 0;
+  overlay->OnClosed.Add([&] { ++closed; });
+  overlay->Show();
+  runner.Frames(1);
+  ASSERT_EQ(view->OverlayCount(), 1u);
+  ASSERT_TRUE(view->Panel(0).Shown());
+  engine::Button* quit = view->Panel(0).CloseButton();
+  ASSERT_TRUE(quit && quit->Object().ActiveInHierarchy());
+  quit->Press();
+  runner.Frames(1);
+  Deliver(2);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(view->Panel(0).Shown());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, NativeOverlayViewTest, ::testing::ValuesIn(BackendsUnderTest()));
 
 }  // namespace
