@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -61,6 +62,19 @@ json PairTracks(const json& a, const json& b, float fallback, float scale) {
   return out;
 }
 
+// A bone's drawOrder: any number an int holds (a fraction is cut), 0 when absent.
+int DrawOrder(const json& bone) {
+  const auto it = bone.find("drawOrder");
+  if (it == bone.end()) return 0;
+  const std::string field = "bones." + bone.at("name").get<std::string>() + ".drawOrder";
+  if (!it->is_number()) throw std::runtime_error(field + ": is not a number");
+  const double order = it->get<double>();
+  if (!(order > std::numeric_limits<int>::min() - 1.0 &&
+        order < std::numeric_limits<int>::max() + 1.0))
+    throw std::runtime_error(field + ": " + it->dump() + " is out of range");
+  return static_cast<int>(order);
+}
+
 json Convert(const json& doc, const fs::path& dir) {
   const float ppu = doc.value("pixelsPerUnit", 100.0f);
   json out;
@@ -72,7 +86,7 @@ json Convert(const json& doc, const fs::path& dir) {
     const auto offset = b.value("offset", std::vector<float>{0, 0});
     bone["x"] = offset.at(0) / ppu;
     bone["y"] = offset.at(1) / ppu;
-    bone["drawOrder"] = b.value("drawOrder", 0);
+    bone["drawOrder"] = DrawOrder(b);
     if (const std::string image = b.value("image", ""); !image.empty()) {
       int w = 0, h = 0;
       if (!PngSize(dir / image, w, h))
