@@ -1,74 +1,57 @@
 #include "app/demo_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/content_location.h"
 #include "app/game_composition.h"
+#include "app/game_world.h"
 #include "app/recording_session.h"
-#include "app/stage_scene.h"
-#include "base/event/game_event.h"
-#include "engine/audio/audio_source.h"
+#include "app/scripted_player.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/offline_renderer.h"
 #include "engine/backend/headless/offscreen_target.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/platform/log.h"
-#include "engine/platform/paths.h"
 #include "engine/render/render_service.h"
-#include "game/content/content_clips.h"
+#include "game/popups/complete_ui_canvas.h"
+#include "game/screens/canvas_system.h"
+#include "game/screens/loading_canvas.h"
 #include "game/session/game_manager.h"
-#include "game/session/session_audio.h"
-#include "game/stage/background_detection.h"
+#include "game/session/manager.h"
+#include "game/stage/character.h"
+#include "game/stage/character_canvas_handle.h"
 #include "game/stage/game_spawn.h"
-#include "game/stage/grid_in_camera.h"
-#include "game/stage/sound_spawn.h"
+#include "game/stage/sound_prefab.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The drop effect through one audio source; the menu music stays off while a theme plays.
-class DemoAudio final : public SessionAudio {
- public:
-  DemoAudio(engine::AudioSource& source, engine::AudioClipPtr drop)
-      : source_(source), drop_(std::move(drop)) {}
-  void PlayMainMusic(float) override {}
-  void PlayCharacterDrop(float volume) override {
-    if (drop_) source_.PlayOneShot(drop_, volume);
-  }
-
- private:
-  engine::AudioSource& source_;
-  engine::AudioClipPtr drop_;
-};
-
 // Plays the script as a task of the engine, so the same script runs under the fixed-step
-// runner and under the window's real-time loop.
+// runner and under the window's real-time loop: the launch with its first ad, the home
+// screen, two themes filled by dragging from the bar (mute and solo on the way), and a battle
+// played to its end.
 class DemoDirector {
  public:
-  DemoDirector(engine::Engine& engine, const LaunchOptions& options, const fs::path& contentDir)
-      : engine_(engine), options_(options) {
-    auto* audio = engine.GetService<engine::AudioSystem>();
-    audio->BeatMaps().SetDirectory(engine.GetService<engine::Paths>()->PersistentDataPath() /
-                                   "beatmaps");
-    content_ = GameContentLoader::Load(contentDir, contentDir);
-    auto& effects = engine.GetScene().CreateObject("Effects").AddComponent<engine::AudioSource>();
-    engine::AudioClipPtr drop;
-    for (const auto& row : content_.audio.sounds)
-      if (row.sound == "CharacterDrop") drop = BindClip(audio->Clips(), row.clip);
-    demoAudio_ = std::make_unique<DemoAudio>(effects, drop);
-    stage_ = StageScene::Build(engine, content_, contentDir, demoAudio_.get());
-  }
+  DemoDirector(engine::Engine& engine, const LaunchOptions& options, GameWorld& world)
+      : engine_(engine), options_(options), world_(world), player_(engine, world) {}
 
   [[nodiscard]] bool Done() const { return done_; }
   [[nodiscard]] bool Failed() const { return failed_; }
 
   engine::Task Script(engine::OfflineRenderer* recorder) {
-    co_await engine::NextFrame{};
+    engine_.StartStaticTask(player_.CloseAdsUntilStopped());
+    co_await engine::WaitRealSeconds{1.5};
+    Shot("launch-loading.png");
+    co_await Launch();
+    Shot("home.png");
+
     const fs::path wav = options_.outputDir / "mix-demo.wav";
     if (recorder) {
       fs::create_directories(options_.outputDir);
@@ -77,52 +60,111 @@ class DemoDirector {
         co_return;
       }
     }
-    co_await Play(GameStyle::Normal, 60.0, 7);
+    const double recordFrom = engine_.GetClock().RealTimeSinceStartup();
+    co_await player_.PickTheme("SingleNormalBeat - 1");
+    int placed = 0;
+    co_await player_.PlaceCharacters(7, 2.0, &placed);
+    co_await MuteAndSolo();
+    co_await engine::WaitRealSeconds{1.0};
+    co_await player_.WaitGameRunning();
+    Shot("stage-normal.png");
+    // A minute of the mix at least, the last figures playing together.
+    const double recorded = engine_.GetClock().RealTimeSinceStartup() - recordFrom;
+    co_await engine::WaitRealSeconds{std::max(8.0, 62.0 - recorded)};
     if (recorder) {
       recorder->CloseWav();
       engine::Log::Success("[Demo] wrote {}", wav.string());
     }
-    Shot("stage-normal.png");
-    co_await Play(GameStyle::Horror, 12.0, 8);
+    co_await player_.GoHome();
+
+    co_await player_.PickTheme("SingleHorrorBeat - 2");
+    co_await player_.PlaceCharacters(8, 0.8, &placed);
+    co_await engine::WaitRealSeconds{2.0};
+    co_await player_.WaitGameRunning();
     Shot("stage-horror.png");
-    co_await Play(GameStyle::Battle, 8.0, 6);
+    co_await player_.GoHome();
+
+    co_await player_.PickTheme("BattleBeat_Solo");
+    co_await player_.PlaceCharacters(5, 0.6, &placed);
+    co_await engine::WaitRealSeconds{1.0};
+    co_await player_.WaitGameRunning();
     Shot("stage-battle.png");
+    co_await BattleToTheEnd();
+    Shot("battle-complete.png");
+    player_.Stop();
     done_ = true;
   }
 
  private:
-  // A session as the home screen starts one, then `count` characters placed one by one
-  // across `seconds` of play.
-  engine::Task Play(GameStyle style, double seconds, size_t count) {
-    GameManager& game = *stage_.game;
-    game.Style = style;
-    game.NumberOfCharacter = game.IsGameCustom(style) ? 10 : 8;
-    game.GameCreate();
-    stage_.sounds->MuteAll();
-    stage_.spawn->RemoveAllCharacter();
-    stage_.sounds->CreateSound();
-    stage_.sounds->Reload();
-    stage_.background->SettingBackground();
-    stage_.grid->CreatePosition();
-    GameEvent::OnUIThemeMethod(std::string(GameStyleName(style)));
-    SoundSpawn* sounds = stage_.sounds;
-    co_await engine::WaitUntil{[sounds] { return sounds->IsReady(); }};
-    engine::Log::Info("[Demo] {}: loops ready", GameStyleName(style));
-
-    const auto& characters = content_.catalog.Characters;
-    const double step = seconds / static_cast<double>(count + 1);
-    size_t placed = 0;
-    for (size_t i = 0; i < characters.size() && placed < count; i += 3) {
-      co_await engine::WaitSeconds{step};
-      engine::SceneObject* slot = stage_.spawn->GetOncePositionInPool();
-      if (!slot) break;
-      stage_.spawn->SpawnCharacterIntoPosition(characters[i].ID, slot);
-      engine::Log::Info("[Demo] placed {}", characters[i].ID);
-      ++placed;
+  // The loading bar, the consent form and the first ad, until the home screen shows.
+  engine::Task Launch() {
+    Manager* manager = world_.manager;
+    bool adShot = false;
+    for (int frame = 0; frame < 60 * 30 && manager->IsLoading; ++frame) {
+      co_await player_.AnswerConsent();
+      if (!adShot && player_.AdOnScreen()) {
+        co_await engine::WaitRealSeconds{0.5};
+        Shot("launch-ad.png");
+        adShot = true;
+      }
+      co_await engine::NextFrame{};
     }
-    co_await engine::WaitSeconds{step};
-    // The control panels of the last figures close by themselves after five seconds.
-    co_await engine::WaitSeconds{5.5};
+    engine::Log::Info("[Demo] loading over at {:.1f} s", engine_.GetClock().RealTimeSinceStartup());
+    // The bar fills in a second, the overlay fades, the theme buttons pop in.
+    co_await engine::WaitRealSeconds{2.5};
+    co_await player_.WaitGameRunning();
+  }
+
+  // Mutes the first placed figure and solos the second through their control panels, then
+  // lifts the solo again.
+  engine::Task MuteAndSolo() {
+    const auto& figures = world_.stage.spawn->CreateObjects;
+    if (figures.size() < 2) co_return;
+    auto panelOf = [](engine::SceneObject* figure) -> CharacterCanvasHandle* {
+      auto* character = figure->GetComponent<Character>();
+      return character ? character->CanvasHandle() : nullptr;
+    };
+    CharacterCanvasHandle* first = panelOf(figures[0]);
+    CharacterCanvasHandle* second = panelOf(figures.back());
+    // Panels show for a few seconds after a tap on the figure.
+    co_await player_.WaitGameRunning();
+    if (first && !first->IsShown()) {
+      co_await player_.TapNode(figures[0]);
+      co_await engine::WaitFrames{20};
+    }
+    if (first && first->MuteButton()) co_await player_.TapNode(&first->MuteButton()->Object());
+    co_await engine::WaitRealSeconds{2.0};
+    if (second && !second->IsShown()) {
+      co_await player_.TapNode(figures.back());
+      co_await engine::WaitFrames{20};
+    }
+    co_await player_.WaitGameRunning();
+    if (second && second->HeadphoneButton())
+      co_await player_.TapNode(&second->HeadphoneButton()->Object());
+    co_await engine::WaitFrames{10};  // the solo switches over a few frames
+    auto* firstFigure = figures[0]->GetComponent<Character>();
+    auto* secondFigure = figures.back()->GetComponent<Character>();
+    engine::Log::Info(
+        "[Demo] {} muted: {}; {} solo: {}", figures[0]->Name(),
+        firstFigure && firstFigure->GetSoundData() && firstFigure->GetSoundData()->Mute(),
+        figures.back()->Name(),
+        secondFigure && secondFigure->GetSoundData() && secondFigure->GetSoundData()->IsHeadphone);
+    co_await engine::WaitRealSeconds{3.0};
+    if (second && !second->IsShown()) {
+      co_await player_.TapNode(figures.back());
+      co_await engine::WaitFrames{20};
+    }
+    if (second && second->HeadphoneButton())
+      co_await player_.TapNode(&second->HeadphoneButton()->Object());
+  }
+
+  engine::Task BattleToTheEnd() {
+    CompleteUICanvas* complete = world_.popups.complete;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+      if (complete && complete->Object().ActiveInHierarchy()) break;
+      co_await engine::NextFrame{};
+    }
+    co_await engine::WaitRealSeconds{1.5};
   }
 
   void Shot(const std::string& name) {
@@ -136,9 +178,8 @@ class DemoDirector {
 
   engine::Engine& engine_;
   LaunchOptions options_;
-  GameContent content_;
-  std::unique_ptr<DemoAudio> demoAudio_;
-  StageScene stage_;
+  GameWorld& world_;
+  ScriptedPlayer player_;
   bool done_ = false;
   bool failed_ = false;
 };
@@ -154,10 +195,14 @@ int DemoSession::RunHeadless(const LaunchOptions& options) {
     auto* recorder = static_cast<engine::OfflineRenderer*>(&audio.Device());
     auto recording = RecordingSession::Begin(engine, options.recordFile);
     engine::OffscreenTarget::Install(engine, 1920, 1080);
-    DemoDirector director(engine, options, ContentLocation::Resolve(options.contentDir));
+    GameWorldSettings settings;
+    settings.autoAnswerDialogs = true;
+    GameWorld world(engine, ContentLocation::Resolve(options.contentDir), settings);
+    DemoDirector director(engine, options, world);
     engine.StartStaticTask(director.Script(recorder));
-    // Seven minutes of game time at most; the script takes under two.
-    for (int frame = 0; frame < 60 * 60 * 7 && !director.Done(); ++frame) engine.Frame();
+    // Ten minutes of game time at most; the script takes about two.
+    for (int frame = 0; frame < 60 * 60 * 10 && !director.Done(); ++frame) engine.Frame();
+    if (!director.Done()) engine::Log::Error("[Demo] the script did not finish");
     if (recording) recording->Finish();
     engine.Quit();
     return director.Done() && !director.Failed() ? EXIT_SUCCESS : EXIT_FAILURE;
@@ -175,13 +220,24 @@ int DemoSession::RunWindowed(const LaunchOptions& options) {
     if (!engine::SdlWindow::Install(engine, {})) {
       engine::Log::Warning("[loopstage] no window could be opened; playing the headless demo");
       LaunchOptions headless = options;
-      headless.headless = true;
+      headless.headless = headless.demo = true;
       return RunHeadless(headless);
     }
-    DemoDirector director(engine, options, ContentLocation::Resolve(options.contentDir));
-    engine.StartStaticTask(director.Script(nullptr));
+    // The player answers the consent form and the rating dialog on screen (the script lets
+    // the stand-ins answer them).
+    GameWorldSettings settings;
+    settings.review.answer = sdk::review::ReviewSettings::Answer::Wait;
+    settings.autoAnswerDialogs = options.demo;
+    GameWorld world(engine, ContentLocation::Resolve(options.contentDir), settings);
+    // The window is the player's; with --demo the script plays in it instead.
+    std::unique_ptr<DemoDirector> director;
+    if (options.demo) {
+      director = std::make_unique<DemoDirector>(engine, options, world);
+      engine.StartStaticTask(director->Script(nullptr));
+    }
     auto recording = RecordingSession::Begin(engine, options.recordFile);
     engine::SdlWindow::Run(engine);
+    if (recording) recording->Finish();
     return EXIT_SUCCESS;
   } catch (const std::exception& e) {
     engine::Log::Error("[loopstage] {}", e.what());

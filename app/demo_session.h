@@ -1,7 +1,8 @@
-// The scripted demo: the real stage over the real content, two themes and a battle played with
-// characters added one by one. Headless it runs on the fixed-step clock and writes the mix as
-// WAV and the stage as PNG screenshots (deterministic); in a window it plays in real time
-// through the sound card. Main thread.
+// The scripted demo: the whole game played by a scripted player through the real screens and
+// input: the launch with its first ad, the home screen, two themes filled from the bar, and a
+// battle to its end. Headless it runs on the fixed-step clock and writes the mix as WAV and
+// the screens as PNG screenshots (deterministic); in a window the game is the player's, or
+// with --demo the script plays in real time through the sound card. Main thread.
 #pragma once
 
 #include "app/launch_options.h"

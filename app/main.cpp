@@ -2,13 +2,18 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
+#include <exception>
+#include <memory>
 
 #include "app/content_location.h"
 #include "app/demo_session.h"
 #include "app/game_composition.h"
+#include "app/game_world.h"
 #include "app/install_layout.h"
 #include "app/recording_session.h"
-#include "engine/backend/headless/headless_runner.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/offline_renderer.h"
+#include "engine/backend/headless/offscreen_target.h"
 #include "engine/platform/crash_report.h"
 #include "engine/platform/log.h"
 #include "engine/platform/log_file.h"
@@ -20,17 +25,29 @@
 
 namespace {
 
+// The game headless for a number of frames with nobody playing: the launch, the first ad
+// (the stand-ins answer their own dialogs), the home screen; then the quit notification.
 int RunHeadless(const LaunchOptions& options) {
-  engine::HeadlessRunner runner;
-  GameComposition::InstallPlatform(runner.GetEngine(), options);
-  auto recording = RecordingSession::Begin(runner.GetEngine(), options.recordFile);
-  if (!options.recordFile.empty() && !recording) return EXIT_FAILURE;
-  runner.Frames(options.frames);
-  if (recording) recording->Finish();
-  runner.Quit();
-  engine::Log::Info("[loopstage] ran {} frames headless ({:.2f} s of game time), then quit",
-                    options.frames, runner.GetEngine().GetClock().Time());
-  return EXIT_SUCCESS;
+  try {
+    engine::Engine engine(std::make_unique<engine::FixedStepSource>());
+    GameComposition::InstallPlatform(engine, options);
+    engine.AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
+    auto recording = RecordingSession::Begin(engine, options.recordFile);
+    if (!options.recordFile.empty() && !recording) return EXIT_FAILURE;
+    engine::OffscreenTarget::Install(engine, 1920, 1080);
+    GameWorldSettings settings;
+    settings.autoAnswerDialogs = true;
+    GameWorld world(engine, ContentLocation::Resolve(options.contentDir), settings);
+    for (int frame = 0; frame < options.frames; ++frame) engine.Frame();
+    if (recording) recording->Finish();
+    engine.Quit();
+    engine::Log::Info("[loopstage] ran {} frames headless ({:.2f} s of game time), then quit",
+                      options.frames, engine.GetClock().Time());
+    return EXIT_SUCCESS;
+  } catch (const std::exception& e) {
+    engine::Log::Error("[loopstage] {}", e.what());
+    return EXIT_FAILURE;
+  }
 }
 
 }  // namespace
@@ -44,7 +61,8 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   cli.add_option("--data-dir", options.dataDir,
                  "Where saves, preferences and logs live (default: $XDG_DATA_HOME/loopstage)");
-  cli.add_flag("--demo", options.demo, "Play the scripted demo session");
+  cli.add_flag("--demo", options.demo,
+               "Play the scripted demo session (headless: writes the WAV and PNGs to --output)");
   cli.add_option("--output", options.outputDir, "Folder for the demo's WAV and PNG files");
   cli.add_option("--content", options.contentDir,
                  "Folder of the generated content (default: installed or build tree)");

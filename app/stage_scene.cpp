@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "engine/core/resources.h"
 #include "engine/platform/log.h"
@@ -120,9 +123,22 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
   if (!placeholder) engine::Log::Warning("[StageScene] {}", error);
   s.spawn->GrayPrefab = &BuildPlaceholderTemplate(scene, placeholder);
 
-  for (const CharacterSO& entry : content.catalog.Characters)
-    resources->Register(entry.Prefab.path,
-                        &BuildFigureTemplate(scene, FigureSpec(entry, contentDir, settings)));
+  // The panel icons are decoded once and shared by every figure.
+  std::map<std::string, std::shared_ptr<engine::Sprite>> icons;
+  const fs::path ui = contentDir / "ui";
+  for (const auto& [name, file] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"BtnRemove", "buttons/BtnRemove.png"},
+           {"Muted", "buttons/BtnMuteOff.png"},
+           {"Audible", "buttons/BtnMuteOn.png"},
+           {"SoloOff", "buttons/BtnHeadphoneOff.png"},
+           {"SoloOn", "buttons/BtnHeadphoneOn.png"},
+           {"Gauge", "life_gauge.png"}})
+    if (auto sprite = engine::Sprite::LoadPng((ui / file).string())) icons[name] = sprite;
+  for (const CharacterSO& entry : content.catalog.Characters) {
+    FigureTemplateSpec recipe = FigureSpec(entry, contentDir, settings);
+    recipe.panelIcons = icons;
+    resources->Register(entry.Prefab.path, &BuildFigureTemplate(scene, recipe));
+  }
 
   engine::SceneObject& backgroundObject = scene.CreateObject("Background");
   backgroundObject.localPosition = {0, settings.stageCamera.positionY, 5};

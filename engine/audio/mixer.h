@@ -46,6 +46,8 @@ class Mixer {
   // Main thread: from the next block on, every mixed block also goes to `tap` (nullptr: none).
   // Returns once the audio thread is no longer inside the previous tap, which may then go.
   void SetTap(MixTap* tap);
+  // Main thread: whether a tap receives the blocks (only one can).
+  [[nodiscard]] bool HasTap() const { return tap_.load(std::memory_order_acquire) != nullptr; }
 
  private:
   struct Voice {

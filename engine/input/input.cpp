@@ -91,6 +91,7 @@ void Input::Refresh() {
     }
   }
   queue_.swap(later);
+  RefreshKeys();
 
   const bool wasHeld = held_;
   pressedThisFrame_ = releasedThisFrame_ = false;

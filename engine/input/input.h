@@ -5,14 +5,19 @@
 // counts as the primary button, so the pointer queries answer for both.
 // Back-ends and scripted tests feed raw pointer events at any time between frames; each
 // touch changes phase at most once per frame, so a press and release inside one frame still
-// show as began, then ended in the next frame. Main thread.
+// show as began, then ended in the next frame. Keys work the same way: a key goes down or up at
+// most once per frame, so a press and release inside one frame are still seen as down, then up
+// in the next frame; the presses of a frame (the system's auto-repeats of a held key included)
+// are also kept in order for menus that move one step per press. Main thread.
 #pragma once
 
+#include <bitset>
 #include <deque>
 #include <functional>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/input/key_code.h"
 #include "engine/input/touch.h"
 
 namespace engine {
@@ -47,6 +52,26 @@ class Input final : public EngineService {
   // Mouse movement without a press.
   void MouseMove(Vec2 position);
 
+  // One press of a key this frame: a first press or the system's repeat of a held key.
+  struct KeyPress {
+    KeyCode key = KeyCode::None;
+    bool repeat = false;
+    bool shift = false;  // a shift key was held when it was pressed
+  };
+
+  // Keys of this frame: down in this frame, held, released in this frame.
+  [[nodiscard]] bool GetKeyDown(KeyCode key) const;
+  [[nodiscard]] bool GetKey(KeyCode key) const;
+  [[nodiscard]] bool GetKeyUp(KeyCode key) const;
+  [[nodiscard]] const std::vector<KeyPress>& KeyPresses() const { return keyPresses_; }
+  [[nodiscard]] bool AnyKeyPressed() const { return !keyPresses_.empty(); }
+
+  // Raw key events. `repeat`: the system repeats a key that is held down.
+  void KeyDown(KeyCode key, bool repeat = false);
+  void KeyUp(KeyCode key);
+  // Lets go of every held key (the window lost the keyboard): they end as released.
+  void ReleaseAllKeys();
+
   void OnFramePhase(FramePhase phase) override;
   // Applies the queued events as one frame's input; the engine calls it at the input phase.
   void Refresh();
@@ -65,6 +90,13 @@ class Input final : public EngineService {
   // Returns false when the event must wait for the next frame.
   bool Apply(const Raw& raw, std::vector<int>& changed);
 
+  struct RawKey {
+    KeyCode key;
+    bool down;
+    bool repeat;
+  };
+  void RefreshKeys();
+
   std::vector<std::function<void(Input&)>> sources_;
   std::deque<Raw> queue_;
   std::vector<Touch> touches_;
@@ -72,6 +104,13 @@ class Input final : public EngineService {
   bool held_ = false;
   bool pressedThisFrame_ = false;
   bool releasedThisFrame_ = false;
+
+  static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
+  std::deque<RawKey> keyQueue_;
+  std::bitset<kKeys> keysHeld_;
+  std::bitset<kKeys> keysDown_;
+  std::bitset<kKeys> keysUp_;
+  std::vector<KeyPress> keyPresses_;
 };
 
 }  // namespace engine

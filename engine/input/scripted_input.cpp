@@ -8,10 +8,11 @@
 namespace engine {
 
 struct ScriptedInput::Step {
-  enum Kind { Down, MoveTo, Up, CancelTouch } kind;
+  enum Kind { Down, MoveTo, Up, CancelTouch, PressKey, ReleaseKey } kind;
   int64_t frame;
   Vec2 position;
   int finger;
+  KeyCode key = KeyCode::None;
 };
 
 struct ScriptedInput::State {
@@ -42,6 +43,12 @@ ScriptedInput::ScriptedInput(Engine& engine) : engine_(engine), state_(std::make
           break;
         case Step::CancelTouch:
           in.PointerCancel(s.finger);
+          break;
+        case Step::PressKey:
+          in.KeyDown(s.key);
+          break;
+        case Step::ReleaseKey:
+          in.KeyUp(s.key);
           break;
       }
     }
@@ -84,6 +91,17 @@ ScriptedInput& ScriptedInput::Release(int64_t frame, Vec2 position, int finger) 
 ScriptedInput& ScriptedInput::Cancel(int64_t frame, int finger) {
   Insert(state_->steps, state_->next, Step{Step::CancelTouch, frame, {}, finger});
   return *this;
+}
+ScriptedInput& ScriptedInput::KeyDown(int64_t frame, KeyCode key) {
+  Insert(state_->steps, state_->next, Step{Step::PressKey, frame, {}, 0, key});
+  return *this;
+}
+ScriptedInput& ScriptedInput::KeyUp(int64_t frame, KeyCode key) {
+  Insert(state_->steps, state_->next, Step{Step::ReleaseKey, frame, {}, 0, key});
+  return *this;
+}
+ScriptedInput& ScriptedInput::KeyTap(int64_t frame, KeyCode key) {
+  return KeyDown(frame, key).KeyUp(frame + 1, key);
 }
 ScriptedInput& ScriptedInput::Tap(int64_t frame, Vec2 position, int finger) {
   return Press(frame, position, finger).Release(frame + 1, position, finger);

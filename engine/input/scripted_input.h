@@ -1,6 +1,7 @@
-// Scripted pointer input for headless runs: presses, moves, releases and cancels scheduled
-// at frame numbers of the engine's clock, fed to the input service as a device would.
-// Deterministic; main thread. Keep the script alive while the engine runs frames.
+// Scripted input for headless runs: pointer presses, moves, releases and cancels, and key
+// presses and releases, scheduled at frame numbers of the engine's clock, fed to the input service
+// as a device would. Deterministic; main thread. Keep the script alive while the engine runs
+// frames.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/key_code.h"
 
 namespace engine {
 
@@ -31,6 +33,11 @@ class ScriptedInput {
   ScriptedInput& Tap(int64_t frame, Vec2 position, int finger = 0);
   // Press at `frame`, `steps` evenly spaced moves in the following frames, then release.
   ScriptedInput& Drag(int64_t frame, Vec2 from, Vec2 to, int steps, int finger = 0);
+
+  // Keys: down at `frame`, up at `frame`, or down at `frame` and up in the next one.
+  ScriptedInput& KeyDown(int64_t frame, KeyCode key);
+  ScriptedInput& KeyUp(int64_t frame, KeyCode key);
+  ScriptedInput& KeyTap(int64_t frame, KeyCode key);
 
   // The frame number the next engine frame will have.
   [[nodiscard]] int64_t NextFrame() const;

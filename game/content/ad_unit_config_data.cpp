@@ -2,8 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <array>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "engine/platform/log.h"
@@ -11,66 +12,34 @@
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, int>, 33> kAdTypes = {{
-    {"INTER_FORCE", 0},
-    {"INTER_FORCE_2", 1},
-    {"INTER_FORCE_3", 2},
-    {"INTER_FORCE_NATIVE", 10},
-    {"INTER_FORCE_NATIVE_2", 11},
-    {"INTER_FORCE_NATIVE_3", 12},
-    {"INTER_OPEN", 20},
-    {"INTER_OPEN_2", 21},
-    {"INTER_OPEN_3", 22},
-    {"INTER_OPEN_NATIVE", 30},
-    {"INTER_OPEN_NATIVE_2", 31},
-    {"INTER_OPEN_NATIVE_3", 32},
-    {"REWARD_ITEM", 40},
-    {"REWARD_ITEM_2", 41},
-    {"REWARD_ITEM_3", 42},
-    {"REWARD_ITEM_NATIVE", 50},
-    {"REWARD_ITEM_NATIVE_2", 51},
-    {"REWARD_ITEM_NATIVE_3", 52},
-    {"OPEN_AD", 60},
-    {"OPEN_AD_2", 61},
-    {"OPEN_AD_NATIVE", 70},
-    {"OPEN_AD_NATIVE_2", 71},
-    {"BANNER", 80},
-    {"BANNER_2", 81},
-    {"BANNER_NATIVE", 90},
-    {"BANNER_NATIVE_2", 91},
-    {"OPEN_AD_FIRST", 100},
-    {"OPEN_AD_FIRST_NATIVE", 110},
-    {"OPEN_AD_FIRST_NATIVE_2", 111},
-    {"BANNER_COLLAPSE", 120},
-    {"BANNER_COLLAPSE_NATIVE", 130},
-    {"BANNER_COLLAPSE_NATIVE_2", 131},
-    {"BANNER_COLLAPSE_NATIVE_3", 132},
-}};
+using TVKit::Ads::Main::AD_TYPE;
+using TVKit::Ads::Main::AdUnitConfig;
 
-std::string ReadEnum(const FieldReader& record, std::string_view key, std::string fallback,
-                     std::initializer_list<std::string_view> allowed) {
+// An enumeration stored by its enumerator's name; `key` absent: `fallback`.
+template <typename Enum, typename Parse>
+Enum ReadEnum(const FieldReader& record, std::string_view key, Enum fallback, Parse parse) {
   const auto field = record.Optional(key);
   if (!field) return fallback;
-  std::string value = field->String();
-  for (std::string_view name : allowed) {
-    if (name == value) return value;
-  }
-  field->Fail(fmt::format("\"{}\" is not a known value", value));
+  const std::string value = field->String();
+  const std::optional<Enum> parsed = parse(value);
+  if (!parsed) field->Fail(fmt::format("\"{}\" is not a known value", value));
+  return *parsed;
 }
 
 }  // namespace
 
 std::optional<int> AdTypeValue(std::string_view name) {
-  for (const auto& [key, value] : kAdTypes) {
-    if (key == name) return value;
-  }
-  return std::nullopt;
+  const std::optional<AD_TYPE> type = TVKit::Ads::Main::ParseAdType(name);
+  if (!type) return std::nullopt;
+  return TVKit::Ads::Main::Value(*type);
 }
 
-const AdUnitConfigData* AdsConfigData::Find(std::string_view adTypeName) const {
-  const AdUnitConfigData* found = nullptr;
-  for (const AdUnitConfigData& config : AdUnitConfigs) {
-    if (config.ad_type_name == adTypeName) found = &config;  // the later record wins
+const AdUnitConfig* FindAdUnit(const AdsConfigData& data, std::string_view adTypeName) {
+  const std::optional<AD_TYPE> type = TVKit::Ads::Main::ParseAdType(adTypeName);
+  if (!type) return nullptr;
+  const AdUnitConfig* found = nullptr;
+  for (const AdUnitConfig& config : data.AdUnitConfigs) {
+    if (config.ad_type == *type) found = &config;  // the later record wins
   }
   return found;
 }
@@ -83,15 +52,15 @@ AdsConfigData AdsConfigLoader::Load(const std::filesystem::path& file) {
   const FieldReader list = root.Child("AdUnitConfigs");
   std::set<std::string, std::less<>> keys;
   for (const FieldReader& record : list.Elements()) {
-    AdUnitConfigData c;
+    AdUnitConfig c;
     const FieldReader type = record.Child("ad_type");
-    c.ad_type_name = type.String();
-    const auto value = AdTypeValue(c.ad_type_name);
-    if (!value) type.Fail(fmt::format("\"{}\" is not an ad unit key", c.ad_type_name));
-    if (!keys.insert(c.ad_type_name).second) {
+    const std::string typeName = type.String();
+    const auto value = TVKit::Ads::Main::ParseAdType(typeName);
+    if (!value) type.Fail(fmt::format("\"{}\" is not an ad unit key", typeName));
+    if (!keys.insert(typeName).second) {
       // The ads manager keeps the later record's unit; say so, since it is rarely meant.
       engine::Log::Warning("{}: {}: \"{}\" is configured again; the later record wins", type.File(),
-                           type.Path(), c.ad_type_name);
+                           type.Path(), typeName);
     }
     c.ad_type = *value;
     // Older assets store the Android id under "ad_id".
@@ -116,14 +85,14 @@ AdsConfigData AdsConfigLoader::Load(const std::filesystem::path& file) {
     c.time_close_native = record.IntOr("time_close_native", 3);
     const bool oldQuit = !record.Has("layout_quit_native") && record.Has("layoutQuitInterNative");
     c.layout_quit_native =
-        ReadEnum(record, oldQuit ? "layoutQuitInterNative" : "layout_quit_native", "DEFAULT",
-                 {"DEFAULT", "INTER_2", "INTER_3", "INTER_1"});
+        ReadEnum(record, oldQuit ? "layoutQuitInterNative" : "layout_quit_native",
+                 TVKit::Ads::Main::NATIVE_LAYOUT_QUIT_INTER::DEFAULT,
+                 TVKit::Ads::Main::ParseNativeLayoutQuitInter);
     const bool oldTemplate =
         !record.Has("layout_template_native") && record.Has("layoutTemplateNative");
-    c.layout_template_native =
-        ReadEnum(record, oldTemplate ? "layoutTemplateNative" : "layout_template_native", "DEFAULT",
-                 {"DEFAULT", "FULLSCREEN_MEDIA_2", "FULLSCREEN_FAN", "FULLSCREEN_BANNER",
-                  "FULLSCREEN_ORIGIN", "FULLSCREEN_ORIGIN_2"});
+    c.layout_template_native = ReadEnum(
+        record, oldTemplate ? "layoutTemplateNative" : "layout_template_native",
+        TVKit::Ads::Main::NATIVE_TEMPLATE_TYPE::DEFAULT, TVKit::Ads::Main::ParseNativeTemplateType);
     c.layout_support_media =
         record.BoolOr("layout_support_media", record.BoolOr("layoutSupportMedia", true));
     c.has_close = record.BoolOr("has_close", true);
@@ -131,11 +100,11 @@ AdsConfigData AdsConfigLoader::Load(const std::filesystem::path& file) {
     data.AdUnitConfigs.push_back(std::move(c));
   }
   for (std::string_view required : {"OPEN_AD_NATIVE", "BANNER_NATIVE"}) {
-    if (!data.Find(required)) {
+    if (!FindAdUnit(data, required)) {
       list.Fail(fmt::format("has no record for {}, which the game uses", required));
     }
   }
-  if (!data.Find("OPEN_AD_NATIVE")->preload_ad) {
+  if (!FindAdUnit(data, "OPEN_AD_NATIVE")->preload_ad) {
     list.Fail("the OPEN_AD_NATIVE record must be preloaded: every full-screen ad goes through it");
   }
   return data;

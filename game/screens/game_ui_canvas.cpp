@@ -16,6 +16,7 @@
 #include "game/screens/game_loading_ui_canvas.h"
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/screen_lookup.h"
+#include "game/services/game_ads.h"
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
 #include "game/session/manager.h"
@@ -52,6 +53,7 @@ void GameUICanvas::OnEnable() {
   subs_.Add(GameEvent::OnUITheme, UITheme(this, &GameUICanvas::OnUITheme));
   if (auto* manager = Existing<Manager>())
     manager->IngameScreenID = std::string(CanvasSystem::kGame);
+  if (GameAds::Instance) GameAds::Instance->OnEnterIngame();
   if (auto* spawn = Existing<GameSpawn>())
     spawn->reloadCharacterUIButton = [this](const std::string& name) {
       ReloadCharacterUIButton(name);
@@ -259,6 +261,7 @@ void GameUICanvas::BtnHome() {
       if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
       if (SoundSpawn* sounds = Existing<SoundSpawn>()) sounds->MuteAll();
       if (MusicManager* music = Existing<MusicManager>()) music->PlaySound(Music::Main, 1.0f);
+      if (GameAds::Instance) GameAds::Instance->OnIngameToHome();
     });
   };
   CanvasSystem* canvas = CanvasSystem::Get();

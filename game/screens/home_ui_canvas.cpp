@@ -10,6 +10,7 @@
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/screen_lookup.h"
 #include "game/services/firebase_manager.h"
+#include "game/services/game_ads.h"
 #include "game/session/game_manager.h"
 #include "game/session/manager.h"
 #include "game/stage/background_detection.h"
@@ -90,6 +91,7 @@ void HomeUICanvas::StartGame(GameStyle style, int numberOfCharacters, const std:
       if (!canvas) return;
       canvas->ChooseScreen(CanvasSystem::kGame);
       if (canvas->_gameUICanvas) canvas->_gameUICanvas->CreateGame();
+      if (GameAds::Instance) GameAds::Instance->OnModeSelected();
     });
   };
   CanvasSystem* canvas = CanvasSystem::Get();

@@ -1,5 +1,6 @@
 #include "game/screens/screens_builder.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "game/screens/bar_layout.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
+#include "game/screens/desktop_controls_builder.h"
 #include "game/screens/drag_ui.h"
 #include "game/screens/dw_animation.h"
 #include "game/screens/game_loading_ui_canvas.h"
@@ -167,8 +169,9 @@ void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
                               .Object();
   game.BtnAddTransform->SetActive(false);
 
-  // The battle bar: the fill grows from the left, the marker rides on it.
-  engine::RectTransform& score = kit.Node("Mode3Score", screen, {0, -90}, {800, 40}, {0.5f, 1});
+  // The battle bar: the fill grows from the left, the marker rides on it; it sits below the
+  // banner strip at the top.
+  engine::RectTransform& score = kit.Node("Mode3Score", screen, {0, -170}, {800, 40}, {0.5f, 1});
   kit.Fill(score.Object(), {0.9f, 0.2f, 0.25f, 1});
   engine::RectTransform& fill = kit.Stretch("Fill", &score.Object());
   engine::Image& fillImage = kit.Fill(fill.Object(), {0.2f, 0.5f, 1, 1});
@@ -209,6 +212,12 @@ void BuildHomeScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
     auto& pop = node.Object().AddComponent<DWAnimation>();
     pop.dWAnimtionTypes = {DWAnimation::DWAnimtionType::Scale};
     kit.Node("Position", &node.Object(), {60, -40}, {10, 10});
+    // The theme's name on a dark strip along the bottom of its picture.
+    engine::RectTransform& caption = kit.Node("Caption", &node.Object(), {0, -78}, {404, 56});
+    kit.Fill(caption.Object(), {0, 0, 0, 0.45f}).raycastTarget = false;
+    std::string title(GameStyleName(theme->style));
+    std::replace(title.begin(), title.end(), '_', ' ');
+    kit.Label(caption.Object(), title, 40);
     home._btnModes.push_back(&node.Object());
   }
   const Vec2 topRight{1, 1};
@@ -370,5 +379,7 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   SceneObject& localization = scene.CreateObject("LanguageLocalizationData");
   out.localization = &localization.AddComponent<LanguageLocalizationData>();
   out.localization->languageTranslate = recipe.translations;
+
+  DesktopControlsBuilder::Build(scene, canvasObject, out, recipe);
   return out;
 }

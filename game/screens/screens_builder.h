@@ -23,6 +23,9 @@ class LoadingCanvas;
 class TutorialSystem;
 class SettingUICanvas;
 class LanguageLocalizationData;
+class KeyboardPlay;
+class HelpOverlay;
+class MixRecording;
 
 struct ScreensSpec {
   const SceneSettings* settings = nullptr;
@@ -45,6 +48,9 @@ struct BuiltScreens {
   TutorialSystem* tutorial = nullptr;
   LanguageLocalizationData* localization = nullptr;
   const engine::SceneObject* itemTemplate = nullptr;
+  KeyboardPlay* keyboard = nullptr;   // keyboard-only play
+  HelpOverlay* help = nullptr;        // the keys, listed
+  MixRecording* recording = nullptr;  // the record button's recorder
 };
 
 class ScreensBuilder {

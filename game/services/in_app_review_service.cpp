@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "sdk/analytics/crashlytics.h"
 #include "sdk/review/review_types.h"
 
 namespace {
@@ -93,8 +94,10 @@ engine::Task InAppReviewService::ReviewTask(std::shared_ptr<Finish> finish) {
   finish->Run();
 }
 
-// The analytics stand-in has no crash-reporting service yet; until it has, the non-fatal
-// report is this warning line.
+// The line also shows on a console; the report is what reaches the developers. Without crash
+// reporting (no Firebase running) the line is all there is.
 void InAppReviewService::ReportNonFatal(const std::string& message) {
   engine::Log::Warning(message);
+  if (sdk::analytics::Crashlytics* crashlytics = sdk::analytics::Crashlytics::Current())
+    crashlytics->RecordException(std::runtime_error(message));
 }

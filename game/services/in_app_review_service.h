@@ -21,8 +21,8 @@ class InAppReviewService {
   // Runs the review flow on `runner` once per install, then calls `onFinished` on the main
   // thread: at once when the flow ran before, after the flow otherwise, whatever its outcome.
   // "rating_finish" is stored and saved before the flow runs. A flow that cannot be started is
-  // reported as a non-fatal exception ("[RatingService] request failed: ..."). A flow whose
-  // runner stops it half way still calls `onFinished`.
+  // reported to crash reporting as a non-fatal exception ("[RatingService] request failed: ...").
+  // A flow whose runner stops it half way still calls `onFinished`.
   static void RequestReview(engine::Component* runner, std::function<void()> onFinished);
 
  private:

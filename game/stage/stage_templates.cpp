@@ -177,15 +177,24 @@ engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTempl
   fill.fillMethod = engine::FillMethod::Radial360;
   handle.clipTimeImage = &fill;
 
-  UiButton(scene, panel, "BtnRemove", {-kButtonStep, 0});
+  const auto icon = [&recipe](const std::string& name) -> std::shared_ptr<engine::Sprite> {
+    const auto found = recipe.panelIcons.find(name);
+    return found == recipe.panelIcons.end() ? nullptr : found->second;
+  };
+  fill.sprite = icon("Gauge");
+  engine::SceneObject& remove = UiButton(scene, panel, "BtnRemove", {-kButtonStep, 0});
+  remove.GetComponent<engine::Image>()->sprite = icon("BtnRemove");
   engine::SceneObject& mute = UiButton(scene, panel, "BtnMute", {0, 0});
-  UiImage(scene, mute, "Muted");
-  UiImage(scene, mute, "Audible");
+  UiImage(scene, mute, "Muted").sprite = icon("Muted");
+  UiImage(scene, mute, "Audible").sprite = icon("Audible");
   handle.MuteParent = &mute;
   engine::SceneObject& headphone = UiButton(scene, panel, "BtnHeadphone", {kButtonStep, 0});
-  UiImage(scene, headphone, "SoloOff");
-  UiImage(scene, headphone, "SoloOn");
+  UiImage(scene, headphone, "SoloOff").sprite = icon("SoloOff");
+  UiImage(scene, headphone, "SoloOn").sprite = icon("SoloOn");
   handle.HeadphoneParent = &headphone;
+  // The buttons' own squares sit under their state icons; they show the usual state.
+  mute.GetComponent<engine::Image>()->sprite = icon("Audible");
+  headphone.GetComponent<engine::Image>()->sprite = icon("SoloOff");
   return root;
 }
 

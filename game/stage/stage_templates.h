@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/render/skeleton_data.h"
+#include "engine/render/sprite.h"
 
 // The look children a figure carries, one per theme it can be shown in.
 inline const std::vector<std::string>& FigureLookNames() {
@@ -31,6 +32,9 @@ struct FigureTemplateSpec {
   engine::Vec3 colliderSize{1.2f, 2.0f, 1.0f};
   // The animation each look plays from the start; a look without it plays its first one.
   std::string animation = "dance";
+  // Icons of the control panel, shared by every figure: "BtnRemove", "Muted" (the muted icon), "Audible",
+  // "SoloOff", "SoloOn", "Gauge". A missing one leaves its image a plain square.
+  std::map<std::string, std::shared_ptr<engine::Sprite>> panelIcons;
 };
 
 // Root named by the identifier with Character and a box collider; one child per look with a

@@ -1,92 +1,23 @@
 #include "sdk/adnetwork/ad_network_core.h"
 
 #include <algorithm>
-#include <cmath>
-
-#include "engine/core/engine.h"
-#include "engine/time/clock.h"
 
 namespace sdk::adnetwork {
-namespace {
-bool Later(const auto& a, const auto& b) {
-  return a.due != b.due ? a.due > b.due : a.order > b.order;
-}
-}  // namespace
-
 AdNetworkCore::AdNetworkCore(engine::Engine& engine, AdNetworkSettings s)
-    : settings(std::move(s)), engine_(engine), delivery_(settings.delivery), rng_(settings.seed) {
-  if (auto* fixed = dynamic_cast<engine::FixedStepSource*>(&engine_.GetClock().Source()))
-    frameSeconds_ = fixed->Step();
-  if (delivery_ == AdNetworkSettings::Delivery::Threaded)
-    StartWorkers(std::max(1, settings.workerThreads));
-}
+    : settings(std::move(s)),
+      delivery_(engine, settings.delivery, settings.workerThreads),
+      rng_(settings.seed) {}
 
 AdNetworkCore::~AdNetworkCore() {
   Shutdown();
 }
 
-void AdNetworkCore::StartWorkers(int count) {
-  for (int i = 0; i < count; ++i) workers_.emplace_back([this] { WorkerLoop(); });
-}
-
 void AdNetworkCore::Schedule(double delaySeconds, std::function<void()> job) {
-  if (delaySeconds < 0) delaySeconds = 0;
-  if (delivery_ == AdNetworkSettings::Delivery::Deterministic) {
-    {
-      std::lock_guard lock(jobsMutex_);
-      if (stopping_) return;
-    }
-    const auto frames =
-        std::max<int64_t>(1, static_cast<int64_t>(std::ceil(delaySeconds / frameSeconds_ - 1e-9)));
-    engine_.Dispatcher().PostAtFrame(engine_.GetClock().FrameCount() + frames, std::move(job));
-    return;
-  }
-  const auto due = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                       std::chrono::duration<double>(delaySeconds));
-  {
-    std::lock_guard lock(jobsMutex_);
-    if (stopping_) return;
-    jobs_.push_back({due, jobOrder_++, std::move(job)});
-    std::push_heap(jobs_.begin(), jobs_.end(), [](auto& a, auto& b) { return Later(a, b); });
-  }
-  jobsChanged_.notify_one();
-}
-
-void AdNetworkCore::WorkerLoop() {
-  std::unique_lock lock(jobsMutex_);
-  for (;;) {
-    if (stopping_) return;
-    if (jobs_.empty()) {
-      jobsChanged_.wait(lock);
-      continue;
-    }
-    const auto due = jobs_.front().due;
-    if (std::chrono::steady_clock::now() < due) {
-      jobsChanged_.wait_until(lock, due);
-      continue;
-    }
-    std::pop_heap(jobs_.begin(), jobs_.end(), [](auto& a, auto& b) { return Later(a, b); });
-    std::function<void()> job = std::move(jobs_.back().job);
-    jobs_.pop_back();
-    lock.unlock();
-    job();
-    job = nullptr;  // release what the job holds before taking the lock again
-    lock.lock();
-  }
+  delivery_.Schedule(delaySeconds, std::move(job));
 }
 
 void AdNetworkCore::Shutdown() {
-  std::vector<Timed> dropped;
-  {
-    std::lock_guard lock(jobsMutex_);
-    stopping_ = true;
-    dropped.swap(jobs_);
-  }
-  jobsChanged_.notify_all();
-  for (auto& w : workers_)
-    if (w.joinable()) w.join();
-  workers_.clear();
+  delivery_.Shutdown();
 }
 
 bool AdNetworkCore::RollFill() {

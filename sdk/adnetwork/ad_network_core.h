@@ -5,21 +5,16 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sdk/adnetwork/ad_network_settings.h"
-
-namespace engine {
-class Engine;
-}
+#include "sdk/common/sdk_delivery.h"
 
 namespace sdk::adnetwork {
 
@@ -81,26 +76,9 @@ class AdNetworkCore {
   std::atomic<int> shows{0};
 
  private:
-  struct Timed {
-    std::chrono::steady_clock::time_point due;
-    uint64_t order;
-    std::function<void()> job;
-  };
-  void WorkerLoop();
-  void StartWorkers(int count);
-
-  engine::Engine& engine_;
-  const AdNetworkSettings::Delivery delivery_;
-  double frameSeconds_ = 1.0 / 60.0;
+  SdkDelivery delivery_;
   std::mt19937 rng_;
   uint64_t responseCounter_ = 0;
-
-  std::mutex jobsMutex_;
-  std::condition_variable jobsChanged_;
-  std::vector<Timed> jobs_;  // a heap ordered by due time, then order
-  uint64_t jobOrder_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
 
   struct OverlayEntry {
     AdOverlay overlay;

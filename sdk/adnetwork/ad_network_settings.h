@@ -9,16 +9,12 @@
 #include <string>
 
 #include "sdk/adnetwork/ad_network_types.h"
+#include "sdk/common/sdk_delivery.h"
 
 namespace sdk::adnetwork {
 
 struct AdNetworkSettings {
-  enum class Delivery {
-    // Callbacks on the SDK's own worker threads, after real (wall-clock) delays.
-    Threaded,
-    // Callbacks through the engine's main-thread queue at scheduled frames; reproducible.
-    Deterministic,
-  };
+  using Delivery = sdk::Delivery;
   Delivery delivery = Delivery::Deterministic;
   int workerThreads = 2;
   uint32_t seed = 1;  // for the fill draw

@@ -33,7 +33,9 @@ Firebase::Firebase(engine::Engine& engine, FirebaseSettings settings, std::files
     : engine_(engine),
       settings_(std::move(settings)),
       dataDir_(std::move(dataDir)),
-      delivery_(engine, settings_.delivery) {}
+      delivery_(engine, settings_.delivery),
+      crashlytics_(engine, delivery_, settings_,
+                   [this] { return DataPath(Crashlytics::kReportsFile); }) {}
 
 Firebase::~Firebase() {
   delivery_.Shutdown();
@@ -67,11 +69,15 @@ void Firebase::SetAnalyticsCollectionEnabled(bool enabled) {
   collection_ = enabled;
 }
 
-std::filesystem::path Firebase::EventsPath() const {
-  if (!dataDir_.empty()) return dataDir_ / kEventsFile;
+std::filesystem::path Firebase::DataPath(const char* file) const {
+  if (!dataDir_.empty()) return dataDir_ / file;
   if (const auto* paths = engine_.GetService<engine::Paths>())
-    return paths->PersistentDataPath() / kEventsFile;
+    return paths->PersistentDataPath() / file;
   return {};
+}
+
+std::filesystem::path Firebase::EventsPath() const {
+  return DataPath(kEventsFile);
 }
 
 void Firebase::LogEvent(const std::string& name) {

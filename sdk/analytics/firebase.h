@@ -1,9 +1,10 @@
 // The Firebase stand-in as an engine service: the default app and its dependency check,
-// analytics collection and events, and the remote configuration (fetch with a cache
-// expiration, last fetch status, activate). Events go to the JSON-lines file
-// "analytics_events.jsonl" in the data dir. Calls are made on the main thread; the
-// asynchronous ones complete on SDK worker threads (threaded delivery) or through the
-// main-thread queue (deterministic), and their continuations run on the main thread.
+// analytics collection and events, the remote configuration (fetch with a cache expiration,
+// last fetch status, activate) and crash reporting (Crashlytics). Events go to the JSON-lines
+// file "analytics_events.jsonl" in the data dir, non-fatal reports to "crashlytics.jsonl". Calls
+// are made on the main thread; the asynchronous ones complete on SDK worker threads (threaded
+// delivery) or through the main-thread queue (deterministic), and their continuations run on the
+// main thread.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -17,8 +18,9 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "sdk/analytics/crashlytics.h"
 #include "sdk/analytics/sdk_task.h"
-#include "sdk/consent/sdk_delivery.h"
+#include "sdk/common/sdk_delivery.h"
 
 namespace sdk::analytics {
 
@@ -51,6 +53,10 @@ struct FirebaseSettings {
   bool neverAnswerFetch = false;
   // What the server holds for the remote configuration.
   std::map<std::string, std::string> remoteValues;
+  // Crash reporting: how long storing a non-fatal report takes, and why the SDK refuses it
+  // (empty: it does not).
+  double crashReportLatencySeconds = 0.1;
+  std::string crashReportError;
 };
 
 class Firebase final : public engine::EngineService {
@@ -81,6 +87,9 @@ class Firebase final : public engine::EngineService {
   [[nodiscard]] SdkTask<bool> ActivateAsync();
   [[nodiscard]] std::map<std::string, std::string> ActivatedValues() const;
 
+  // Crash reporting; lives as long as this service.
+  [[nodiscard]] Crashlytics& GetCrashlytics() { return crashlytics_; }
+
   // What the stand-in was asked, for tests.
   [[nodiscard]] const std::vector<std::string>& LoggedEvents() const { return events_; }
   [[nodiscard]] bool AnalyticsCollectionEnabled() const { return collection_; }
@@ -93,10 +102,13 @@ class Firebase final : public engine::EngineService {
   void OnShutdown() override;
 
  private:
+  [[nodiscard]] std::filesystem::path DataPath(const char* file) const;
+
   engine::Engine& engine_;
   FirebaseSettings settings_;
   std::filesystem::path dataDir_;
   SdkDelivery delivery_;
+  Crashlytics crashlytics_;
   std::optional<FirebaseApp> app_;
   bool collection_ = true;
   std::vector<std::string> events_;

@@ -16,7 +16,7 @@
 
 #include "engine/core/engine.h"
 #include "sdk/attribution/apps_flyer_types.h"
-#include "sdk/consent/sdk_delivery.h"
+#include "sdk/common/sdk_delivery.h"
 
 namespace sdk::attribution {
 

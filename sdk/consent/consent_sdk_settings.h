@@ -7,7 +7,7 @@
 #include <string>
 
 #include "sdk/consent/consent_types.h"
-#include "sdk/consent/sdk_delivery.h"
+#include "sdk/common/sdk_delivery.h"
 
 namespace sdk::consent {
 

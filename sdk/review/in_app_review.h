@@ -1,7 +1,7 @@
 // The store's in-app review service stand-in as an engine service: what review managers
-// created by the game talk to, the desktop "rate us" dialog a launched flow shows (a drawing
-// hook: the renderer draws Dialog() and forwards the player's click to PressDialogButton),
-// and counters for tests. Added to the engine before the game asks for a review; joins its
+// created by the game talk to, the desktop "rate us" dialog a launched flow shows (drawn by
+// ReviewDialogView, which forwards the player's tap to PressDialogButton), and counters for
+// tests. Added to the engine before the game asks for a review; joins its
 // worker threads at engine shutdown. Operations on the main thread; Dialog, PressDialogButton
 // and the counters are thread-safe. Callbacks arrive on SDK worker threads (threaded
 // delivery) or through the main-thread queue (deterministic).

@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "sdk/consent/sdk_delivery.h"
+#include "sdk/common/sdk_delivery.h"
 #include "sdk/review/review_settings.h"
 #include "sdk/review/review_types.h"
 

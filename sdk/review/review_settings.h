@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "sdk/consent/sdk_delivery.h"
+#include "sdk/common/sdk_delivery.h"
 #include "sdk/review/review_types.h"
 
 namespace sdk::review {

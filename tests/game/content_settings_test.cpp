@@ -77,16 +77,19 @@ TEST(ShippedContent, LoadsWithTheSceneValues) {
   }
   EXPECT_EQ(c.translations.Languages.size(), 6u);
 
-  const AdUnitConfigData* open = c.ads.Find("OPEN_AD_NATIVE");
+  const TVKit::Ads::Main::AdUnitConfig* open = FindAdUnit(c.ads, "OPEN_AD_NATIVE");
   ASSERT_NE(open, nullptr);
-  EXPECT_EQ(open->ad_type, 70);
+  EXPECT_EQ(TVKit::Ads::Main::Value(open->ad_type), 70);
   EXPECT_TRUE(open->preload_ad);
-  ASSERT_NE(c.ads.Find("BANNER_NATIVE"), nullptr);
-  EXPECT_EQ(c.ads.Find("BANNER_NATIVE")->ad_type, 90);
+  ASSERT_NE(FindAdUnit(c.ads, "BANNER_NATIVE"), nullptr);
+  EXPECT_EQ(TVKit::Ads::Main::Value(FindAdUnit(c.ads, "BANNER_NATIVE")->ad_type), 90);
   for (const char* key : {"INTER_FORCE", "INTER_OPEN", "REWARD_ITEM", "OPEN_AD", "BANNER",
                           "BANNER_COLLAPSE_NATIVE", "INTER_FORCE_NATIVE"}) {
-    EXPECT_NE(c.ads.Find(key), nullptr) << key;
+    EXPECT_NE(FindAdUnit(c.ads, key), nullptr) << key;
   }
+  EXPECT_EQ(FindAdUnit(c.ads, "INTER_NEVER"), nullptr);
+  EXPECT_EQ(AdTypeValue("BANNER_NATIVE"), 90);
+  EXPECT_EQ(AdTypeValue("INTER_NEVER"), std::nullopt);
 
   ASSERT_EQ(c.backgrounds.backgroundDatas.size(), 9u);
   const auto* battle = c.backgrounds.Find(GameStyle::Battle);
@@ -184,6 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                 [](json& a) { a["AdUnitConfigs"][0]["preload_ad"] = false; },
                 "content/ads.json: AdUnitConfigs: the OPEN_AD_NATIVE record must be preloaded: "
                 "every full-screen ad goes through it"},
+        BadFile{
+            "UnknownTemplate", "ads.json",
+            [](json& a) { a["AdUnitConfigs"][2]["layout_template_native"] = "FULLSCREEN_NEVER"; },
+            "content/ads.json: AdUnitConfigs[2].layout_template_native: \"FULLSCREEN_NEVER\" is "
+            "not a known value"},
         BadFile{"UnknownUnitKey", "ads.json",
                 [](json& a) { a["AdUnitConfigs"][3]["ad_type"] = "INTER_NEVER"; },
                 "content/ads.json: AdUnitConfigs[3].ad_type: \"INTER_NEVER\" is not an ad unit "
@@ -211,7 +219,7 @@ TEST(AdsConfig, LaterRecordForAKeyWinsWithAWarning) {
     again["ad_id_android"] = "second";
     a["AdUnitConfigs"].push_back(again);
   });
-  EXPECT_EQ(c.ads.Find("INTER_FORCE")->ad_id_android, "second");
+  EXPECT_EQ(FindAdUnit(c.ads, "INTER_FORCE")->ad_id_android, "second");
   EXPECT_TRUE(
       capture.Contains("content/ads.json: AdUnitConfigs[12].ad_type: \"INTER_FORCE\" is "
                        "configured again; the later record wins"));
@@ -225,9 +233,10 @@ TEST(AdsConfig, ReadsTheOlderFieldNames) {
     r["layoutQuitInterNative"] = "INTER_3";
     r["layoutSupportMedia"] = false;
   });
-  const AdUnitConfigData* r = c.ads.Find("INTER_FORCE");
+  const TVKit::Ads::Main::AdUnitConfig* r = FindAdUnit(c.ads, "INTER_FORCE");
+  ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->ad_id_android, "legacy-id");
-  EXPECT_EQ(r->layout_quit_native, "INTER_3");
+  EXPECT_EQ(r->layout_quit_native, TVKit::Ads::Main::NATIVE_LAYOUT_QUIT_INTER::INTER_3);
   EXPECT_FALSE(r->layout_support_media);
   EXPECT_TRUE(r->reload_on_fail);  // defaults hold for absent fields
   EXPECT_EQ(r->time_close_native, 3);
@@ -246,15 +255,9 @@ TEST(AdsConfig, TheAdKitReadsTheShippedFileAlike) {
   const AdsConfigData ours = AdsConfigLoader::Load(path);
   ASSERT_EQ(asset->AdUnitConfigs.size(), ours.AdUnitConfigs.size());
   EXPECT_EQ(asset->use_test_ad, ours.use_test_ad);
-  for (std::size_t i = 0; i < ours.AdUnitConfigs.size(); ++i) {
-    const auto& theirs = asset->AdUnitConfigs[i];
-    const auto& mine = ours.AdUnitConfigs[i];
-    EXPECT_EQ(static_cast<int>(theirs.ad_type), mine.ad_type) << mine.ad_type_name;
-    EXPECT_EQ(theirs.ad_id_android, mine.ad_id_android) << mine.ad_type_name;
-    EXPECT_EQ(theirs.preload_ad, mine.preload_ad) << mine.ad_type_name;
-    EXPECT_EQ(theirs.is_multi_ad, mine.is_multi_ad) << mine.ad_type_name;
-    EXPECT_EQ(theirs.use_only_portrait, mine.use_only_portrait) << mine.ad_type_name;
-  }
+  // Field for field, the enumerations included.
+  for (std::size_t i = 0; i < ours.AdUnitConfigs.size(); ++i)
+    EXPECT_EQ(asset->AdUnitConfigs[i].ToJson(), ours.AdUnitConfigs[i].ToJson()) << i;
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+
+#include "sdk/analytics/firebase.h"
 #include "sdk/review/in_app_review.h"
 
 namespace {
@@ -145,6 +148,51 @@ TEST(ReviewService, AFlowThatCannotStartIsReportedAndNotTriedAgain) {
   EXPECT_EQ(rig.finished, 2);
   EXPECT_EQ(rig.store->ManagersCreated(), 0);
   EXPECT_EQ(log.Count("[RatingService] request failed: review library missing"), 1);
+}
+
+TEST(ReviewService, AFlowThatCannotStartBecomesOneNonFatalReport) {
+  ReviewSettings s;
+  s.managerCreationFails = true;
+  s.managerCreationError = "review library missing";
+  ReviewRig rig(s);
+  auto& e = rig.runner.GetEngine();
+  auto& firebase =
+      e.AddService<sdk::analytics::Firebase>(e, sdk::analytics::FirebaseSettings{}, rig.dir);
+  rig.Request();
+  rig.Request();  // answered at once: the mark is stored, so nothing is reported again
+  rig.runner.RunSeconds(1);
+  EXPECT_EQ(rig.finished, 2);
+  const auto reports = firebase.GetCrashlytics().Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, "[RatingService] request failed: review library missing");
+  std::ifstream in(rig.dir / sdk::analytics::Crashlytics::kReportsFile);
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["type"], "non_fatal");
+  EXPECT_EQ(lines[0]["message"], "[RatingService] request failed: review library missing");
+}
+
+TEST(ReviewService, AReportThatCannotBeWrittenIsAWarningAndTheFlowStillEnds) {
+  ReviewSettings s;
+  s.managerCreationFails = true;
+  s.managerCreationError = "review library missing";
+  ReviewRig rig(s);
+  auto& e = rig.runner.GetEngine();
+  const fs::path missing = rig.dir / "no-such-dir";
+  auto& firebase =
+      e.AddService<sdk::analytics::Firebase>(e, sdk::analytics::FirebaseSettings{}, missing);
+  engine::LogCapture log;
+  rig.Request();
+  EXPECT_EQ(rig.finished, 1);
+  rig.runner.RunSeconds(1);
+  EXPECT_EQ(firebase.GetCrashlytics().ReportsFailed(), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "[Crashlytics] " +
+                                                     (missing / "crashlytics.jsonl").string() +
+                                                     ": the non-fatal report was not written"),
+            1);
+  EXPECT_TRUE(InAppReviewService::IsReviewed());
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST(ReviewService, AnInactiveRunnerCannotStartTheFlow) {

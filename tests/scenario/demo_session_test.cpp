@@ -1,4 +1,5 @@
-// The scripted demo `make run` plays headless: the real stage over the generated content.
+// The scripted demo `make run` plays headless: the whole game over the generated content,
+// played through the screens by the scripted player.
 #include "app/demo_session.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +44,13 @@ TEST(DemoSession, WritesAMinuteOfTheMixAndAPictureOfEachStage) {
   EXPECT_EQ(info.channels, 2);
   EXPECT_GE(info.frames, 60 * 48000);
 
-  for (const char* name : {"stage-normal.png", "stage-horror.png", "stage-battle.png"}) {
+  // The launch screens are plain (a bar, a test ad); the game's screens are full of art.
+  for (const char* name : {"launch-loading.png", "launch-ad.png", "home.png", "stage-normal.png",
+                           "stage-horror.png", "stage-battle.png", "battle-complete.png"}) {
     auto picture = engine::Texture::LoadPng((out / name).string());
     ASSERT_NE(picture, nullptr) << name;
     EXPECT_EQ(picture->Width(), 1920) << name;
+    if (std::string(name).starts_with("launch")) continue;
     EXPECT_GT(DistinctColours(*picture), 8u) << name << " is blank";
   }
 }

@@ -19,7 +19,10 @@
 #include "game/content/game_content.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/game_ui_canvas.h"
+#include "game/screens/help_overlay.h"
 #include "game/screens/home_ui_canvas.h"
+#include "game/screens/keyboard_play.h"
+#include "game/screens/mix_recording.h"
 #include "game/screens/screens_builder.h"
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
@@ -132,6 +135,40 @@ TEST(ScreensScreenshots, HomeTwoFullStagesAndABattle) {
   rig.runner.RunSeconds(1.5);
   rig.Shot("battle.png");
   EXPECT_NE(rig.ui.game->Mode3ScoreImage->fillAmount, 0.5f);
+}
+
+// Keyboard-only play: the highlight on the bar, a selected figure, a recording under way; then
+// the help overlay over the stage.
+TEST(ScreensScreenshots, KeyboardPlayAndTheHelpOverlay) {
+  ShotRig rig;
+  auto key = [&rig](engine::KeyCode code) {
+    rig.input->KeyDown(code);
+    rig.runner.Frames(1);
+    rig.input->KeyUp(code);
+    rig.runner.Frames(1);
+  };
+  rig.runner.RunSeconds(1.5);
+  rig.Pick("SingleNormalBeat - 1");
+  // Along the bar, placing every character that is free to play, until four stand.
+  for (int i = 0; i < 30 && rig.stage.spawn->CreateObjects.size() < 4; ++i) {
+    key(engine::KeyCode::RightArrow);
+    key(engine::KeyCode::Return);
+    rig.runner.RunSeconds(0.4);
+  }
+  EXPECT_EQ(rig.stage.spawn->CreateObjects.size(), 4u);
+  rig.ui.recording->folder = rig.out / "recordings";
+  rig.runner.RunSeconds(5.5);  // the figures' panels have hidden again
+  key(engine::KeyCode::R);
+  key(engine::KeyCode::Alpha2);
+  key(engine::KeyCode::RightArrow);
+  rig.runner.RunSeconds(2.2);
+  ASSERT_NE(rig.ui.keyboard->SelectedFigure(), nullptr);
+  EXPECT_TRUE(rig.ui.recording->Recording());
+  rig.Shot("keyboard-play.png");
+  key(engine::KeyCode::H);
+  ASSERT_TRUE(rig.ui.help->IsShown());
+  rig.Shot("help-overlay.png");
+  key(engine::KeyCode::R);
 }
 
 }  // namespace

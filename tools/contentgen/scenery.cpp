@@ -336,6 +336,22 @@ void WriteButton(const std::string& glyph, Rgb colour, const std::filesystem::pa
     cairo_line_to(cr, 70, 110);
     cairo_line_to(cr, 118, 52);
     cairo_stroke(cr);
+  } else if (glyph == "record") {
+    cairo_arc(cr, c, c, 34, 0, 2 * std::numbers::pi);
+    SetColor(cr, {0.9, 0.22, 0.27});
+    cairo_fill_preserve(cr);
+    SetColor(cr, {1, 1, 1});
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+  } else if (glyph == "stop") {
+    RoundedRect(cr, 52, 52, 56, 56, 8);
+    cairo_fill(cr);
+  } else if (glyph == "question") {
+    cairo_arc(cr, c, 62, 22, std::numbers::pi, 2.3 * std::numbers::pi);
+    cairo_line_to(cr, c, 96);
+    cairo_stroke(cr);
+    cairo_arc(cr, c, 118, 8, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
   } else {
     throw std::runtime_error("unknown glyph \"" + glyph + "\"");
   }

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/input/window_control.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/render_service.h"
@@ -15,19 +16,6 @@
 
 namespace engine {
 namespace {
-
-// Pumps the window's events at the input phase, before the input service reads them.
-class SdlEventPump final : public EngineService {
- public:
-  SdlEventPump(Engine& engine, SdlWindow& window) : engine_(engine), window_(window) {}
-  void OnFramePhase(FramePhase phase) override {
-    if (phase == FramePhase::Input) window_.PumpEvents(engine_);
-  }
-
- private:
-  Engine& engine_;
-  SdlWindow& window_;
-};
 
 constexpr const char* kWidthKey = "window.width";
 constexpr const char* kHeightKey = "window.height";
@@ -41,6 +29,67 @@ SdlWindow::Options Remembered(SdlWindow::Options options, const Preferences& pre
   return options;
 }
 
+KeyCode FromSdl(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (sym - SDLK_KP_1));
+  switch (sym) {
+    case SDLK_KP_0:
+      return KeyCode::Keypad0;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+      return KeyCode::Return;
+    case SDLK_KP_ENTER:
+      return KeyCode::KeypadEnter;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back button
+      return KeyCode::Escape;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
+    case SDLK_PAGEUP:
+      return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::PageDown;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_LALT:
+      return KeyCode::LeftAlt;
+    case SDLK_RALT:
+      return KeyCode::RightAlt;
+    default:
+      return KeyCode::None;
+  }
+}
+
 }  // namespace
 
 struct SdlWindow::Impl {
@@ -48,6 +97,10 @@ struct SdlWindow::Impl {
   SDL_Renderer* renderer = nullptr;
   bool mouseHeld = false;
   Preferences* prefs = nullptr;  // where size and fullscreen are remembered; may be null
+  // What the application was last told, so each change is announced once: un-maximising a
+  // window is not a resume, and a second focus event for a focused window is not news.
+  bool paused = false;
+  bool focused = true;
 };
 
 SdlWindow::SdlWindow() : impl_(std::make_unique<Impl>()) {}
@@ -86,7 +139,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     return nullptr;
   }
   // The design screen, scaled to the window and letterboxed; pointer events arrive in it.
+  // On a high-DPI screen the renderer draws at the drawable's full pixel size (larger than the
+  // window's size in screen coordinates), so the design screen is scaled once, to real pixels.
   SDL_RenderSetLogicalSize(w->impl_->renderer, Screen::kDesignWidth, Screen::kDesignHeight);
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(w->impl_->renderer, &pw, &ph);
+  Log::Info("[SdlWindow] {}x{} window, {}x{} pixels", w->WindowWidth(), w->WindowHeight(), pw, ph);
   return w;
 }
 
@@ -97,8 +155,14 @@ RenderService* SdlWindow::Install(Engine& engine, const Options& requested) {
   if (!window) return nullptr;
   window->impl_->prefs = prefs;
   SdlWindow& ref = *window;
-  engine.AddService<SdlEventPump>(engine, ref);
+  WindowControl::Of(engine).Attach(
+      {[&ref] { return ref.Fullscreen(); }, [&ref](bool on) { ref.SetFullscreen(on); }});
   RenderService& service = RenderService::Install(engine, std::move(window));
+  // The window's events are pumped at the start of the input service's refresh, so they are
+  // this frame's input whichever service was added first.
+  Input* input = engine.GetService<Input>();
+  if (!input) input = &engine.AddService<Input>();
+  input->AddSource([&engine, &ref](Input&) { ref.PumpEvents(engine); });
   engine.GetClock().vSyncCount = options.vsync ? 1 : 0;
   return &service;
 }
@@ -140,6 +204,28 @@ void SdlWindow::SetFullscreen(bool fullscreen) {
 
 bool SdlWindow::Fullscreen() const {
   return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+float SdlWindow::PixelDensity() const {
+  int pw = 0, ww = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &pw, nullptr);
+  SDL_GetWindowSize(impl_->window, &ww, nullptr);
+  return ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+}
+
+void SdlWindow::NotifyPause(Engine& engine, bool paused) {
+  if (paused == impl_->paused) return;
+  impl_->paused = paused;
+  engine.RequestPause(paused);
+}
+
+void SdlWindow::NotifyFocus(Engine& engine, bool focused) {
+  if (focused == impl_->focused) return;
+  impl_->focused = focused;
+  engine.RequestFocus(focused);
+  // Keys held when the keyboard went elsewhere would otherwise stay down for ever.
+  if (!focused)
+    if (Input* input = engine.GetService<Input>()) input->ReleaseAllKeys();
 }
 
 int SdlWindow::WindowWidth() const {
@@ -191,10 +277,27 @@ void SdlWindow::PumpEvents(Engine& engine) {
         engine.Quit();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.RequestFocus(true);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.RequestFocus(false);
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.RequestPause(true);
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.RequestPause(false);
+        // Like a phone app: out of sight (minimised or hidden) is paused, back in sight resumes;
+        // the keyboard going to another window is a loss of focus.
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            NotifyFocus(engine, true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            NotifyFocus(engine, false);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            NotifyPause(engine, true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN:
+            NotifyPause(engine, false);
+            break;
+          default:
+            break;
+        }
         // The windowed size is what comes back next time; fullscreen and maximised sizes are
         // the screen's, not the player's choice.
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && impl_->prefs &&
@@ -205,11 +308,21 @@ void SdlWindow::PumpEvents(Engine& engine) {
         }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
-        engine.RequestPause(true);
+        NotifyPause(engine, true);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
-        engine.RequestPause(false);
+        NotifyPause(engine, false);
         break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const KeyCode key = FromSdl(e.key.keysym.sym);
+        if (!input || key == KeyCode::None) break;
+        if (e.type == SDL_KEYDOWN)
+          input->KeyDown(key, e.key.repeat != 0);
+        else
+          input->KeyUp(key);
+        break;
+      }
       // Mouse coordinates are already in the logical (design) screen. Mouse events that SDL
       // makes up from touches are skipped: the touches themselves arrive below.
       case SDL_MOUSEBUTTONDOWN:

@@ -1,7 +1,9 @@
 // The desktop window back-end: a resizable, high-DPI aware SDL window whose renderer shows
-// the 1920x1080 landscape design screen scaled to fit and letterboxed; mouse and touch
-// events become pointer events of the input service, window focus and minimising become the
-// application's focus and pause notifications, closing the window quits. Main thread.
+// the 1920x1080 landscape design screen scaled to fit and letterboxed, drawn at the drawable's
+// full pixel size on high-DPI screens; mouse and touch events become pointer events and keys
+// key events of the input service, window focus and minimising become the application's focus
+// and pause notifications (each change once), the engine's WindowControl service reaches its
+// fullscreen switch, closing the window quits. Main thread.
 #pragma once
 
 #include <memory>
@@ -58,11 +60,16 @@ class SdlWindow final : public RenderTarget {
   [[nodiscard]] int WindowWidth() const;
   [[nodiscard]] int WindowHeight() const;
 
+  // Drawable pixels per screen coordinate (2 on a doubled high-DPI screen, else 1).
+  [[nodiscard]] float PixelDensity() const;
+
   // Takes every waiting window event and hands it to `engine`'s services.
   void PumpEvents(Engine& engine);
 
  private:
   SdlWindow();
+  void NotifyPause(Engine& engine, bool paused);
+  void NotifyFocus(Engine& engine, bool focused);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,7 @@
 // proxies whose native invocation handler finds its C++ handler by id.
 #include "sdk/java/jni/jni_java_bridge.h"
 
+#include <dlfcn.h>
 #include <jni.h>
 
 #include <cstdlib>
@@ -435,6 +436,22 @@ std::string ClassPath() {
   return LOOPSTAGE_JAVA_CLASSPATH_BUILT;
 }
 
+// The JVM is loaded when the bridge first needs it, so the game links no Java library and
+// runs where no JRE is installed. LOOPSTAGE_JVM_LIBRARY names another libjvm.
+using CreateJavaVmFn = jint (*)(JavaVM**, void**, void*);
+CreateJavaVmFn LoadCreateJavaVm() {
+  const char* path = std::getenv("LOOPSTAGE_JVM_LIBRARY");
+  if (!path || !*path) path = LOOPSTAGE_JVM_LIBRARY_BUILT;
+  void* library = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
+  if (!library) library = dlopen("libjvm.so", RTLD_NOW | RTLD_GLOBAL);
+  if (!library) {
+    engine::Log::Warning("[JavaBridge] No JVM library at {}: {}", path, dlerror());
+    return nullptr;
+  }
+  // The library stays loaded for the process: the JVM cannot be unloaded.
+  return reinterpret_cast<CreateJavaVmFn>(dlsym(library, "JNI_CreateJavaVM"));
+}
+
 // Starts the JVM of this process (once); false with a warning when it cannot.
 bool EnsureVm() {
   std::lock_guard lock(g_vmMutex);
@@ -455,7 +472,9 @@ bool EnsureVm() {
   JavaVMInitArgs args{kJniVersion, static_cast<jint>(options.size()), options.data(), JNI_FALSE};
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
-  if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+  const CreateJavaVmFn create = LoadCreateJavaVm();
+  if (!create) return false;
+  if (create(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
     engine::Log::Warning("[JavaBridge] The JVM did not start");
     return false;
   }

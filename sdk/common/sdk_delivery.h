@@ -1,7 +1,8 @@
 // Where and when a vendor SDK stand-in delivers its callbacks: on its own worker threads after
 // real (wall-clock) delays, as the real SDKs may, or through the engine's main-thread queue at
-// scheduled frames, so scenario tests are reproducible. Shared by the consent, attribution and
-// analytics stand-ins; owned by the stand-in's service, which shuts it down with the engine.
+// scheduled frames, so scenario tests are reproducible. Shared by every SDK stand-in (ad network,
+// consent, attribution, analytics, review); owned by the stand-in's service, which shuts it
+// down with the engine.
 // Schedule is thread-safe in threaded delivery and main-thread only in deterministic delivery.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "sdk/consent/sdk_delivery.h"
+#include "sdk/common/sdk_delivery.h"
 
 #include <algorithm>
 #include <cmath>

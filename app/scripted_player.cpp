@@ -1,0 +1,245 @@
+#include "app/scripted_player.h"
+
+#include <algorithm>
+
+#include "app/game_world.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "game/screens/canvas_system.h"
+#include "game/screens/character_ui_handle.h"
+#include "game/screens/game_ui_canvas.h"
+#include "game/screens/home_ui_canvas.h"
+#include "game/stage/game_spawn.h"
+#include "game/stage/sound_spawn.h"
+#include "nativeads/native_overlay_view.h"
+#include "sdk/adnetwork/ad_network_view.h"
+#include "sdk/consent/consent_dialog_view.h"
+#include "sdk/review/review_dialog_view.h"
+
+namespace {
+
+engine::Input& InputOf(engine::Engine& engine) {
+  auto* input = engine.GetService<engine::Input>();
+  return input ? *input : engine.AddService<engine::Input>();
+}
+
+// Frames to wait for `seconds` of real time at the engine's pace (sixty a second).
+int FramesFor(double seconds) {
+  return std::max(1, static_cast<int>(seconds * 60.0 + 0.5));
+}
+
+}  // namespace
+
+ScriptedPlayer::ScriptedPlayer(engine::Engine& engine, GameWorld& world)
+    : engine_(engine), world_(world), input_(InputOf(engine)) {}
+
+engine::Vec2 ScriptedPlayer::ScreenOf(const engine::SceneObject& node) const {
+  if (const auto* canvas = node.GetComponentInParent<engine::Canvas>()) {
+    // The middle of a UI node, whatever its pivot.
+    engine::Vec3 at = node.WorldPosition();
+    if (const auto* rect = node.GetComponent<engine::RectTransform>()) {
+      engine::Vec3 corners[4];
+      rect->GetWorldCorners(corners);
+      at = (corners[0] + corners[2]) * 0.5f;
+    }
+    return canvas->WorldToScreen(at);
+  }
+  const engine::Vec3 p = world_.stage.camera->WorldToScreenPoint(node.WorldPosition());
+  return {p.x, p.y};
+}
+
+engine::Vec2 ScriptedPlayer::ScreenOfSlot(const engine::SceneObject& slot) const {
+  // The UI sees the stage shifted by (+30, -1).
+  return world_.screens.canvas->WorldToScreen(slot.WorldPosition() + engine::Vec3{30, -1, 0});
+}
+
+engine::Task ScriptedPlayer::Tap(engine::Vec2 at) {
+  input_.PointerDown(0, at);
+  co_await engine::NextFrame{};
+  input_.PointerUp(0, at);
+  co_await engine::NextFrame{};
+}
+
+engine::Task ScriptedPlayer::TapNode(const engine::SceneObject* node) {
+  if (!node) co_return;
+  co_await Tap(ScreenOf(*node));
+}
+
+engine::Task ScriptedPlayer::Drag(engine::Vec2 from, engine::Vec2 to, int steps) {
+  input_.PointerDown(0, from);
+  co_await engine::NextFrame{};
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    input_.PointerMove(0, from + (to - from) * t);
+    co_await engine::NextFrame{};
+  }
+  co_await engine::NextFrame{};
+  input_.PointerUp(0, to);
+  co_await engine::NextFrame{};
+}
+
+bool ScriptedPlayer::AdOnScreen() const {
+  // Full-screen ads have a close button; banners have none and never block play.
+  auto closable = [](const sdk::adnetwork::TestAdPanel& panel) {
+    return panel.Shown() && panel.CloseButton() &&
+           panel.CloseButton()->Object().ActiveInHierarchy();
+  };
+  if (auto* view = world_.adNetworkView)
+    for (size_t i = 0; i < view->ShownCount(); ++i)
+      if (closable(view->Panel(i))) return true;
+  if (auto* view = world_.nativeOverlayView)
+    for (size_t i = 0; i < VKit::Monetize::Ads::NativeOverlayView::kMaxOverlays; ++i)
+      if (closable(view->Panel(i))) return true;
+  return false;
+}
+
+engine::Task ScriptedPlayer::CloseAdsUntilStopped() {
+  while (!stopped_) {
+    co_await engine::NextFrame{};
+    if (AdOnScreen()) co_await DismissAds(2.0);
+  }
+}
+
+engine::Task ScriptedPlayer::WaitGameRunning() {
+  const engine::Clock& clock = engine_.GetClock();
+  for (int frame = 0; frame < FramesFor(120); ++frame) {
+    const bool dialog = (world_.reviewView && world_.reviewView->Shown()) ||
+                        (world_.consentView && world_.consentView->Shown());
+    if (!AdOnScreen() && !dialog && clock.TimeScale() > 0) break;
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Task ScriptedPlayer::DismissAds(double seconds) {
+  const int limit = FramesFor(seconds);
+  bool seen = false;
+  for (int frame = 0; frame < limit; ++frame) {
+    if (!AdOnScreen()) {
+      if (seen) break;
+      co_await engine::NextFrame{};
+      continue;
+    }
+    seen = true;
+    // A person reads the ad for a moment before looking for its close button.
+    co_await engine::WaitFrames{45};
+    const engine::Button* close = nullptr;
+    if (auto* view = world_.nativeOverlayView)
+      for (size_t i = 0; i < VKit::Monetize::Ads::NativeOverlayView::kMaxOverlays && !close; ++i)
+        if (view->Panel(i).Shown() && view->Panel(i).CloseButton() &&
+            view->Panel(i).CloseButton()->Object().ActiveInHierarchy())
+          close = view->Panel(i).CloseButton();
+    if (auto* view = world_.adNetworkView)
+      for (size_t i = 0; i < view->ShownCount() && !close; ++i)
+        if (view->Panel(i).CloseButton() &&
+            view->Panel(i).CloseButton()->Object().ActiveInHierarchy())
+          close = view->Panel(i).CloseButton();
+    if (close) co_await TapNode(&close->Object());
+  }
+}
+
+engine::Task ScriptedPlayer::AnswerConsent() {
+  auto* view = world_.consentView;
+  if (!view || !view->Shown()) co_return;
+  for (size_t i = 0; i < view->ButtonCount(); ++i)
+    if (view->ButtonChoice(i) == sdk::consent::UserChoice::Consent) {
+      co_await TapNode(&view->DialogButton(i)->Object());
+      co_return;
+    }
+}
+
+engine::Task ScriptedPlayer::PickTheme(std::string modeName) {
+  engine::SceneObject* button = nullptr;
+  for (auto* b : world_.screens.home->_btnModes)
+    if (b->Name() == modeName) button = b;
+  if (!button) {
+    engine::Log::Warning("[ScriptedPlayer] no theme button {}", modeName);
+    co_return;
+  }
+  engine::Log::Info("[ScriptedPlayer] theme {}", modeName);
+  co_await TapNode(button);
+  CanvasSystem* canvas = world_.screens.canvasSystem;
+  SoundSpawn* sounds = world_.stage.sounds;
+  for (int frame = 0; frame < FramesFor(20); ++frame) {
+    if (canvas->ScreenID == CanvasSystem::kGame && sounds->IsReady()) break;
+    co_await engine::NextFrame{};
+  }
+  // The entry ad comes behind the loading gate a moment later.
+  co_await engine::WaitFrames{90};
+  co_await WaitGameRunning();
+}
+
+engine::Task ScriptedPlayer::PlaceCharacters(int count, double gap, int* placed) {
+  *placed = 0;
+  int scrolls = 0;
+  for (int attempt = 0; attempt < count * 3 && *placed < count; ++attempt) {
+    co_await WaitGameRunning();
+    auto items = VisibleFreeItems();
+    engine::SceneObject* slot = world_.stage.spawn->GetOncePositionInPool();
+    if (items.empty() && slot && scrolls < 3) {
+      // The rest of the bar is off screen: swipe it along, as a player does.
+      ++scrolls;
+      const auto width = static_cast<float>(engine::Screen::Of(&engine_).Width());
+      const float y = ScreenOf(*world_.screens.game->Content).y;
+      co_await Drag({width * 0.8f, y}, {width * 0.2f, y}, 20);
+      co_await engine::WaitFrames{40};
+      items = VisibleFreeItems();
+    }
+    if (items.empty() || !slot) {
+      engine::Log::Info("[ScriptedPlayer] {} free items on screen, {} free slot", items.size(),
+                        slot ? "a" : "no");
+      break;
+    }
+    engine::SceneObject* item = nullptr;
+    for (auto* child : world_.screens.game->Content->Children())
+      if (child->Name() == items.front()) item = child;
+    const engine::SceneObject* icon = item ? item->Find("Icon") : nullptr;
+    if (!icon) break;
+    const size_t before = world_.stage.spawn->CreateObjects.size();
+    co_await Drag(ScreenOf(*icon), ScreenOfSlot(*slot));
+    co_await engine::WaitFrames{2};
+    if (world_.stage.spawn->CreateObjects.size() > before) {
+      ++*placed;
+      engine::Log::Info("[Demo] placed {}", items.front());
+    }
+    co_await engine::WaitFrames{FramesFor(gap)};
+  }
+}
+
+engine::Task ScriptedPlayer::GoHome() {
+  co_await WaitGameRunning();
+  co_await TapNode(FindNamed(&world_.screens.game->Object(), "BtnHome"));
+  CanvasSystem* canvas = world_.screens.canvasSystem;
+  for (int frame = 0; frame < FramesFor(10) && canvas->ScreenID != CanvasSystem::kHome; ++frame)
+    co_await engine::NextFrame{};
+  co_await engine::WaitFrames{30};
+}
+
+std::vector<std::string> ScriptedPlayer::VisibleFreeItems() const {
+  std::vector<std::string> out;
+  const engine::SceneObject* content = world_.screens.game->Content;
+  if (!content) return out;
+  const auto width = static_cast<float>(engine::Screen::Of(&engine_).Width());
+  for (auto* child : content->Children()) {
+    if (!child->ActiveInHierarchy()) continue;
+    if (child->Name().ends_with(CharacterUIHandle::kLockedSuffix)) continue;
+    const engine::SceneObject* icon = child->Find("Icon");
+    if (!icon || !icon->ActiveInHierarchy()) continue;
+    const engine::Vec2 at = ScreenOf(*icon);
+    if (at.x < 80 || at.x > width - 80) continue;
+    out.push_back(child->Name());
+  }
+  return out;
+}
+
+engine::SceneObject* ScriptedPlayer::FindNamed(engine::SceneObject* root, const std::string& name) {
+  if (!root) return nullptr;
+  if (root->Name() == name) return root;
+  for (auto* child : root->Children())
+    if (auto* found = FindNamed(child, name)) return found;
+  return nullptr;
+}
