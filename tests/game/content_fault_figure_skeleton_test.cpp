@@ -1,5 +1,7 @@
 // A figure look whose bone draw order no int can hold is refused with an error naming the file
-// and the field, like any other bad look; orders an int holds still load.
+// and the field, like any other bad look; orders an int holds still load. A bone whose name,
+// draw order, parent, offset or picture has the wrong shape, or an animation track that is no
+// list of [time, value] keys, is refused naming that field too.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,10 +12,14 @@
 
 namespace {
 
-std::string WriteLook(const std::string& drawOrder) {
+std::string WriteText(const std::string& text) {
   const auto file = content_test::ScratchContentDir() / "skeleton.json";
-  std::ofstream(file) << R"({"bones": [{"name": "root", "drawOrder": )" << drawOrder << "}]}";
+  std::ofstream(file) << text;
   return file.string();
+}
+
+std::string WriteLook(const std::string& drawOrder) {
+  return WriteText(R"({"bones": [{"name": "root", "drawOrder": )" + drawOrder + "}]}");
 }
 
 class ContentFaultFigureSkeleton : public ::testing::TestWithParam<const char*> {};
@@ -41,5 +47,48 @@ TEST(ContentFaultFigureSkeleton, DrawOrdersAnIntHoldsStillLoad) {
     EXPECT_EQ(skeleton->bones[0].drawOrder, order) << text;
   }
 }
+
+struct BadLook {
+  const char* text;
+  const char* field;
+};
+
+void PrintTo(const BadLook& look, std::ostream* os) {
+  *os << look.text;
+}
+
+class ContentFaultFigureSkeletonField : public ::testing::TestWithParam<BadLook> {};
+
+TEST_P(ContentFaultFigureSkeletonField, IsRefusedNamingTheFileAndTheField) {
+  const std::string file = WriteText(GetParam().text);
+  std::string error;
+  EXPECT_EQ(FigureSkeleton::Load(file, &error), nullptr);
+  EXPECT_NE(error.find(file), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().field), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, ContentFaultFigureSkeletonField,
+    ::testing::Values(
+        BadLook{R"({"bones": {"name": "root"}})", "bones: "},
+        BadLook{R"({"bones": [7]})", "bones[0]: "},
+        BadLook{R"({"bones": [{"name": 7, "drawOrder": 1}]})", "bones[0].name: "},
+        BadLook{R"({"bones": [{"drawOrder": 1}]})", "bones[0].name: "},
+        BadLook{R"({"bones": [{"name": "root", "drawOrder": "3"}]})", "bones.root.drawOrder: "},
+        BadLook{R"({"bones": [{"name": "root", "parent": 1}]})", "bones.root.parent: "},
+        BadLook{R"({"bones": [{"name": "root", "offset": [1]}]})", "bones.root.offset: "},
+        BadLook{R"({"bones": [{"name": "root", "offset": "up"}]})", "bones.root.offset: "},
+        BadLook{R"({"bones": [{"name": "root", "image": 5}]})", "bones.root.image: "},
+        BadLook{R"({"pixelsPerUnit": "many", "bones": []})", "pixelsPerUnit: "},
+        BadLook{R"({"pixelsPerUnit": 0, "bones": []})", "pixelsPerUnit: "},
+        BadLook{R"({"bones": [{"name": "root"}], "animations": {"idle": {"duration": "long"}}})",
+                "animations.idle.duration: "},
+        BadLook{
+            R"({"bones": [{"name": "root"}], "animations": {"idle": {"bones": {"root": {"x": [[0]]}}}}})",
+            "animations.idle.bones.root.x: "},
+        BadLook{
+            R"({"bones": [{"name": "root"}], "animations": {"idle": {"bones": {"root": {"scaleY": 2}}}}})",
+            "animations.idle.bones.root.scaleY: "}),
+    [](const auto& info) { return "look" + std::to_string(info.index); });
 
 }  // namespace
