@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Runs every fuzz target (or those named) for FUZZ_SECONDS each, FUZZ_PARALLEL at a time.
+# Runs every fuzz target (or those named), FUZZ_PARALLEL at a time, each for FUZZ_SECONDS
+# (0: no time limit) or until FUZZ_RUNS executions (0: no limit), whichever comes first.
 # New inputs go to build/fuzz/corpus-work/<target>; FUZZ_MERGE=1 then minimises them into the
 # committed corpus fuzz/corpus/<target> with -merge=1. A crash, leak or timeout leaves its
 # input under build/fuzz/artifacts/<target>/ and fails the run.
+# Each target's executions (libFuzzer's final stats) are printed and written to
+# <build-dir>/summary.txt; <build-dir>/executions.tsv keeps every run, so the summary also
+# shows the total executions of each target over all runs in this build folder.
 #   fuzz/run.sh [build-dir] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build/fuzz}
 shift || true
 SECONDS_EACH=${FUZZ_SECONDS:-180}
+RUNS=${FUZZ_RUNS:-0}
 PARALLEL=${FUZZ_PARALLEL:-2}
 MERGE=${FUZZ_MERGE:-0}
 DICT=fuzz/json.dict
+LEDGER="$BUILD_DIR/executions.tsv"
+SUMMARY="$BUILD_DIR/summary.txt"
+RESULTS="$BUILD_DIR/results-$$"
 # The loaders under fuzz read their input from a scratch file: keep it in memory when we can.
 if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
@@ -19,33 +27,75 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$BUILD_DIR"/fuzz/fuzz_*; do targets+=("$(basename "$exe" | sed 's/^fuzz_//')"); done
 fi
+if [ ${#targets[@]} -eq 0 ] || [ ! -x "$BUILD_DIR/fuzz/fuzz_${targets[0]}" ]; then
+  echo "no fuzz targets in $BUILD_DIR/fuzz: build the fuzz preset first" >&2
+  exit 1
+fi
 
 run_one() {
   local name=$1 exe="$BUILD_DIR/fuzz/fuzz_$1"
   local work="$BUILD_DIR/corpus-work/$name" artifacts="$BUILD_DIR/artifacts/$name"
   mkdir -p "$work" "$artifacts" "fuzz/corpus/$name"
   local log="$BUILD_DIR/fuzz-$name.log"
-  if ASAN_OPTIONS=detect_leaks=1 "$exe" -max_total_time="$SECONDS_EACH" -timeout=10 \
+  local limits=(-max_total_time="$SECONDS_EACH")
+  [ "$RUNS" != 0 ] && limits+=(-runs="$RUNS")
+  local started=$SECONDS
+  if ASAN_OPTIONS=detect_leaks=1 "$exe" "${limits[@]}" -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -dict="$DICT" \
       -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
     status=ok
   else
     status=FAILED
   fi
+  local elapsed=$((SECONDS - started))
   local execs
-  execs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')
+  execs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
   if [ "$MERGE" = 1 ] && [ "$status" = ok ]; then
     local merged="$BUILD_DIR/corpus-merged/$name"
     rm -rf "$merged" && mkdir -p "$merged"
     # Edges only (no hit counters), so the committed corpus stays a few hundred files.
     "$exe" -merge=1 -use_counters=0 "$merged" "fuzz/corpus/$name" "$work" >>"$log" 2>&1
+    # Inputs of fixed faults keep their names (libFuzzer names merged files by SHA-1) and stay
+    # even when the fix leaves them no new edges.
+    local kept
+    for kept in "fuzz/corpus/$name"/regression_*; do
+      [ -f "$kept" ] || continue
+      rm -f "$merged/$(sha1sum "$kept" | cut -d' ' -f1)"
+      cp "$kept" "$merged/"
+    done
     rm -rf "fuzz/corpus/$name" && mv "$merged" "fuzz/corpus/$name"
   fi
-  printf '%-26s %-6s executions=%-12s corpus=%s\n' "$name" "$status" "${execs:-?}" \
-    "$(find "fuzz/corpus/$name" -type f | wc -l)"
+  local crashes
+  crashes=$(find "$artifacts" -type f | wc -l)
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$name" "$status" "${execs:-0}" \
+    "$elapsed" "$crashes" >>"$LEDGER"
+  printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$status" "${execs:-0}" "$elapsed" "$crashes" \
+    >"$RESULTS/$name"
+  printf '%-26s %-6s executions=%-12s seconds=%-6s artifacts=%-3s corpus=%s\n' "$name" \
+    "$status" "${execs:-?}" "$elapsed" "$crashes" "$(find "fuzz/corpus/$name" -type f | wc -l)"
   [ "$status" = ok ]
 }
 export -f run_one
-export BUILD_DIR SECONDS_EACH MERGE DICT
+export BUILD_DIR SECONDS_EACH RUNS MERGE DICT LEDGER RESULTS
 
-printf '%s\n' "${targets[@]}" | xargs -P "$PARALLEL" -I{} bash -c 'run_one "$@"' _ {}
+mkdir -p "$RESULTS"
+failed=0
+printf '%s\n' "${targets[@]}" | xargs -P "$PARALLEL" -I{} bash -c 'run_one "$@"' _ {} || failed=1
+
+# This run and, per target, every run recorded in the ledger.
+{
+  printf '%-26s %-6s %14s %8s %9s %16s\n' target status executions seconds artifacts \
+    total-executions
+  for name in "${targets[@]}"; do
+    [ -f "$RESULTS/$name" ] || continue
+    IFS=$'\t' read -r _ status execs elapsed crashes <"$RESULTS/$name"
+    total=$(awk -F'\t' -v n="$name" '$2 == n {s += $4} END {printf "%d", s}' "$LEDGER")
+    printf '%-26s %-6s %14s %8s %9s %16s\n' "$name" "$status" "$execs" "$elapsed" "$crashes" \
+      "$total"
+  done
+} >"$SUMMARY"
+rm -rf "$RESULTS"
+echo
+cat "$SUMMARY"
+echo "summary: $SUMMARY"
+exit $failed

@@ -55,7 +55,11 @@ std::shared_ptr<const BeatMap> BeatMapStore::ReadDisk(const AudioClip& clip) con
     return nullptr;
   };
   if (doc.is_discarded() || !doc.is_object()) return bad("(not JSON)");
-  if (doc.value("version", -1) != BeatMap::kAnalysisVersion) return nullptr;  // older analysis
+  // A file without a version predates versioning: an older analysis, not a broken file.
+  const auto version = doc.find("version");
+  if (version == doc.end()) return nullptr;
+  if (!version->is_number_integer()) return bad("version");
+  if (version->get<int64_t>() != BeatMap::kAnalysisVersion) return nullptr;  // older analysis
   if (!doc.contains("length") || !doc["length"].is_number_integer()) return bad("length");
   if (doc["length"].get<int64_t>() != clip.Samples()) return bad("length");
   if (!doc.contains("entries") || !doc["entries"].is_array()) return bad("entries");

@@ -1,6 +1,7 @@
 #include "engine/render/skeleton_data.h"
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -38,6 +39,23 @@ struct Reader {
       return fallback;
     }
     return it->get<float>();
+  }
+  // A number an int holds (a fraction is cut); read as double, since a float cannot hold
+  // every int.
+  int Integer(const nlohmann::json& obj, const char* key, int fallback, const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return fallback;
+    if (!it->is_number()) {
+      Fail(where + "." + key, "is not a number");
+      return fallback;
+    }
+    const double value = it->get<double>();
+    if (!(value > std::numeric_limits<int>::min() - 1.0 &&
+          value < std::numeric_limits<int>::max() + 1.0)) {
+      Fail(where + "." + key, "is out of range");
+      return fallback;
+    }
+    return static_cast<int>(value);
   }
 };
 
@@ -77,7 +95,7 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const nlohmann::json& doc,
     bone.position = {r.Number(b, "x", 0, where), r.Number(b, "y", 0, where)};
     bone.rotation = r.Number(b, "rotation", 0, where);
     bone.scale = {r.Number(b, "scaleX", 1, where), r.Number(b, "scaleY", 1, where)};
-    bone.drawOrder = static_cast<int>(r.Number(b, "drawOrder", static_cast<float>(i), where));
+    bone.drawOrder = r.Integer(b, "drawOrder", static_cast<int>(i), where);
     if (b.contains("part")) {
       if (!b["part"].is_string()) {
         r.Fail(where + ".part", "is not a string");
