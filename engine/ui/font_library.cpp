@@ -89,10 +89,18 @@ struct FontLibrary::Impl {
     return font;
   }
 
-  // The faces in search order: the asked one, then the fallbacks.
-  std::vector<TTF_Font*> Chain(const std::string& face, int size) {
+  // The faces in search order for these characters: the asked one, then the fallbacks. A
+  // fallback face (a CJK one is several megabytes) is opened only when the asked face lacks
+  // one of the characters, so text the default face covers never opens one.
+  std::vector<TTF_Font*> Chain(const std::string& face, int size,
+                               const std::vector<char32_t>& cps) {
     std::vector<TTF_Font*> chain;
-    if (TTF_Font* f = Open(face, size)) chain.push_back(f);
+    TTF_Font* asked = Open(face, size);
+    if (asked) chain.push_back(asked);
+    const bool covered = asked && std::all_of(cps.begin(), cps.end(), [asked](char32_t c) {
+                           return c == U'\n' || TTF_GlyphIsProvided32(asked, c);
+                         });
+    if (covered) return chain;
     for (const auto& path : fallbacks)
       if (TTF_Font* f = Open(path, size)) chain.push_back(f);
     return chain;
@@ -197,16 +205,16 @@ void FontLibrary::AddFallbackFace(const std::string& path) {
 }
 
 bool FontLibrary::HasGlyph(char32_t codepoint, int pixelSize) {
-  for (TTF_Font* f : impl_->Chain(defaultFace_, pixelSize))
+  for (TTF_Font* f : impl_->Chain(defaultFace_, pixelSize, {codepoint}))
     if (TTF_GlyphIsProvided32(f, codepoint)) return true;
   return false;
 }
 
 Vec2 FontLibrary::Measure(std::string_view text, const std::string& face, int pixelSize,
                           int wrapWidth) {
-  const auto chain = impl_->Chain(face.empty() ? defaultFace_ : face, pixelSize);
-  if (chain.empty() || text.empty()) return {};
   const auto cps = DecodeUtf8(text);
+  const auto chain = impl_->Chain(face.empty() ? defaultFace_ : face, pixelSize, cps);
+  if (chain.empty() || text.empty()) return {};
   const auto lines = impl_->Lines(chain, cps, wrapWidth);
   int width = 0;
   for (const auto& [a, b] : lines)
@@ -221,9 +229,9 @@ std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std
   const std::string face = faceIn.empty() ? defaultFace_ : faceIn;
   auto key = std::make_tuple(std::string(text), face, pixelSize, wrapWidth, alignment);
   if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
-  const auto chain = impl_->Chain(face, pixelSize);
-  if (chain.empty() || text.empty()) return nullptr;
   const auto cps = DecodeUtf8(text);
+  const auto chain = impl_->Chain(face, pixelSize, cps);
+  if (chain.empty() || text.empty()) return nullptr;
   const auto lines = impl_->Lines(chain, cps, wrapWidth);
   const int lineHeight = TTF_FontLineSkip(chain.front());
   const int ascent = TTF_FontAscent(chain.front());
