@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "engine/platform/log.h"
@@ -74,6 +76,9 @@ const std::vector<std::string>& FontLibrary::DefaultFallbackPaths() {
 struct FontLibrary::Impl {
   bool ttfReady = false;
   std::vector<std::string> fallbacks;
+  // Each face file read once, whole, and shared by its sizes: FreeType reading a face through
+  // a file costs a seek and a read for every glyph it loads. Outlives the fonts over it.
+  std::map<std::string, std::string> files;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::map<std::tuple<std::string, std::string, int, int, int>, std::shared_ptr<Texture>> cache;
 
@@ -83,7 +88,18 @@ struct FontLibrary::Impl {
     auto key = std::make_pair(path, size);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    auto file = files.find(path);
+    if (file == files.end()) {
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream bytes;
+      if (in) bytes << in.rdbuf();
+      file = files.emplace(path, std::move(bytes).str()).first;
+    }
+    SDL_RWops* bytes =
+        file->second.empty()
+            ? nullptr
+            : SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
+    TTF_Font* font = bytes ? TTF_OpenFontRW(bytes, 1, size) : nullptr;
     if (!font) Log::Warning("[FontLibrary] cannot open font {}: {}", path, TTF_GetError());
     fonts[key] = font;
     return font;
