@@ -2,13 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <tuple>
 
 #include "engine/platform/log.h"
@@ -76,9 +78,32 @@ const std::vector<std::string>& FontLibrary::DefaultFallbackPaths() {
 struct FontLibrary::Impl {
   bool ttfReady = false;
   std::vector<std::string> fallbacks;
-  // Each face file read once, whole, and shared by its sizes: FreeType reading a face through
-  // a file costs a seek and a read for every glyph it loads. Outlives the fonts over it.
-  std::map<std::string, std::string> files;
+  // Each face file mapped into memory once and shared by its sizes: FreeType reading a face
+  // through a file costs a seek and a read for every glyph it loads, and a mapping brings in
+  // only the pages of the glyphs drawn. Outlives the fonts over it.
+  struct MappedFile {
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    explicit MappedFile(const std::string& path) {
+      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      struct stat st {};
+      if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+          data = at;
+          size = static_cast<size_t>(st.st_size);
+        }
+      }
+      close(fd);
+    }
+    ~MappedFile() {
+      if (data) munmap(data, size);
+    }
+    void* data = nullptr;
+    size_t size = 0;
+  };
+  std::map<std::string, MappedFile> files;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::map<std::tuple<std::string, std::string, int, int, int>, std::shared_ptr<Texture>> cache;
 
@@ -88,17 +113,9 @@ struct FontLibrary::Impl {
     auto key = std::make_pair(path, size);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
-    auto file = files.find(path);
-    if (file == files.end()) {
-      std::ifstream in(path, std::ios::binary);
-      std::ostringstream bytes;
-      if (in) bytes << in.rdbuf();
-      file = files.emplace(path, std::move(bytes).str()).first;
-    }
+    const MappedFile& file = files.try_emplace(path, path).first->second;
     SDL_RWops* bytes =
-        file->second.empty()
-            ? nullptr
-            : SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
+        file.data ? SDL_RWFromConstMem(file.data, static_cast<int>(file.size)) : nullptr;
     TTF_Font* font = bytes ? TTF_OpenFontRW(bytes, 1, size) : nullptr;
     if (!font) Log::Warning("[FontLibrary] cannot open font {}: {}", path, TTF_GetError());
     fonts[key] = font;
