@@ -164,13 +164,15 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
     s.background->backgroundDatas.push_back(
         {data.Style, Picture(data.Normal, fill), Picture(data.Kick, fill), &light});
   }
+  // Every speaker draws the same picture: one texture for them all.
+  const auto speakerPicture = Picture(content.backgrounds.speaker);
   for (size_t i = 0; i < content.backgrounds.speakers.size(); ++i) {
     const auto& at = content.backgrounds.speakers[i];
     engine::SceneObject& speaker =
         scene.CreateObject("Speaker " + std::to_string(i), &backgroundObject);
     speaker.localPosition = {at.x, at.y, 0};
     auto& sprite = speaker.AddComponent<engine::SpriteRenderer>();
-    sprite.sprite = Picture(content.backgrounds.speaker);
+    sprite.sprite = speakerPicture;
     sprite.sortingOrder = -17;
     s.background->speakers.push_back(&speaker);
   }

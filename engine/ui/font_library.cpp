@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -74,6 +78,32 @@ const std::vector<std::string>& FontLibrary::DefaultFallbackPaths() {
 struct FontLibrary::Impl {
   bool ttfReady = false;
   std::vector<std::string> fallbacks;
+  // Each face file mapped into memory once and shared by its sizes: FreeType reading a face
+  // through a file costs a seek and a read for every glyph it loads, and a mapping brings in
+  // only the pages of the glyphs drawn. Outlives the fonts over it.
+  struct MappedFile {
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    explicit MappedFile(const std::string& path) {
+      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      struct stat st {};
+      if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+          data = at;
+          size = static_cast<size_t>(st.st_size);
+        }
+      }
+      close(fd);
+    }
+    ~MappedFile() {
+      if (data) munmap(data, size);
+    }
+    void* data = nullptr;
+    size_t size = 0;
+  };
+  std::map<std::string, MappedFile> files;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::map<std::tuple<std::string, std::string, int, int, int>, std::shared_ptr<Texture>> cache;
 
@@ -83,16 +113,27 @@ struct FontLibrary::Impl {
     auto key = std::make_pair(path, size);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    const MappedFile& file = files.try_emplace(path, path).first->second;
+    SDL_RWops* bytes =
+        file.data ? SDL_RWFromConstMem(file.data, static_cast<int>(file.size)) : nullptr;
+    TTF_Font* font = bytes ? TTF_OpenFontRW(bytes, 1, size) : nullptr;
     if (!font) Log::Warning("[FontLibrary] cannot open font {}: {}", path, TTF_GetError());
     fonts[key] = font;
     return font;
   }
 
-  // The faces in search order: the asked one, then the fallbacks.
-  std::vector<TTF_Font*> Chain(const std::string& face, int size) {
+  // The faces in search order for these characters: the asked one, then the fallbacks. A
+  // fallback face (a CJK one is several megabytes) is opened only when the asked face lacks
+  // one of the characters, so text the default face covers never opens one.
+  std::vector<TTF_Font*> Chain(const std::string& face, int size,
+                               const std::vector<char32_t>& cps) {
     std::vector<TTF_Font*> chain;
-    if (TTF_Font* f = Open(face, size)) chain.push_back(f);
+    TTF_Font* asked = Open(face, size);
+    if (asked) chain.push_back(asked);
+    const bool covered = asked && std::all_of(cps.begin(), cps.end(), [asked](char32_t c) {
+                           return c == U'\n' || TTF_GlyphIsProvided32(asked, c);
+                         });
+    if (covered) return chain;
     for (const auto& path : fallbacks)
       if (TTF_Font* f = Open(path, size)) chain.push_back(f);
     return chain;
@@ -197,16 +238,16 @@ void FontLibrary::AddFallbackFace(const std::string& path) {
 }
 
 bool FontLibrary::HasGlyph(char32_t codepoint, int pixelSize) {
-  for (TTF_Font* f : impl_->Chain(defaultFace_, pixelSize))
+  for (TTF_Font* f : impl_->Chain(defaultFace_, pixelSize, {codepoint}))
     if (TTF_GlyphIsProvided32(f, codepoint)) return true;
   return false;
 }
 
 Vec2 FontLibrary::Measure(std::string_view text, const std::string& face, int pixelSize,
                           int wrapWidth) {
-  const auto chain = impl_->Chain(face.empty() ? defaultFace_ : face, pixelSize);
-  if (chain.empty() || text.empty()) return {};
   const auto cps = DecodeUtf8(text);
+  const auto chain = impl_->Chain(face.empty() ? defaultFace_ : face, pixelSize, cps);
+  if (chain.empty() || text.empty()) return {};
   const auto lines = impl_->Lines(chain, cps, wrapWidth);
   int width = 0;
   for (const auto& [a, b] : lines)
@@ -221,9 +262,9 @@ std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std
   const std::string face = faceIn.empty() ? defaultFace_ : faceIn;
   auto key = std::make_tuple(std::string(text), face, pixelSize, wrapWidth, alignment);
   if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
-  const auto chain = impl_->Chain(face, pixelSize);
-  if (chain.empty() || text.empty()) return nullptr;
   const auto cps = DecodeUtf8(text);
+  const auto chain = impl_->Chain(face, pixelSize, cps);
+  if (chain.empty() || text.empty()) return nullptr;
   const auto lines = impl_->Lines(chain, cps, wrapWidth);
   const int lineHeight = TTF_FontLineSkip(chain.front());
   const int ascent = TTF_FontAscent(chain.front());

@@ -1,8 +1,8 @@
 // Fonts and text rasterising over SDL2_ttf. The default face is DejaVu Sans (Latin with
 // Vietnamese, Greek, Cyrillic); fallback faces found on the system (CJK) supply glyphs the
-// default lacks, chosen per character. Rasterised lines are white with alpha coverage, to be
-// tinted when drawn; results are cached by text, face and pixel size.
-// An engine service (the render service adds one); main thread.
+// default lacks, chosen per character, each opened only when some text needs it. Rasterised lines
+// are white with alpha coverage, to be tinted when drawn; results are cached by text, face and
+// pixel size. An engine service (the render service adds one); main thread.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/platform/log.h"
 #include "engine/ui/font_library.h"
 
 namespace engine {
@@ -53,6 +56,30 @@ TEST(UiText, MeasureGrowsWithTextAndWrapsLines) {
   const Vec2 wrapped = fonts.Measure("one two three four", "", 40, static_cast<int>(two.x));
   EXPECT_GT(wrapped.y, one.y * 1.5f);
   EXPECT_LE(wrapped.x, two.x + 1);
+}
+
+// A fallback face is opened only for text the default face cannot draw: a fallback that is
+// no font at all goes unnoticed by Latin text and is tried (and warned about) by CJK text,
+// which still draws from the system's CJK face ahead of it.
+TEST(UiText, FallbackFaceOpenedOnlyForCharactersTheDefaultLacks) {
+  const auto bogus = std::filesystem::temp_directory_path() /
+                     ("loopstage_not_a_font_" +
+                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".ttf");
+  std::ofstream(bogus) << "not a font";
+  FontLibrary fonts;
+  ASSERT_TRUE(fonts.Ready());
+  ASSERT_TRUE(fonts.HasGlyph(U'\u8BBE')) << "no CJK fallback face on this system";
+  fonts.AddFallbackFace(bogus.string());
+  LogCapture capture;
+  ASSERT_TRUE(fonts.Rasterize("Unlock all characters", "", 30));
+  EXPECT_GT(fonts.Measure("Settings\nHelp", "", 30).x, 0);
+  EXPECT_TRUE(fonts.HasGlyph(U'A', 30));
+  EXPECT_FALSE(capture.Contains(bogus.string()));
+  auto cjk = fonts.Rasterize("Loop \u8BBE\u7F6E", "", 30);
+  EXPECT_TRUE(capture.Contains(bogus.string()));
+  ASSERT_TRUE(cjk);
+  EXPECT_GT(cjk->Width(), fonts.Rasterize("Loop ", "", 30)->Width() + 20);
+  std::filesystem::remove(bogus);
 }
 
 }  // namespace
