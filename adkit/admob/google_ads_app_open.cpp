@@ -23,7 +23,8 @@ double GoogleAdsAppOpen::Now() const {
 }
 
 void GoogleAdsAppOpen::Load() {
-  if (_isLoading) return;
+  // An ad on screen is kept until its show ends: released now, its close would never come.
+  if (_isLoading || _isShowing) return;
   _isLoading = true;
   Destroy();
   AppOpenAd::Load(
@@ -79,10 +80,12 @@ void GoogleAdsAppOpen::OnLoadCompleted(std::shared_ptr<AppOpenAd> ad,
 void GoogleAdsAppOpen::Show(Callback /*onCallback*/) {
   if (!_appOpenAd || !_appOpenAd->CanShowAd() || Now() >= _expiry) return;
   if (_onAdShow.HasSubscribers()) _onAdShow.Invoke();
+  _isShowing = true;
   _appOpenAd->Show();
 }
 
 void GoogleAdsAppOpen::Destroy() {
+  _isShowing = false;
   if (_appOpenAd) {
     _appOpenAd->Destroy();
     _appOpenAd.reset();

@@ -46,6 +46,7 @@ class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
   std::shared_ptr<sdk::adnetwork::AppOpenAd> _appOpenAd;
   double _expiry = 0;
   bool _isLoading = false;
+  bool _isShowing = false;  // from the show until the ad is released
   const int _reloadInterval;
   engine::TaskHandle _reloadTask;
   MainThread _mainThread;

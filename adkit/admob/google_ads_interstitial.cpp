@@ -16,7 +16,8 @@ GoogleAdsInterstitial::~GoogleAdsInterstitial() {
 }
 
 void GoogleAdsInterstitial::Load() {
-  if (_isLoading || (_interstitialAd && _interstitialAd->CanShowAd())) return;
+  // An ad on screen is kept until its show ends: released now, its close would never come.
+  if (_isLoading || _isShowing || (_interstitialAd && _interstitialAd->CanShowAd())) return;
   Destroy();
   _isLoading = true;
   InterstitialAd::Load(
@@ -58,9 +59,10 @@ void GoogleAdsInterstitial::Show(BoolCallback onCallback) {
   auto finish = [this, finished, onCallback = std::move(onCallback)](bool success) {
     if (*finished) return;
     *finished = true;
+    // Released first, so a load asked for by the callbacks is not taken for one during a show.
+    Destroy();
     if (onCallback) onCallback(success);
     _onClosed.Invoke();
-    Destroy();
   };
   const auto alive = _alive.Watch();
   const MainThread main = _mainThread;

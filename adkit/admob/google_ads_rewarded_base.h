@@ -30,7 +30,8 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
   void SetQuitButtonScale(float) override {}
 
   void Load() override {
-    if (_isLoading || (_rewardedAd && _rewardedAd->CanShowAd())) return;
+    // An ad on screen is kept until its show ends: released now, its close would never come.
+    if (_isLoading || _isShowing || (_rewardedAd && _rewardedAd->CanShowAd())) return;
     Destroy();
     _isLoading = true;
     AdT::Load(adUnitId, {},
@@ -57,13 +58,14 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
                    onFailed = std::move(onFailed)] {
       if (*finished) return;
       *finished = true;
+      // Released first, so a load asked for by the callbacks is not taken for one during a show.
+      Destroy();
       if (earned->load()) {
         if (onRewarded) onRewarded();
       } else if (onFailed) {
         onFailed();
       }
       _onClosed.Invoke();
-      Destroy();
     };
     const auto alive = _alive.Watch();
     const MainThread main = _mainThread;

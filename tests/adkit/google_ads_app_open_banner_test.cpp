@@ -35,6 +35,27 @@ TEST(GoogleAdsAppOpen, LoadsWithoutLoadEventsAndReloadsAfterClose) {
   EXPECT_TRUE(unit.IsReady());
 }
 
+TEST(GoogleAdsAppOpen, LoadDuringAShowKeepsTheAdOnScreenClosable) {
+  sdk::adnetwork::AdNetworkSettings s;
+  s.showDurationSeconds = -1;
+  AdNetworkFixture f(s);
+  GoogleAdsAppOpen unit("open-1", 5);
+  int closes = 0;
+  (void)unit.OnClosed().Add([&] { ++closes; });
+  unit.Load();
+  f.Run(1);
+  unit.Show(nullptr);
+  f.Run(1);
+  unit.Load();
+  f.Run(1);
+  EXPECT_EQ(f.network.LoadRequests(), 1);
+  ASSERT_TRUE(f.network.CloseTopFullScreenAd());
+  f.Run(1);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(f.network.Overlays().empty());
+  EXPECT_EQ(f.network.LoadRequests(), 2);  // the reload after the close
+}
+
 TEST(GoogleAdsAppOpen, FailedLoadRetriesAfterTheInterval) {
   sdk::adnetwork::AdNetworkSettings s;
   s.fillRate = 0;

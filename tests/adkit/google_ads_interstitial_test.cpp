@@ -81,24 +81,51 @@ TEST(GoogleAdsInterstitial, LoadFailureIsLoggedAndRaised) {
   EXPECT_EQ(f.network.LoadRequests(), 2);
 }
 
+// A unit loaded and its show started; the show's answers go to `results`.
+struct ShownUnit {
+  GoogleAdsInterstitial unit{"inter-1"};
+  Counts c;
+  std::vector<bool> results;
+  explicit ShownUnit(AdNetworkFixture& f) {
+    c.Hook(unit);
+    unit.Load();
+    f.Run(1);
+    unit.Show([this](bool ok) { results.push_back(ok); });
+  }
+};
+
 TEST(GoogleAdsInterstitial, CloseAndFailureOfOneShowGiveOneCallbackAndOneClosed) {
   sdk::adnetwork::AdNetworkSettings s;
   s.failureAfterClose = true;
   s.duplicateCloseEvents = true;
   AdNetworkFixture f(s);
-  GoogleAdsInterstitial unit("inter-1");
-  Counts c;
-  c.Hook(unit);
-  unit.Load();
-  f.Run(1);
-  std::vector<bool> results;
-  unit.Show([&](bool ok) { results.push_back(ok); });
+  ShownUnit shown(f);
   f.Run(5);
-  EXPECT_EQ(results, (std::vector<bool>{true}));
-  EXPECT_EQ(c.closed, 1);
+  EXPECT_EQ(shown.results, (std::vector<bool>{true}));
+  EXPECT_EQ(shown.c.closed, 1);
   EXPECT_EQ(f.log.Count(engine::LogLevel::Error,
                         "[GoogleAdsInterstitial] Show failed: The ad failed to show."),
             1);
+}
+
+TEST(GoogleAdsInterstitial, LoadDuringAShowKeepsTheAdOnScreenClosable) {
+  // A retry of an earlier failed load can come while the ad waits for the player's close.
+  sdk::adnetwork::AdNetworkSettings s;
+  s.showDurationSeconds = -1;
+  AdNetworkFixture f(s);
+  ShownUnit shown(f);
+  f.Run(1);
+  shown.unit.Load();
+  f.Run(1);
+  EXPECT_EQ(f.network.LoadRequests(), 1);
+  ASSERT_TRUE(f.network.CloseTopFullScreenAd());
+  f.Run(1);
+  EXPECT_EQ(shown.results, (std::vector<bool>{true}));
+  EXPECT_EQ(shown.c.closed, 1);
+  EXPECT_TRUE(f.network.Overlays().empty());
+  shown.unit.Load();
+  f.Run(1);
+  EXPECT_TRUE(shown.unit.IsReady());
 }
 
 TEST(GoogleAdsInterstitial, ShowFailureAnswersFalseThenClosed) {

@@ -74,6 +74,23 @@ TEST_P(RewardedAdapters, NoRewardAndShowFailure) {
   EXPECT_TRUE(f.log.Contains("[" + GetParam().prefix + "] Show failed: The ad failed to show."));
 }
 
+TEST_P(RewardedAdapters, LoadDuringAShowKeepsTheAdOnScreenClosable) {
+  // A retry of an earlier failed load can come while the ad waits for the player's close.
+  sdk::adnetwork::AdNetworkSettings s;
+  s.showDurationSeconds = -1;
+  AdNetworkFixture f(s);
+  auto unit = GetParam().make();
+  Outcome out;
+  ShowOnce(f, *unit, out);
+  unit->Load();
+  f.Run(1);
+  EXPECT_EQ(f.network.LoadRequests(), 1);
+  ASSERT_TRUE(f.network.CloseTopFullScreenAd());
+  f.Run(1);
+  EXPECT_EQ(out.order, (std::vector<std::string>{"rewarded", "closed"}));
+  EXPECT_TRUE(f.network.Overlays().empty());
+}
+
 TEST_P(RewardedAdapters, NotReadyAnswersOnFailedAtOnce) {
   sdk::adnetwork::AdNetworkSettings s;
   s.fillRate = 0;
