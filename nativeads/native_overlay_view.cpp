@@ -27,11 +27,7 @@ sdk::adnetwork::OverlayRect NativeOverlayView::QuitButton(const sdk::adnetwork::
 }
 
 void NativeOverlayView::Awake() {
-  canvas_ = Object().GetComponent<engine::Canvas>();
-  if (!canvas_) canvas_ = &Object().AddComponent<engine::Canvas>();
-  canvas_->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-  canvas_->overrideSorting = true;
-  canvas_->sortingOrder = kSortingOrder;
+  canvas_ = &engine::Canvas::OverlayOn(Object(), kSortingOrder);
   drawn_.fill(kNoOverlay);
   for (size_t i = 0; i < kMaxOverlays; ++i) {
     panels_[i].Build(*canvas_, "Native Test Ad " + std::to_string(i), [this, i] { PressQuit(i); });

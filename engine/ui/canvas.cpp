@@ -16,6 +16,15 @@ const Canvas* ParentCanvas(const Canvas& c) {
 }
 }  // namespace
 
+Canvas& Canvas::OverlayOn(SceneObject& object, int sortingOrder) {
+  auto* canvas = object.GetComponent<Canvas>();
+  if (!canvas) canvas = &object.AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = sortingOrder;
+  return *canvas;
+}
+
 bool Canvas::IsRootCanvas() const {
   return ParentCanvas(*this) == nullptr;
 }

@@ -30,6 +30,10 @@ class Canvas : public Cloneable<Canvas> {
   Vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0.5f;
 
+  // The canvas of `object` (added when it has none) made a screen overlay that draws in its
+  // own `sortingOrder`: the layer a view puts above the game.
+  static Canvas& OverlayOn(SceneObject& object, int sortingOrder);
+
   [[nodiscard]] bool IsRootCanvas() const;
   // The canvas whose sorting this one draws with (itself when root or overriding).
   [[nodiscard]] const Canvas& SortingCanvas() const;

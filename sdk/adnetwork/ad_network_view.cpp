@@ -11,11 +11,7 @@
 namespace sdk::adnetwork {
 
 void AdNetworkView::Awake() {
-  canvas_ = Object().GetComponent<engine::Canvas>();
-  if (!canvas_) canvas_ = &Object().AddComponent<engine::Canvas>();
-  canvas_->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-  canvas_->overrideSorting = true;
-  canvas_->sortingOrder = kSortingOrder;
+  canvas_ = &engine::Canvas::OverlayOn(Object(), kSortingOrder);
   for (size_t i = 0; i < kMaxOverlays; ++i)
     panels_[i].Build(*canvas_, "Test Ad " + std::to_string(i), [this, i] { PressClose(i); });
 }

@@ -47,11 +47,7 @@ const char* ConsentDialogView::ButtonText(UserChoice choice) {
 }
 
 void ConsentDialogView::Awake() {
-  canvas_ = Object().GetComponent<engine::Canvas>();
-  if (!canvas_) canvas_ = &Object().AddComponent<engine::Canvas>();
-  canvas_->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-  canvas_->overrideSorting = true;
-  canvas_->sortingOrder = kSortingOrder;
+  canvas_ = &engine::Canvas::OverlayOn(Object(), kSortingOrder);
   engine::Scene& scene = GetScene();
 
   // The dimmed backdrop catches every click, so nothing under the form is pressed.

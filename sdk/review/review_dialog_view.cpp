@@ -49,11 +49,7 @@ const char* ReviewDialogView::ButtonText(ReviewDialogButton button) {
 }
 
 void ReviewDialogView::Awake() {
-  canvas_ = Object().GetComponent<engine::Canvas>();
-  if (!canvas_) canvas_ = &Object().AddComponent<engine::Canvas>();
-  canvas_->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-  canvas_->overrideSorting = true;
-  canvas_->sortingOrder = kSortingOrder;
+  canvas_ = &engine::Canvas::OverlayOn(Object(), kSortingOrder);
   engine::Scene& scene = GetScene();
 
   // The dimmed backdrop catches every tap, so nothing under the dialog is pressed.
