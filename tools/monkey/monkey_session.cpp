@@ -20,6 +20,7 @@
 #include "engine/backend/headless/offscreen_target.h"
 #include "engine/platform/log.h"
 #include "game/screens/home_ui_canvas.h"
+#include "game/screens/mix_recording.h"
 #include "sdk/adnetwork/ad_network.h"
 #include "sdk/review/in_app_review.h"
 #include "tools/monkey/memory_usage.h"
@@ -80,6 +81,7 @@ struct MonkeySession::HourFigures {
   int64_t focusLosses = 0;
   int64_t relaunches = 0;
   int64_t urlsOpened = 0;
+  int64_t recordings = 0;
   std::map<std::string, int> spells;
   MonkeyPlayer::Counts playerAtStart;
   LogTally log;
@@ -129,6 +131,9 @@ void MonkeySession::Launch() {
       ++hour_->urlsOpened;
       return true;
     };
+  // The record button would fill the player's music folder over a long soak: recordings go to
+  // the monkey's own folder and are counted and removed every minute.
+  if (world_->screens.recording) world_->screens.recording->folder = RecordingsDir();
   if (world_->adNetwork) calmAds_ = world_->adNetwork->Settings();
   if (world_->review) calmReview_ = world_->review->Settings();
   spell_.Apply(*engine_, *world_, calmAds_, calmReview_);
@@ -158,6 +163,19 @@ void MonkeySession::Relaunch() {
   Launch();
   monitor_.CheckRelaunch(player, sound, frame_ / FramesPerMinute());
   ++hour_->relaunches;
+}
+
+fs::path MonkeySession::RecordingsDir() const {
+  return options_.dataDir / "recordings";
+}
+
+void MonkeySession::ClearRecordings() {
+  // A recording still being written stays until a later minute.
+  const MixRecording* recording = world_->screens.recording;
+  if (recording && recording->Recording()) return;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(RecordingsDir(), ec))
+    if (fs::remove(entry.path(), ec)) ++hour_->recordings;
 }
 
 void MonkeySession::StepSpell() {
@@ -231,19 +249,21 @@ void MonkeySession::WriteHour(int64_t minute, bool last) {
       "objects, "
       "{} tasks, {} tweens, {} queued, {} pooled; longest freeze {:.1f} s; {} taps, {} drags, "
       "{} bar drops, {} ad closes, {} dialog answers; {} pauses, {} focus losses, {} relaunches, "
-      "{} store pages; {} errors, {} warnings logged; {} record round trips; {} failures so far; "
+      "{} store pages, {} recordings; {} errors, {} warnings logged; {} record round trips; {} "
+      "failures so far; "
       "spells:{}",
       label, last ? " (end)" : "", hour_->frames, wall, wall > 0 ? hour_->frames / wall : 0.0,
       memory.residentKb, memory.peakResidentKb, peak.objects, peak.tasks, peak.tweens, peak.queued,
       peak.pooled, monitor_.LongestFreezeSeconds(), played.taps, played.drags, played.barDrops,
       played.adCloses, played.dialogAnswers, hour_->pauses, hour_->focusLosses, hour_->relaunches,
-      hour_->urlsOpened, errors, warnings, monitor_.RoundTrips(), monitor_.Failures().size(),
-      spells));
+      hour_->urlsOpened, hour_->recordings, errors, warnings, monitor_.RoundTrips(),
+      monitor_.Failures().size(), spells));
   if (firstHourPeakKb_ == 0) firstHourPeakKb_ = memory.peakResidentKb;
   lastHourPeakKb_ = memory.peakResidentKb;
   MemoryUsage::RestartPeak();
   monitor_.ResetHour();
-  hour_->frames = hour_->pauses = hour_->focusLosses = hour_->relaunches = hour_->urlsOpened = 0;
+  hour_->frames = hour_->pauses = hour_->focusLosses = hour_->relaunches = hour_->urlsOpened =
+      hour_->recordings = 0;
   hour_->spells.clear();
   hour_->playerAtStart = now;
   hour_->started = std::chrono::steady_clock::now();
@@ -295,6 +315,7 @@ int MonkeySession::Run() {
     for (int64_t minute = 1; minute <= totalMinutes; ++minute) {
       for (int64_t f = 0; f < FramesPerMinute(); ++f) Frame();
       monitor_.EveryMinute(*engine_, *world_, minute);
+      ClearRecordings();
       const bool last = minute == totalMinutes;
       if (minute % 60 == 0 || last) WriteHour(minute, last);
       if (!last && minute >= nextRelaunchMinute_) {

@@ -52,6 +52,9 @@ class MonkeySession {
   struct HourFigures;
   void Launch();
   void Relaunch();
+  // Where the record button writes; emptied every minute.
+  [[nodiscard]] std::filesystem::path RecordingsDir() const;
+  void ClearRecordings();
   void TearDown();
   void Frame();
   void StepSpell();
