@@ -13,7 +13,10 @@
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
 #include "game/stage/game_spawn.h"
+#include "nativeads/native_overlay_view.h"
+#include "sdk/adnetwork/ad_network_view.h"
 
 using TVKit::Ads::Main::AdLoadingGate;
 
@@ -28,6 +31,37 @@ int64_t CountObjects(const engine::SceneObject& object) {
 template <typename T>
 std::string RecordJson(const T* record) {
   return record ? nlohmann::ordered_json(*record).dump() : std::string();
+}
+
+void DescribePanel(std::string& out, const char* kind, size_t index,
+                   const sdk::adnetwork::TestAdPanel& panel) {
+  if (!panel.Shown()) return;
+  const engine::Button* close = panel.CloseButton();
+  const bool closable = close && close->Object().ActiveInHierarchy();
+  out += fmt::format("; {} panel {} \"{}\" {}", kind, index, panel.Label(),
+                     closable ? "with its close button" : "without a close button");
+}
+
+// What is on screen over the game, for the text of a freeze.
+std::string DescribeCover(const GameWorld& world) {
+  std::string out;
+  if (const auto* view = world.adNetworkView)
+    for (size_t i = 0; i < view->ShownCount(); ++i) DescribePanel(out, "ad", i, view->Panel(i));
+  if (const auto* view = world.nativeOverlayView) {
+    using NativeView = VKit::Monetize::Ads::NativeOverlayView;
+    for (size_t i = 0; i < NativeView::kMaxOverlays; ++i)
+      DescribePanel(out, "native", i, view->Panel(i));
+    for (size_t i = 0; i < view->OverlayCount(); ++i) {
+      const NativeView::Slot& slot = view->Overlay(i);
+      if (slot.shown)
+        out += fmt::format("; native overlay {} at {}x{}{}", slot.index, slot.rect.width,
+                           slot.rect.height, slot.hasQuit ? " with a quit button" : "");
+    }
+  }
+  if (const AdLoadingGate* gate = world.gate)
+    out += fmt::format("; gate {}{}", gate->IsAdShowing() ? "showing" : "idle",
+                       gate->PausedByGate() ? ", paused by it" : "");
+  return out.empty() ? std::string() : " [" + out.substr(2) + "]";
 }
 
 }  // namespace
@@ -111,7 +145,8 @@ void HealthMonitor::AfterFrame(engine::Engine& engine, const GameWorld& world, b
     why = fmt::format("frozen {:.1f} s behind an ad the player keeps closing", unclosedAd_);
   if (why.empty()) return;
   reported_ = true;
-  Fail(fmt::format("frame {}: {} (frozen {:.1f} s in all)", clock.FrameCount(), why, frozen_));
+  Fail(fmt::format("frame {}: {} (frozen {:.1f} s in all){}", clock.FrameCount(), why, frozen_,
+                   DescribeCover(world)));
 }
 
 void HealthMonitor::EveryMinute(engine::Engine& engine, const GameWorld& world, int64_t minute) {
