@@ -17,6 +17,7 @@
 #include "game/stage/game_spawn.h"
 #include "nativeads/native_overlay_view.h"
 #include "sdk/adnetwork/ad_network_view.h"
+#include "sdk/java/java_bridge.h"
 
 using TVKit::Ads::Main::AdLoadingGate;
 
@@ -100,6 +101,23 @@ void HealthMonitor::Fail(std::string text) {
   failures_.push_back(std::move(text));
 }
 
+bool HealthMonitor::PlugInSettled() {
+  // The native-overlay plug-in answers on a worker thread in real time, which a headless run
+  // outpaces a hundredfold: an overlay closed a few frames ago is gone from the screen while
+  // its close may still be on its way, the game rightly frozen until it comes. Its worker runs
+  // everything it was handed, and the answers get a few frames to reach the game, before the
+  // freeze counts.
+  if (plugInSettleFrames_ < 0) {
+    if (sdk::java::JavaBridge::IsStarted())
+      sdk::java::JavaBridge::Get().CallStaticMethod<bool>("com.vandel.vnativeads.OrvoStandIn",
+                                                          "awaitIdle");
+    plugInSettleFrames_ = kPlugInSettleFrames;
+  }
+  if (plugInSettleFrames_ == 0) return true;
+  --plugInSettleFrames_;
+  return false;
+}
+
 void HealthMonitor::ResetHour() {
   hourPeak_ = {};
   longestFreeze_ = 0;
@@ -110,6 +128,7 @@ void HealthMonitor::AfterFrame(engine::Engine& engine, const GameWorld& world, b
   const engine::Clock& clock = engine.GetClock();
   if (clock.TimeScale() > 0) {
     frozen_ = hidden_ = gatePanel_ = unclosedAd_ = watchdogged_ = 0;
+    plugInSettleFrames_ = -1;
     reported_ = false;
     return;
   }
@@ -127,13 +146,14 @@ void HealthMonitor::AfterFrame(engine::Engine& engine, const GameWorld& world, b
     gatePanel_ = unclosedAd_ = 0;
     hidden_ += dt;
   }
+  if (hidden_ == 0) plugInSettleFrames_ = -1;
   watchdogged_ = gate && gate->_useWatchdog && gate->PausedByGate() ? watchdogged_ + dt : 0;
   if (reported_) return;
 
   const double gateLimit =
       AdLoadingGate::MaxWaitSeconds + AdLoadingGate::MinShowDelaySeconds() + kGateSlackSeconds;
   std::string why;
-  if (hidden_ > kHiddenFreezeSeconds)
+  if (hidden_ > kHiddenFreezeSeconds && PlugInSettled())
     why = fmt::format("frozen {:.1f} s with nothing on screen", hidden_);
   else if (gatePanel_ > gateLimit)
     why = fmt::format("frozen {:.1f} s behind the loading panel (limit {:.0f} s)", gatePanel_,
