@@ -13,7 +13,11 @@
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
 #include "game/stage/game_spawn.h"
+#include "nativeads/native_overlay_view.h"
+#include "sdk/adnetwork/ad_network_view.h"
+#include "sdk/java/java_bridge.h"
 
 using TVKit::Ads::Main::AdLoadingGate;
 
@@ -28,6 +32,37 @@ int64_t CountObjects(const engine::SceneObject& object) {
 template <typename T>
 std::string RecordJson(const T* record) {
   return record ? nlohmann::ordered_json(*record).dump() : std::string();
+}
+
+void DescribePanel(std::string& out, const char* kind, size_t index,
+                   const sdk::adnetwork::TestAdPanel& panel) {
+  if (!panel.Shown()) return;
+  const engine::Button* close = panel.CloseButton();
+  const bool closable = close && close->Object().ActiveInHierarchy();
+  out += fmt::format("; {} panel {} \"{}\" {}", kind, index, panel.Label(),
+                     closable ? "with its close button" : "without a close button");
+}
+
+// What is on screen over the game, for the text of a freeze.
+std::string DescribeCover(const GameWorld& world) {
+  std::string out;
+  if (const auto* view = world.adNetworkView)
+    for (size_t i = 0; i < view->ShownCount(); ++i) DescribePanel(out, "ad", i, view->Panel(i));
+  if (const auto* view = world.nativeOverlayView) {
+    using NativeView = VKit::Monetize::Ads::NativeOverlayView;
+    for (size_t i = 0; i < NativeView::kMaxOverlays; ++i)
+      DescribePanel(out, "native", i, view->Panel(i));
+    for (size_t i = 0; i < view->OverlayCount(); ++i) {
+      const NativeView::Slot& slot = view->Overlay(i);
+      if (slot.shown)
+        out += fmt::format("; native overlay {} at {}x{}{}", slot.index, slot.rect.width,
+                           slot.rect.height, slot.hasQuit ? " with a quit button" : "");
+    }
+  }
+  if (const AdLoadingGate* gate = world.gate)
+    out += fmt::format("; gate {}{}", gate->IsAdShowing() ? "showing" : "idle",
+                       gate->PausedByGate() ? ", paused by it" : "");
+  return out.empty() ? std::string() : " [" + out.substr(2) + "]";
 }
 
 }  // namespace
@@ -66,6 +101,23 @@ void HealthMonitor::Fail(std::string text) {
   failures_.push_back(std::move(text));
 }
 
+bool HealthMonitor::PlugInSettled() {
+  // The native-overlay plug-in answers on a worker thread in real time, which a headless run
+  // outpaces a hundredfold: an overlay closed a few frames ago is gone from the screen while
+  // its close may still be on its way, the game rightly frozen until it comes. Its worker runs
+  // everything it was handed, and the answers get a few frames to reach the game, before the
+  // freeze counts.
+  if (plugInSettleFrames_ < 0) {
+    if (sdk::java::JavaBridge::IsStarted())
+      sdk::java::JavaBridge::Get().CallStaticMethod<bool>("com.vandel.vnativeads.OrvoStandIn",
+                                                          "awaitIdle");
+    plugInSettleFrames_ = kPlugInSettleFrames;
+  }
+  if (plugInSettleFrames_ == 0) return true;
+  --plugInSettleFrames_;
+  return false;
+}
+
 void HealthMonitor::ResetHour() {
   hourPeak_ = {};
   longestFreeze_ = 0;
@@ -76,6 +128,7 @@ void HealthMonitor::AfterFrame(engine::Engine& engine, const GameWorld& world, b
   const engine::Clock& clock = engine.GetClock();
   if (clock.TimeScale() > 0) {
     frozen_ = hidden_ = gatePanel_ = unclosedAd_ = watchdogged_ = 0;
+    plugInSettleFrames_ = -1;
     reported_ = false;
     return;
   }
@@ -93,13 +146,14 @@ void HealthMonitor::AfterFrame(engine::Engine& engine, const GameWorld& world, b
     gatePanel_ = unclosedAd_ = 0;
     hidden_ += dt;
   }
+  if (hidden_ == 0) plugInSettleFrames_ = -1;
   watchdogged_ = gate && gate->_useWatchdog && gate->PausedByGate() ? watchdogged_ + dt : 0;
   if (reported_) return;
 
   const double gateLimit =
       AdLoadingGate::MaxWaitSeconds + AdLoadingGate::MinShowDelaySeconds() + kGateSlackSeconds;
   std::string why;
-  if (hidden_ > kHiddenFreezeSeconds)
+  if (hidden_ > kHiddenFreezeSeconds && PlugInSettled())
     why = fmt::format("frozen {:.1f} s with nothing on screen", hidden_);
   else if (gatePanel_ > gateLimit)
     why = fmt::format("frozen {:.1f} s behind the loading panel (limit {:.0f} s)", gatePanel_,
@@ -111,7 +165,8 @@ void HealthMonitor::AfterFrame(engine::Engine& engine, const GameWorld& world, b
     why = fmt::format("frozen {:.1f} s behind an ad the player keeps closing", unclosedAd_);
   if (why.empty()) return;
   reported_ = true;
-  Fail(fmt::format("frame {}: {} (frozen {:.1f} s in all)", clock.FrameCount(), why, frozen_));
+  Fail(fmt::format("frame {}: {} (frozen {:.1f} s in all){}", clock.FrameCount(), why, frozen_,
+                   DescribeCover(world)));
 }
 
 void HealthMonitor::EveryMinute(engine::Engine& engine, const GameWorld& world, int64_t minute) {

@@ -34,6 +34,9 @@ class HealthMonitor {
   static constexpr double kUnclosedAdSeconds = 90;
   // Slack over the gate's limits for the frames between its steps.
   static constexpr double kGateSlackSeconds = 2;
+  // Frames given to the native-overlay plug-in's answers to reach the game once its worker
+  // has run everything it was handed.
+  static constexpr int kPlugInSettleFrames = 5;
 
   // `baselineMinutes`: the census ceiling is set from the peaks of the first minutes.
   explicit HealthMonitor(int baselineMinutes) : baselineMinutes_(baselineMinutes) {}
@@ -61,6 +64,9 @@ class HealthMonitor {
 
  private:
   void Fail(std::string text);
+  // False for a few frames after the first call of a stretch with nothing on screen, while the
+  // plug-in's answers on their way reach the game.
+  bool PlugInSettled();
   void CheckCensus(const SceneCensus& now, int64_t minute);
   void CheckRecords(int64_t minute);
 
@@ -78,6 +84,9 @@ class HealthMonitor {
   double unclosedAd_ = 0;
   double watchdogged_ = 0;
   bool reported_ = false;
+  // Frames left before a freeze with nothing on screen counts; -1: the plug-in not yet waited
+  // for in this stretch.
+  int plugInSettleFrames_ = -1;
   double longestFreeze_ = 0;
   int64_t roundTrips_ = 0;
   std::vector<std::string> failures_;

@@ -110,10 +110,10 @@ engine::Task MonkeyPlayer::Act() {
       co_await DragAnywhere();
       break;
     case Action::Watch:
-      co_await Idle(0.2, 4.0);
+      co_await Watch(0.2, 4.0);
       break;
     case Action::WatchLong:
-      co_await Idle(10.0, 60.0);
+      co_await Watch(10.0, 60.0);
       break;
   }
 }
@@ -231,9 +231,20 @@ engine::Task MonkeyPlayer::DragAnywhere() {
   co_await scripted_.Drag(from, to, std::uniform_int_distribution<int>(2, 30)(rng_));
 }
 
+int MonkeyPlayer::RandomFrames(double minSeconds, double maxSeconds) {
+  // Counted in frames so a wait passes the same at time scale 0.
+  return std::max(1, static_cast<int>(Uniform(minSeconds, maxSeconds) * framesPerSecond_));
+}
+
 engine::Task MonkeyPlayer::Idle(double minSeconds, double maxSeconds) {
-  // Counted in frames so it passes the same at time scale 0.
-  const int frames =
-      std::max(1, static_cast<int>(Uniform(minSeconds, maxSeconds) * framesPerSecond_));
+  const int frames = RandomFrames(minSeconds, maxSeconds);
   for (int i = 0; i < frames && !stopped_; ++i) co_await engine::NextFrame{};
+}
+
+engine::Task MonkeyPlayer::Watch(double minSeconds, double maxSeconds) {
+  const int frames = RandomFrames(minSeconds, maxSeconds);
+  for (int i = 0; i < frames && !stopped_; ++i) {
+    if (AdOnScreen() && !holdingBack_) co_return;
+    co_await engine::NextFrame{};
+  }
 }

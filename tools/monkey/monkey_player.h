@@ -23,6 +23,10 @@ class MonkeyPlayer {
 
   // Plays until Stop().
   engine::Task Run();
+  // Watches the stage for a while, counted in frames so it passes the same at time scale 0.
+  // An ad the player may close ends the watch at once: a person looks up when one covers
+  // the game, so the player is never away from an ad for longer than one short action.
+  engine::Task Watch(double minSeconds, double maxSeconds);
   void Stop() { stopped_ = true; }
 
   // While set the player leaves every ad on screen alone (a close that never comes).
@@ -56,6 +60,7 @@ class MonkeyPlayer {
   engine::Task TapAnywhere();
   engine::Task DragAnywhere();
   engine::Task Idle(double minSeconds, double maxSeconds);
+  [[nodiscard]] int RandomFrames(double minSeconds, double maxSeconds);
 
   [[nodiscard]] bool IsAdClose(const engine::Button* button) const;
   [[nodiscard]] engine::Vec2 RandomPoint();
