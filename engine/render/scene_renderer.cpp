@@ -388,7 +388,9 @@ struct SceneRenderer::Impl {
     SetClip();
     if (!source) {
       if (std::fabs(angle) > 1e-3) return false;
-      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      // At full alpha blending gives the colour itself: filled without it, as a plain copy.
+      SDL_SetRenderDrawBlendMode(renderer,
+                                 c0.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, c0.color.r, c0.color.g, c0.color.b, c0.color.a);
       // A fill reaching an edge of the screen but for a rounding error is drawn to it: SDL
       // cuts the rest off, and a fill over the whole screen would leave its last column bare.
