@@ -176,6 +176,52 @@ struct FontLibrary::Impl {
     return total;
   }
 
+  // Greedy word wrapping of the characters [start, end) at `wrap` pixels: a line ends before
+  // the first character that would take it past `wrap`, at the last space before that
+  // character when there is one past the line's start, else at that character. A line's width
+  // only grows with its length, so that character is found by measuring the line at lengths
+  // doubling from its start, then halving the last step, rather than at every character.
+  static void Wrap(const std::vector<TTF_Font*>& chain, const std::vector<char32_t>& cps,
+                   size_t start, size_t end, int wrap,
+                   std::vector<std::pair<size_t, size_t>>& lines) {
+    // Whether the characters from `from` up to and including `last` are wider than `wrap`.
+    auto overflows = [&](size_t from, size_t last) {
+      return RunsWidth(Runs(chain, cps, from, last + 1)) > wrap;
+    };
+    size_t lineStart = start, scanFrom = start;  // a line never ends before scanFrom
+    for (;;) {
+      // A line ends after one character at least.
+      const size_t earliest = std::max(scanFrom, lineStart + 1);
+      if (earliest >= end) break;
+      // The first overflowing character lies in [fits, over] once `over` overflows.
+      size_t fits = earliest, over = earliest;
+      bool overflow = overflows(lineStart, over);
+      for (size_t step = 1; !overflow && over + 1 < end; step *= 2) {
+        fits = over + 1;
+        over = std::min(end - 1, over + step);
+        overflow = overflows(lineStart, over);
+      }
+      if (!overflow) break;  // the rest fits on this line
+      while (fits < over) {
+        const size_t mid = fits + (over - fits) / 2;
+        if (overflows(lineStart, mid))
+          over = mid;
+        else
+          fits = mid + 1;
+      }
+      size_t cut = over;
+      for (size_t k = over + 1; k-- > earliest;)
+        if (cps[k] == U' ') {
+          cut = k;
+          break;
+        }
+      lines.push_back({lineStart, cut});
+      lineStart = cps[cut] == U' ' ? cut + 1 : cut;
+      scanFrom = over + 1;
+    }
+    lines.push_back({lineStart, end});
+  }
+
   // Lines after splitting at '\n' and greedy word wrapping at `wrap` pixels.
   std::vector<std::pair<size_t, size_t>> Lines(const std::vector<TTF_Font*>& chain,
                                                const std::vector<char32_t>& cps, int wrap) {
@@ -186,17 +232,7 @@ struct FontLibrary::Impl {
       if (wrap <= 0) {
         lines.push_back({start, i});
       } else {
-        size_t lineStart = start, lastSpace = SIZE_MAX;
-        for (size_t k = start; k < i; ++k) {
-          if (cps[k] == U' ') lastSpace = k;
-          if (k > lineStart && RunsWidth(Runs(chain, cps, lineStart, k + 1)) > wrap) {
-            const size_t cut = lastSpace != SIZE_MAX && lastSpace > lineStart ? lastSpace : k;
-            lines.push_back({lineStart, cut});
-            lineStart = cut < cps.size() && cps[cut] == U' ' ? cut + 1 : cut;
-            lastSpace = SIZE_MAX;
-          }
-        }
-        lines.push_back({lineStart, i});
+        Wrap(chain, cps, start, i, wrap, lines);
       }
       start = i + 1;
     }
