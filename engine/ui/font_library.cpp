@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -312,8 +311,10 @@ std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std
   }
   const int height = lineHeight * static_cast<int>(lines.size());
   if (width <= 0 || height <= 0) return nullptr;
-  SDL_Surface* canvas =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  // The lines are drawn straight into the picture's own pixels.
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!canvas) return nullptr;
   SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
   const SDL_Color white{255, 255, 255, 255};
@@ -332,14 +333,7 @@ std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std
       SDL_FreeSurface(s);
     }
   }
-  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-  SDL_LockSurface(canvas);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4,
-                static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(y) * canvas->pitch,
-                static_cast<size_t>(width) * 4);
-  SDL_UnlockSurface(canvas);
-  SDL_FreeSurface(canvas);
+  SDL_FreeSurface(canvas);  // leaves the pixels, which it does not own
   auto texture = std::make_shared<Texture>(width, height, std::move(rgba));
   if (impl_->cache.size() > 512) impl_->cache.clear();
   impl_->cache[key] = texture;
