@@ -280,9 +280,10 @@ bool FontLibrary::HasGlyph(char32_t codepoint, int pixelSize) {
 
 Vec2 FontLibrary::Measure(std::string_view text, const std::string& face, int pixelSize,
                           int wrapWidth) {
+  if (text.empty()) return {};  // before a face is opened at this size for nothing
   const auto cps = DecodeUtf8(text);
   const auto chain = impl_->Chain(face.empty() ? defaultFace_ : face, pixelSize, cps);
-  if (chain.empty() || text.empty()) return {};
+  if (chain.empty()) return {};
   const auto lines = impl_->Lines(chain, cps, wrapWidth);
   int width = 0;
   for (const auto& [a, b] : lines)
@@ -294,12 +295,13 @@ Vec2 FontLibrary::Measure(std::string_view text, const std::string& face, int pi
 
 std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std::string& faceIn,
                                                 int pixelSize, int wrapWidth, int alignment) {
+  if (text.empty()) return nullptr;
   const std::string face = faceIn.empty() ? defaultFace_ : faceIn;
   auto key = std::make_tuple(std::string(text), face, pixelSize, wrapWidth, alignment);
   if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
   const auto cps = DecodeUtf8(text);
   const auto chain = impl_->Chain(face, pixelSize, cps);
-  if (chain.empty() || text.empty()) return nullptr;
+  if (chain.empty()) return nullptr;
   const auto lines = impl_->Lines(chain, cps, wrapWidth);
   const int lineHeight = TTF_FontLineSkip(chain.front());
   const int ascent = TTF_FontAscent(chain.front());
