@@ -17,6 +17,7 @@
 #include "engine/render/triangle_clip.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 
@@ -52,6 +53,29 @@ bool AllOpaque(const Texture& t) {
     if (px[i] != 255) return false;
   return true;
 }
+
+// How near a plain colour's edge must come to the screen's edge to be drawn to it.
+constexpr float kEdgeSnap = 1e-2f;
+
+// World point to screen pixel (origin bottom left) in one pass: through its camera, or as it
+// is on the overlay pass, where world units are screen pixels.
+struct PassProjection {
+  const Camera* camera = nullptr;
+  Vec2 operator()(Vec3 w) const {
+    if (!camera) return {w.x, w.y};
+    const Vec3 s = camera->WorldToScreenPoint(w);
+    return {s.x, s.y};
+  }
+};
+
+// Where a frame starts drawing. Whatever comes before the last graphic that paints the whole
+// screen opaquely cannot be seen, so it is not drawn at all: its pictures are not decoded or
+// uploaded and its labels not rasterised until something shows them (a loading screen hides
+// the screens built under it).
+struct DrawStart {
+  size_t pass = 0, item = 0, graphic = 0;
+  bool covered = false;  // the start is such a graphic
+};
 
 }  // namespace
 
@@ -364,9 +388,21 @@ struct SceneRenderer::Impl {
     SetClip();
     if (!source) {
       if (std::fabs(angle) > 1e-3) return false;
-      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      // At full alpha blending gives the colour itself: filled without it, as a plain copy.
+      SDL_SetRenderDrawBlendMode(renderer,
+                                 c0.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, c0.color.r, c0.color.g, c0.color.b, c0.color.a);
-      SDL_RenderFillRectF(renderer, &dst);
+      // A fill reaching an edge of the screen but for a rounding error is drawn to it: SDL
+      // cuts the rest off, and a fill over the whole screen would leave its last column bare.
+      auto edge = [](float at, int limit) {
+        if (std::fabs(at) < kEdgeSnap) return 0.0f;
+        return std::fabs(at - static_cast<float>(limit)) < kEdgeSnap ? static_cast<float>(limit)
+                                                                     : at;
+      };
+      const float x0 = edge(dst.x, width), y0 = edge(dst.y, height),
+                  x1 = edge(dst.x + dst.w, width), y1 = edge(dst.y + dst.h, height);
+      const SDL_FRect area{x0, y0, x1 - x0, y1 - y0};
+      SDL_RenderFillRectF(renderer, &area);
       ++triangles;
       return true;
     }
@@ -444,16 +480,74 @@ struct SceneRenderer::Impl {
     return true;
   }
 
-  template <typename Project>
-  void DrawItems(const CameraPass& pass, const Project& project) {
-    for (const FrameItem& item : pass.items) {
+  // The pass's part of the screen in SDL pixels: its camera's viewport, or all of it.
+  [[nodiscard]] SDL_Rect PassView(const CameraPass& pass) const {
+    if (!pass.camera) return {0, 0, width, height};
+    const Camera& cam = *pass.camera;
+    return {static_cast<int>(cam.viewportX * static_cast<float>(width) + 0.5f),
+            height - static_cast<int>(
+                         (cam.viewportY + cam.viewportHeight) * static_cast<float>(height) + 0.5f),
+            cam.PixelWidth(), cam.PixelHeight()};
+  }
+
+  // A plain colour at full alpha (an image without a picture, unmasked) whose rectangle, not
+  // turned, reaches every edge of the screen.
+  [[nodiscard]] bool PaintsWholeScreen(const Graphic& g, const PassProjection& project) const {
+    const auto* image = dynamic_cast<const Image*>(&g);
+    if (!image || image->sprite || image->type != ImageType::Simple || !g.IsActiveAndEnabled())
+      return false;
+    if (Byte(g.DrawColor().a) != 255) return false;
+    for (const SceneObject* o = g.Object().Parent(); o; o = o->Parent())
+      if (o->GetComponent<RectMask>()) return false;
+    Vec3 world[4];
+    image->GetRectTransform().GetWorldCorners(world);
+    Vec2 s[4];
+    for (int k = 0; k < 4; ++k) s[k] = project(world[k]);
+    auto same = [](float a, float b) { return std::fabs(a - b) < kEdgeSnap; };
+    // The corners go round the rectangle: its sides lie along the screen's axes either way.
+    const bool upright = same(s[0].x, s[1].x) && same(s[2].x, s[3].x) && same(s[1].y, s[2].y) &&
+                         same(s[3].y, s[0].y);
+    const bool sideways = same(s[0].y, s[1].y) && same(s[2].y, s[3].y) && same(s[1].x, s[2].x) &&
+                          same(s[3].x, s[0].x);
+    if (!upright && !sideways) return false;
+    const auto [x0, x1] = std::minmax({s[0].x, s[1].x, s[2].x, s[3].x});
+    const auto [y0, y1] = std::minmax({s[0].y, s[1].y, s[2].y, s[3].y});
+    return x0 <= kEdgeSnap && y0 <= kEdgeSnap && x1 >= static_cast<float>(width) - kEdgeSnap &&
+           y1 >= static_cast<float>(height) - kEdgeSnap;
+  }
+
+  [[nodiscard]] DrawStart FirstVisible() const {
+    const std::vector<CameraPass>& passes = order.Passes();
+    for (size_t p = passes.size(); p-- > 0;) {
+      const CameraPass& pass = passes[p];
+      const SDL_Rect view = PassView(pass);
+      if (view.x > 0 || view.y > 0 || view.x + view.w < width || view.y + view.h < height)
+        continue;  // nothing in it reaches the whole screen
+      const PassProjection project{pass.camera};
+      for (size_t i = pass.items.size(); i-- > 0;) {
+        const CanvasBatch* batch = pass.items[i].batch;
+        if (!batch) continue;
+        for (size_t g = batch->graphics.size(); g-- > 0;)
+          if (PaintsWholeScreen(*batch->graphics[g], project)) return {p, i, g, true};
+      }
+    }
+    return {};
+  }
+
+  // The pass's items from `firstItem` on, and that item's graphics from `firstGraphic` on.
+  void DrawItems(const CameraPass& pass, const PassProjection& project, size_t firstItem,
+                 size_t firstGraphic) {
+    for (size_t i = firstItem; i < pass.items.size(); ++i) {
+      const FrameItem& item = pass.items[i];
       if (item.renderer) {
         item.renderer->Draw(list);
         Flush(project);
         continue;
       }
       const ClipRect full = clip;
-      for (const Graphic* g : item.batch->graphics) {
+      const std::vector<Graphic*>& graphics = item.batch->graphics;
+      for (size_t k = i == firstItem ? firstGraphic : 0; k < graphics.size(); ++k) {
+        const Graphic* g = graphics[k];
         if (!g->IsActiveAndEnabled()) continue;
         ClipRect area = full;
         MaskClip(*g, project, area);
@@ -487,30 +581,22 @@ void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int wi
   SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
   SDL_RenderClear(im.renderer);
   im.order.Build(scene, layers, width, height);
-  for (const CameraPass& pass : im.order.Passes()) {
-    if (pass.camera) {
-      const Camera& cam = *pass.camera;
-      const SDL_Rect view{
-          static_cast<int>(cam.viewportX * static_cast<float>(width) + 0.5f),
-          height - static_cast<int>(
-                       (cam.viewportY + cam.viewportHeight) * static_cast<float>(height) + 0.5f),
-          cam.PixelWidth(), cam.PixelHeight()};
-      im.clip = {static_cast<float>(view.x), static_cast<float>(view.y),
-                 static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)};
-      if (cam.clearColor) {
-        const Color c = cam.backgroundColor;
-        SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(im.renderer, Byte(c.r), Byte(c.g), Byte(c.b), 255);
-        SDL_RenderFillRect(im.renderer, &view);
-      }
-      im.DrawItems(pass, [&cam](Vec3 w) {
-        const Vec3 s = cam.WorldToScreenPoint(w);
-        return Vec2{s.x, s.y};
-      });
-    } else {
-      im.clip = {0, 0, static_cast<float>(width), static_cast<float>(height)};
-      im.DrawItems(pass, [](Vec3 w) { return Vec2{w.x, w.y}; });
+  const std::vector<CameraPass>& passes = im.order.Passes();
+  const DrawStart start = im.FirstVisible();
+  for (size_t p = start.pass; p < passes.size(); ++p) {
+    const CameraPass& pass = passes[p];
+    const bool first = p == start.pass;
+    const SDL_Rect view = im.PassView(pass);
+    im.clip = {static_cast<float>(view.x), static_cast<float>(view.y),
+               static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)};
+    if (pass.camera && pass.camera->clearColor && !(first && start.covered)) {
+      const Color c = pass.camera->backgroundColor;
+      SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(im.renderer, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+      SDL_RenderFillRect(im.renderer, &view);
     }
+    im.DrawItems(pass, PassProjection{pass.camera}, first ? start.item : 0,
+                 first ? start.graphic : 0);
   }
   SDL_RenderSetClipRect(im.renderer, nullptr);
   im.ReleaseDecodedPixels();

@@ -1,8 +1,10 @@
 // Draws one frame of a scene with an SDL renderer: every camera by depth (clearing its
 // viewport when asked), its sprites, skeletons and canvases in frame order, then the overlay
-// canvases. Textures are uploaded once per texture version and dropped when their pictures
-// die, or, beyond a memory budget, when they have been unused longest (pictures read from
-// files then keep only their files' bytes). One per render target; main thread.
+// canvases. What lies under a plain opaque colour over the whole screen (a loading screen) is
+// not drawn, nor its pictures read, until it shows. Textures are uploaded once per texture
+// version and dropped when their pictures die, or, beyond a memory budget, when they have been
+// unused longest (pictures read from files then keep only their files' bytes). One per render
+// target; main thread.
 #pragma once
 
 #include <memory>

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -176,6 +175,52 @@ struct FontLibrary::Impl {
     return total;
   }
 
+  // Greedy word wrapping of the characters [start, end) at `wrap` pixels: a line ends before
+  // the first character that would take it past `wrap`, at the last space before that
+  // character when there is one past the line's start, else at that character. A line's width
+  // only grows with its length, so that character is found by measuring the line at lengths
+  // doubling from its start, then halving the last step, rather than at every character.
+  static void Wrap(const std::vector<TTF_Font*>& chain, const std::vector<char32_t>& cps,
+                   size_t start, size_t end, int wrap,
+                   std::vector<std::pair<size_t, size_t>>& lines) {
+    // Whether the characters from `from` up to and including `last` are wider than `wrap`.
+    auto overflows = [&](size_t from, size_t last) {
+      return RunsWidth(Runs(chain, cps, from, last + 1)) > wrap;
+    };
+    size_t lineStart = start, scanFrom = start;  // a line never ends before scanFrom
+    for (;;) {
+      // A line ends after one character at least.
+      const size_t earliest = std::max(scanFrom, lineStart + 1);
+      if (earliest >= end) break;
+      // The first overflowing character lies in [fits, over] once `over` overflows.
+      size_t fits = earliest, over = earliest;
+      bool overflow = overflows(lineStart, over);
+      for (size_t step = 1; !overflow && over + 1 < end; step *= 2) {
+        fits = over + 1;
+        over = std::min(end - 1, over + step);
+        overflow = overflows(lineStart, over);
+      }
+      if (!overflow) break;  // the rest fits on this line
+      while (fits < over) {
+        const size_t mid = fits + (over - fits) / 2;
+        if (overflows(lineStart, mid))
+          over = mid;
+        else
+          fits = mid + 1;
+      }
+      size_t cut = over;
+      for (size_t k = over + 1; k-- > earliest;)
+        if (cps[k] == U' ') {
+          cut = k;
+          break;
+        }
+      lines.push_back({lineStart, cut});
+      lineStart = cps[cut] == U' ' ? cut + 1 : cut;
+      scanFrom = over + 1;
+    }
+    lines.push_back({lineStart, end});
+  }
+
   // Lines after splitting at '\n' and greedy word wrapping at `wrap` pixels.
   std::vector<std::pair<size_t, size_t>> Lines(const std::vector<TTF_Font*>& chain,
                                                const std::vector<char32_t>& cps, int wrap) {
@@ -186,17 +231,7 @@ struct FontLibrary::Impl {
       if (wrap <= 0) {
         lines.push_back({start, i});
       } else {
-        size_t lineStart = start, lastSpace = SIZE_MAX;
-        for (size_t k = start; k < i; ++k) {
-          if (cps[k] == U' ') lastSpace = k;
-          if (k > lineStart && RunsWidth(Runs(chain, cps, lineStart, k + 1)) > wrap) {
-            const size_t cut = lastSpace != SIZE_MAX && lastSpace > lineStart ? lastSpace : k;
-            lines.push_back({lineStart, cut});
-            lineStart = cut < cps.size() && cps[cut] == U' ' ? cut + 1 : cut;
-            lastSpace = SIZE_MAX;
-          }
-        }
-        lines.push_back({lineStart, i});
+        Wrap(chain, cps, start, i, wrap, lines);
       }
       start = i + 1;
     }
@@ -245,9 +280,10 @@ bool FontLibrary::HasGlyph(char32_t codepoint, int pixelSize) {
 
 Vec2 FontLibrary::Measure(std::string_view text, const std::string& face, int pixelSize,
                           int wrapWidth) {
+  if (text.empty()) return {};  // before a face is opened at this size for nothing
   const auto cps = DecodeUtf8(text);
   const auto chain = impl_->Chain(face.empty() ? defaultFace_ : face, pixelSize, cps);
-  if (chain.empty() || text.empty()) return {};
+  if (chain.empty()) return {};
   const auto lines = impl_->Lines(chain, cps, wrapWidth);
   int width = 0;
   for (const auto& [a, b] : lines)
@@ -259,12 +295,13 @@ Vec2 FontLibrary::Measure(std::string_view text, const std::string& face, int pi
 
 std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std::string& faceIn,
                                                 int pixelSize, int wrapWidth, int alignment) {
+  if (text.empty()) return nullptr;
   const std::string face = faceIn.empty() ? defaultFace_ : faceIn;
   auto key = std::make_tuple(std::string(text), face, pixelSize, wrapWidth, alignment);
   if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
   const auto cps = DecodeUtf8(text);
   const auto chain = impl_->Chain(face, pixelSize, cps);
-  if (chain.empty() || text.empty()) return nullptr;
+  if (chain.empty()) return nullptr;
   const auto lines = impl_->Lines(chain, cps, wrapWidth);
   const int lineHeight = TTF_FontLineSkip(chain.front());
   const int ascent = TTF_FontAscent(chain.front());
@@ -276,8 +313,10 @@ std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std
   }
   const int height = lineHeight * static_cast<int>(lines.size());
   if (width <= 0 || height <= 0) return nullptr;
-  SDL_Surface* canvas =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  // The lines are drawn straight into the picture's own pixels.
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!canvas) return nullptr;
   SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
   const SDL_Color white{255, 255, 255, 255};
@@ -296,14 +335,7 @@ std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std
       SDL_FreeSurface(s);
     }
   }
-  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-  SDL_LockSurface(canvas);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4,
-                static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(y) * canvas->pitch,
-                static_cast<size_t>(width) * 4);
-  SDL_UnlockSurface(canvas);
-  SDL_FreeSurface(canvas);
+  SDL_FreeSurface(canvas);  // leaves the pixels, which it does not own
   auto texture = std::make_shared<Texture>(width, height, std::move(rgba));
   if (impl_->cache.size() > 512) impl_->cache.clear();
   impl_->cache[key] = texture;

@@ -293,3 +293,73 @@ TEST(RenderScene, MaskClipsItsChildrenAndRotatedPartsStayWhole) {
 
 }  // namespace
 }  // namespace engine
+
+#include <fstream>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+// A picture whose file is cut short after it was opened: reading its pixels fails and says so,
+// which shows whether a frame read it at all.
+std::shared_ptr<Sprite> BrokenFileSprite(const std::string& name) {
+  const std::string dir = std::string(LOOPSTAGE_TEST_ARTIFACTS) + "/render_scene_cover";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/" + name + ".png";
+  EXPECT_TRUE(Texture::Solid(400, 400, Color::FromBytes(255, 0, 0))->SavePng(path));
+  auto picture = Texture::LoadPng(path);
+  EXPECT_TRUE(picture);
+  std::filesystem::resize_file(path, 40);
+  return std::make_shared<Sprite>(picture, 100.0f);
+}
+
+struct Cover {
+  const char* name;
+  Vec2 size;
+  float alpha;
+  float turn;  // degrees
+  bool hides;
+};
+
+// What a plain colour over the whole screen hides is not drawn: neither the stage nor the
+// screens under it read their pictures while it is up, and the colour reaches every pixel. A
+// cover that is see-through, short of an edge or turned hides nothing; what comes after it is
+// drawn either way.
+TEST(RenderScene, AnOpaqueFillOverTheWholeScreenHidesWhatIsUnderIt) {
+  const Cover covers[] = {
+      {"whole", {1920, 1080}, 1.0f, 0, true},        {"beyond", {2400, 1300}, 1.0f, 0, true},
+      {"translucent", {1920, 1080}, 0.5f, 0, false}, {"short", {1900, 1080}, 1.0f, 0, false},
+      {"turned", {1920, 1080}, 1.0f, 10, false},
+  };
+  const Color fill = Color::FromBytes(0, 0, 200);
+  for (const Cover& c : covers) {
+    SCOPED_TRACE(c.name);
+    StageAndUi s;
+    auto& stageSprite = s.runner.GetScene().CreateObject("StageSprite");
+    stageSprite.AddComponent<SpriteRenderer>().sprite =
+        BrokenFileSprite(std::string(c.name) + "-stage");
+    auto& icon = s.UiNode<Image>("Icon", {-400, 0}, {200, 200});
+    icon.sprite = BrokenFileSprite(std::string(c.name) + "-icon");
+    auto& cover = s.UiNode<Image>("Cover", {0, 0}, c.size);
+    cover.color = Color{fill.r, fill.g, fill.b, c.alpha};
+    cover.Object().localEulerAngles = {0, 0, c.turn};
+    auto& above = s.UiNode<Image>("Above", {400, 0}, {200, 200});
+    above.color = Color::FromBytes(0, 255, 0);
+
+    LogCapture log;
+    auto frame = s.render.CaptureFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(log.Contains("cannot load picture"), !c.hides);
+    EXPECT_TRUE(Near(At(*frame, 960 + 400, 540), Color::FromBytes(0, 255, 0)));
+    if (c.hides) {
+      for (auto [x, y] : {std::pair{0, 0}, {960, 540}, {960 - 400, 540}, {1919, 1079}})
+        EXPECT_TRUE(Near(At(*frame, x, y), fill)) << x << "," << y;
+    } else {
+      EXPECT_FALSE(Near(At(*frame, 1919, 1079), fill));  // a corner of the screen shows through
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -125,6 +125,30 @@ TEST(SdlWindowEvents, MinimisingPausesRestoringResumesAndEachChangeIsToldOnce) {
   EXPECT_EQ(*rig.notes->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
 }
 
+// The window as the game opens it: shown, with the renderer SDL picks first. Making a renderer
+// may build the window anew (the dummy driver's attempts at OpenGL do), which is no trip to the
+// background: the game hears of nothing until the player really leaves.
+TEST(SdlWindowEvents, OpeningTheWindowIsNoPauseNorFocusChange) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const char* forced = std::getenv("SDL_RENDER_DRIVER");
+  const std::string restore = forced ? forced : "";
+  unsetenv("SDL_RENDER_DRIVER");
+  HeadlessRunner runner;
+  SdlWindow::Options options;
+  options.vsync = false;
+  options.remember = false;
+  RenderService* service = SdlWindow::Install(runner.GetEngine(), options);
+  if (!restore.empty()) setenv("SDL_RENDER_DRIVER", restore.c_str(), 1);
+  ASSERT_NE(service, nullptr);
+  auto& notes = runner.GetScene().CreateObject("Notes").AddComponent<Notifications>();
+  runner.Frames(3);
+  EXPECT_TRUE(notes.seen->empty()) << notes.seen->front();
+  SendWindow(SDL_WINDOWEVENT_MINIMIZED);
+  SendWindow(SDL_WINDOWEVENT_RESTORED);
+  runner.Frames(1);
+  EXPECT_EQ(*notes.seen, (std::vector<std::string>{"pause", "resume"}));
+}
+
 TEST(SdlWindowEvents, LosingFocusLetsGoOfHeldKeys) {
   WindowRig rig;
   ASSERT_NE(rig.window, nullptr);

@@ -117,8 +117,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     return nullptr;
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  // Shown once it has its renderer: making one may build the window anew, hiding it and
+  // showing it again, which would reach the game as a trip to the background and back.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
@@ -138,6 +139,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
     Log::Error("[SdlWindow] cannot create a renderer: {}", SDL_GetError());
     return nullptr;
   }
+  if (!options.hidden) SDL_ShowWindow(w->impl_->window);
   // The design screen, scaled to the window and letterboxed; pointer events arrive in it.
   // On a high-DPI screen the renderer draws at the drawable's full pixel size (larger than the
   // window's size in screen coordinates), so the design screen is scaled once, to real pixels.
