@@ -19,18 +19,23 @@ run() {  # name binary [google benchmark arguments...]
   local name="$1" exe="$2"
   shift 2
   echo "== $name" >&2
-  "$exe" --benchmark_repetitions="$reps" --benchmark_out="$out/$name.json" \
+  "$exe" --benchmark_repetitions="${REPS:-$reps}" --benchmark_out="$out/$name.json" \
     --benchmark_out_format=json --benchmark_enable_random_interleaving=true "$@" >&2
 }
 
 run mixer "$bin/mixer_bench"
 run render "$bin/render_bench"
-# One game per process: the game's singletons live once per run.
-for filter in '^game/empty_engine$' '^game/battle/20$' '^game/battle_every_theme/20$' \
-  '^game/battle_every_theme/100$' '^game/battle_every_theme/200$' '^memory/every_theme'; do
-  name="${filter//[^a-z0-9_]/-}"
-  # A second a repetition: a burst of load elsewhere on the machine weighs less in a figure.
-  run "game${name}" "$bin/game_bench" --benchmark_filter="$filter" --benchmark_min_time=1
+# One game per process: the game's singletons live once per run. The processes take turns, one
+# repetition each round, so a spell of load elsewhere on the machine falls on every catalog size
+# alike instead of on one of them; the report gathers each benchmark's rounds.
+for ((round = 1; round <= reps; round++)); do
+  for filter in '^game/empty_engine$' '^game/battle/20$' '^game/battle_every_theme/20$' \
+    '^game/battle_every_theme/100$' '^game/battle_every_theme/200$' '^memory/every_theme'; do
+    name="${filter//[^a-z0-9_]/-}"
+    # A second a repetition: a burst of load elsewhere on the machine weighs less in a figure.
+    REPS=1 run "game${name}.round${round}" "$bin/game_bench" --benchmark_filter="$filter" \
+      --benchmark_min_time=1
+  done
 done
 run startup "$bin/startup_bench"
 run content "$bin/content_bench"
