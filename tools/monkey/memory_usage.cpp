@@ -1,7 +1,18 @@
 #include "tools/monkey/memory_usage.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LOOPSTAGE_SANITIZER_ALLOCATOR 1
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// The sanitizer runtimes' allocator interface; g++ ships the runtime but not this header.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+#endif
 
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,4 +41,14 @@ bool MemoryUsage::RestartPeak() {
   clearRefs << "5";
   clearRefs.flush();
   return static_cast<bool>(clearRefs);
+}
+
+int64_t MemoryUsage::LiveHeapKb() {
+#ifdef LOOPSTAGE_SANITIZER_ALLOCATOR
+  return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  // Small blocks in every arena plus the blocks mapped on their own.
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>((info.uordblks + info.hblkhd) / 1024);
+#endif
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -82,6 +83,7 @@ struct MonkeySession::HourFigures {
   int64_t relaunches = 0;
   int64_t urlsOpened = 0;
   int64_t recordings = 0;
+  int64_t peakHeapKb = 0;  // the live heap's largest minute
   std::map<std::string, int> spells;
   MonkeyPlayer::Counts playerAtStart;
   LogTally log;
@@ -245,7 +247,9 @@ void MonkeySession::WriteHour(int64_t minute, bool last) {
   const std::string label = minute % 60 == 0 && minute > 0 ? fmt::format("hour {}", minute / 60)
                                                            : fmt::format("minute {}", minute);
   Report(fmt::format(
-      "{}{}: {} frames in {:.0f} s = {:.0f} frames/s; VmRSS {} kB, peak RSS {} kB; peaks: {} "
+      "{}{}: {} frames in {:.0f} s = {:.0f} frames/s; VmRSS {} kB, peak RSS {} kB, peak live heap "
+      "{} "
+      "kB; peaks: {} "
       "objects, "
       "{} tasks, {} tweens, {} queued, {} pooled; longest freeze {:.1f} s; {} taps, {} drags, "
       "{} bar drops, {} ad closes, {} dialog answers; {} pauses, {} focus losses, {} relaunches, "
@@ -253,17 +257,21 @@ void MonkeySession::WriteHour(int64_t minute, bool last) {
       "failures so far; "
       "spells:{}",
       label, last ? " (end)" : "", hour_->frames, wall, wall > 0 ? hour_->frames / wall : 0.0,
-      memory.residentKb, memory.peakResidentKb, peak.objects, peak.tasks, peak.tweens, peak.queued,
-      peak.pooled, monitor_.LongestFreezeSeconds(), played.taps, played.drags, played.barDrops,
-      played.adCloses, played.dialogAnswers, hour_->pauses, hour_->focusLosses, hour_->relaunches,
-      hour_->urlsOpened, hour_->recordings, errors, warnings, monitor_.RoundTrips(),
-      monitor_.Failures().size(), spells));
-  if (firstHourPeakKb_ == 0) firstHourPeakKb_ = memory.peakResidentKb;
+      memory.residentKb, memory.peakResidentKb, hour_->peakHeapKb, peak.objects, peak.tasks,
+      peak.tweens, peak.queued, peak.pooled, monitor_.LongestFreezeSeconds(), played.taps,
+      played.drags, played.barDrops, played.adCloses, played.dialogAnswers, hour_->pauses,
+      hour_->focusLosses, hour_->relaunches, hour_->urlsOpened, hour_->recordings, errors, warnings,
+      monitor_.RoundTrips(), monitor_.Failures().size(), spells));
+  if (firstHourPeakKb_ == 0) {
+    firstHourPeakKb_ = memory.peakResidentKb;
+    firstHourHeapKb_ = hour_->peakHeapKb;
+  }
   lastHourPeakKb_ = memory.peakResidentKb;
+  lastHourHeapKb_ = hour_->peakHeapKb;
   MemoryUsage::RestartPeak();
   monitor_.ResetHour();
   hour_->frames = hour_->pauses = hour_->focusLosses = hour_->relaunches = hour_->urlsOpened =
-      hour_->recordings = 0;
+      hour_->recordings = hour_->peakHeapKb = 0;
   hour_->spells.clear();
   hour_->playerAtStart = now;
   hour_->started = std::chrono::steady_clock::now();
@@ -315,6 +323,7 @@ int MonkeySession::Run() {
     for (int64_t minute = 1; minute <= totalMinutes; ++minute) {
       for (int64_t f = 0; f < FramesPerMinute(); ++f) Frame();
       monitor_.EveryMinute(*engine_, *world_, minute);
+      hour_->peakHeapKb = std::max(hour_->peakHeapKb, MemoryUsage::LiveHeapKb());
       ClearRecordings();
       const bool last = minute == totalMinutes;
       if (minute % 60 == 0 || last) WriteHour(minute, last);
@@ -333,10 +342,13 @@ int MonkeySession::Run() {
   for (const auto& failure : failures) Report("FAILED: " + failure);
   Report(fmt::format("monkey: {} simulated minutes, {} frames, {} failures", totalMinutes, frame_,
                      failures.size()));
-  Report(fmt::format(
-      "monkey: peak RSS first hour {} kB, last hour {} kB, last/first {:.3f}", firstHourPeakKb_,
-      lastHourPeakKb_,
-      firstHourPeakKb_ > 0 ? static_cast<double>(lastHourPeakKb_) / firstHourPeakKb_ : 0.0));
+  auto ratio = [](int64_t last, int64_t first) {
+    return first > 0 ? static_cast<double>(last) / static_cast<double>(first) : 0.0;
+  };
+  Report(fmt::format("monkey: peak RSS first hour {} kB, last hour {} kB, last/first {:.3f}",
+                     firstHourPeakKb_, lastHourPeakKb_, ratio(lastHourPeakKb_, firstHourPeakKb_)));
+  Report(fmt::format("monkey: peak live heap first hour {} kB, last hour {} kB, last/first {:.3f}",
+                     firstHourHeapKb_, lastHourHeapKb_, ratio(lastHourHeapKb_, firstHourHeapKb_)));
   if (!failures.empty()) ownsDataDir_ = false;  // kept for a look
   return failures.empty() ? 0 : 1;
 }

@@ -88,4 +88,6 @@ class MonkeySession {
   // The peak resident set of the first and of the latest hour (or shorter report stretch).
   int64_t firstHourPeakKb_ = 0;
   int64_t lastHourPeakKb_ = 0;
+  int64_t firstHourHeapKb_ = 0;
+  int64_t lastHourHeapKb_ = 0;
 };

@@ -42,12 +42,14 @@ for ((i = 0; i < parallel; i++)); do
   fi
 done
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.3f", b / a; else print "-" }'; }
 summary="$dir/soak-summary.txt"
 {
   echo "soak of $(date -u '+%Y-%m-%d %H:%M UTC'): $hours simulated hours as $parallel x $each h" \
     "at $fps frames a second"
-  printf '%-6s %-8s %-10s %-9s %-11s %-17s %-16s %s\n' seed result "sim hours" "wall min" \
-    "sanitizer" "peak RSS 1st kB" "peak RSS last kB" "last/first"
+  printf '%-6s %-8s %-10s %-9s %-11s %-17s %-16s %-11s %-17s %-16s %s\n' seed result \
+    "sim hours" "wall min" "sanitizer" "peak RSS 1st kB" "peak RSS last kB" "last/first" \
+    "live heap 1st kB" "live heap last kB" "last/first"
   for ((i = 0; i < parallel; i++)); do
     s=$((seed + i))
     log="$dir/monkey-$s.log"
@@ -56,11 +58,14 @@ summary="$dir/soak-summary.txt"
     peaks=$(sed -n 's/^monkey: peak RSS first hour \([0-9]*\) kB, last hour \([0-9]*\) kB.*/\1 \2/p' \
       "$log" | tail -n 1)
     read -r first last <<<"${peaks:-- -}"
+    heaps=$(sed -n 's/^monkey: peak live heap first hour \([0-9]*\) kB, last hour \([0-9]*\) kB.*/\1 \2/p' \
+      "$log" | tail -n 1)
+    read -r heapFirst heapLast <<<"${heaps:-- -}"
     wall=$(cat "$dir/monkey-$s.wall" 2>/dev/null || echo 0)
-    printf '%-6s %-8s %-10s %-9s %-11s %-17s %-16s %s\n' "$s" "${results[$i]}" \
+    printf '%-6s %-8s %-10s %-9s %-11s %-17s %-16s %-11s %-17s %-16s %s\n' "$s" "${results[$i]}" \
       "$(awk -v m="${minutes:-0}" 'BEGIN { printf "%.2f", m / 60 }')" \
       "$(awk -v w="$wall" 'BEGIN { printf "%.1f", w / 60 }')" "$reports" "$first" "$last" \
-      "$(awk -v a="$first" -v b="$last" 'BEGIN { if (a > 0) printf "%.3f", b / a; else print "-" }')"
+      "$(ratio "$first" "$last")" "$heapFirst" "$heapLast" "$(ratio "$heapFirst" "$heapLast")"
   done
 } >"$summary"
 cat "$summary"
