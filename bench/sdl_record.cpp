@@ -94,6 +94,24 @@ const RealCalls& Sdl() {
 
 }  // namespace
 
+// A texture copy as recorded: which picture, from where to where.
+Call CopyCall(Kind kind, SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src,
+              const SDL_FRect* dst) {
+  Call c;
+  c.kind = kind;
+  c.renderer = renderer;
+  c.texture = texture;
+  if (src) {
+    c.hasSrc = true;
+    c.src = *src;
+  }
+  if (dst) {
+    c.hasDst = true;
+    c.dst = *dst;
+  }
+  return c;
+}
+
 void SdlRecord::Start() {
   Recorded().clear();
   g_recording = true;
@@ -217,37 +235,14 @@ int SDL_RenderFillRectF(SDL_Renderer* renderer, const SDL_FRect* rect) {
 
 int SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src,
                     const SDL_FRect* dst) {
-  Call c;
-  c.kind = Kind::CopyF;
-  c.renderer = renderer;
-  c.texture = texture;
-  if (src) {
-    c.hasSrc = true;
-    c.src = *src;
-  }
-  if (dst) {
-    c.hasDst = true;
-    c.dst = *dst;
-  }
-  bench::Remember(std::move(c));
+  bench::Remember(bench::CopyCall(Kind::CopyF, renderer, texture, src, dst));
   return bench::Sdl().copyF(renderer, texture, src, dst);
 }
 
 int SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src,
                       const SDL_FRect* dst, double angle, const SDL_FPoint* center,
                       SDL_RendererFlip flip) {
-  Call c;
-  c.kind = Kind::CopyExF;
-  c.renderer = renderer;
-  c.texture = texture;
-  if (src) {
-    c.hasSrc = true;
-    c.src = *src;
-  }
-  if (dst) {
-    c.hasDst = true;
-    c.dst = *dst;
-  }
+  Call c = bench::CopyCall(Kind::CopyExF, renderer, texture, src, dst);
   c.angle = angle;
   c.flip = flip;
   bench::Remember(std::move(c));
