@@ -18,6 +18,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font_library.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/content/content_clips.h"
@@ -78,6 +79,8 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
   auto* paths = engine.GetService<engine::Paths>();
   if (!audio || !paths) throw std::logic_error("GameWorld needs the audio system and the paths");
   audio->BeatMaps().SetDirectory(paths->PersistentDataPath() / "beatmaps");
+  if (auto* fonts = engine.GetService<engine::FontLibrary>())
+    fonts->KeepIn(paths->PersistentDataPath() / "labels");
   content_ = GameContentLoader::Load(contentDir, contentDir);
 
   InstallSdks(settings);

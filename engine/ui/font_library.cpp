@@ -7,11 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <tuple>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -55,6 +61,76 @@ std::string EncodeUtf8(const std::vector<char32_t>& cps, size_t from, size_t to)
   return out;
 }
 
+// A kept label's file: this tag, the width, height and key length (32 bits each, this
+// machine's byte order: the files never leave it), the key, then one coverage byte a pixel.
+constexpr std::string_view kKeptTag = "LSLABEL1";
+constexpr size_t kKeptHeader = kKeptTag.size() + 3 * sizeof(uint32_t);
+
+// What a kept label was made from: the layout, SDL_ttf's version and every face the text may
+// be drawn with, each with its size and date, then the text.
+std::string KeptKey(std::string_view text, const std::vector<std::string>& faces, int pixelSize,
+                    int wrapWidth, int alignment) {
+  const SDL_version* ttf = TTF_Linked_Version();
+  std::string key = fmt::format("{} {} {} ttf {}.{}.{}\n", pixelSize, wrapWidth, alignment,
+                                ttf->major, ttf->minor, ttf->patch);
+  for (const auto& face : faces) {
+    std::error_code sizeError, timeError;
+    const auto size = std::filesystem::file_size(face, sizeError);
+    const auto time = std::filesystem::last_write_time(face, timeError);
+    key += fmt::format("{} {} {}\n", face, sizeError ? 0 : size,
+                       timeError ? 0 : time.time_since_epoch().count());
+  }
+  key.append(text);
+  return key;
+}
+
+std::filesystem::path KeptFile(const std::filesystem::path& directory, const std::string& key) {
+  return directory / fmt::format("{:016x}.label", std::hash<std::string>{}(key));
+}
+
+// The kept picture for `key`; null when there is none, or it was made from something else.
+std::shared_ptr<Texture> ReadKept(const std::filesystem::path& file, const std::string& key) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return nullptr;
+  std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  uint32_t size[3] = {};
+  if (in && bytes.size() >= kKeptHeader && bytes.starts_with(kKeptTag))
+    std::memcpy(size, bytes.data() + kKeptTag.size(), sizeof size);
+  const uint64_t pixels = static_cast<uint64_t>(size[0]) * size[1];
+  if (pixels == 0 || pixels > (uint64_t{1} << 26) ||
+      bytes.size() != kKeptHeader + size[2] + pixels) {
+    Log::Warning("[FontLibrary] {}: not a kept label; rasterising it again", file.string());
+    return nullptr;
+  }
+  if (std::string_view(bytes).substr(kKeptHeader, size[2]) != key) return nullptr;  // stale
+  std::vector<uint8_t> rgba(pixels * 4, 255);
+  const char* coverage = bytes.data() + kKeptHeader + size[2];
+  for (uint64_t i = 0; i < pixels; ++i) rgba[i * 4 + 3] = static_cast<uint8_t>(coverage[i]);
+  return std::make_shared<Texture>(static_cast<int>(size[0]), static_cast<int>(size[1]),
+                                   std::move(rgba));
+}
+
+bool WriteKept(const std::filesystem::path& file, const std::string& key, const Texture& picture,
+               std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) {
+    *error = ec.message();
+    return false;
+  }
+  const uint32_t size[3] = {static_cast<uint32_t>(picture.Width()),
+                            static_cast<uint32_t>(picture.Height()),
+                            static_cast<uint32_t>(key.size())};
+  std::string bytes(kKeptTag);
+  bytes.append(reinterpret_cast<const char*>(size), sizeof size);
+  bytes += key;
+  const std::vector<uint8_t>& rgba = picture.Pixels();
+  for (size_t i = 3; i < rgba.size(); i += 4) bytes += static_cast<char>(rgba[i]);
+  return WriteFileAtomically(file, bytes, error);
+}
+
 }  // namespace
 
 const std::vector<std::string>& FontLibrary::DefaultFacePaths() {
@@ -77,6 +153,7 @@ const std::vector<std::string>& FontLibrary::DefaultFallbackPaths() {
 struct FontLibrary::Impl {
   bool ttfReady = false;
   std::vector<std::string> fallbacks;
+  std::filesystem::path kept;  // where kept labels are stored; empty: nowhere
   // Each face file mapped into memory once and shared by its sizes: FreeType reading a face
   // through a file costs a seek and a read for every glyph it loads, and a mapping brings in
   // only the pages of the glyphs drawn. Outlives the fonts over it.
@@ -240,7 +317,9 @@ struct FontLibrary::Impl {
 };
 
 FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+  // Every library starts SDL_ttf once more, even when another already has, so the last one
+  // to go is the one that stops it: the others' faces stay open until then.
+  if (TTF_Init() != 0) {
     Log::Warning("[FontLibrary] SDL_ttf did not start: {}", TTF_GetError());
   } else {
     impl_->ttfReady = true;
@@ -293,12 +372,26 @@ Vec2 FontLibrary::Measure(std::string_view text, const std::string& face, int pi
           static_cast<float>(lineHeight * static_cast<int>(lines.size()))};
 }
 
+void FontLibrary::KeepIn(std::filesystem::path directory) {
+  impl_->kept = std::move(directory);
+}
+
 std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std::string& faceIn,
-                                                int pixelSize, int wrapWidth, int alignment) {
+                                                int pixelSize, int wrapWidth, int alignment,
+                                                bool keep) {
   if (text.empty()) return nullptr;
   const std::string face = faceIn.empty() ? defaultFace_ : faceIn;
   auto key = std::make_tuple(std::string(text), face, pixelSize, wrapWidth, alignment);
   if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
+  std::string keptKey;
+  std::filesystem::path keptFile;
+  if (keep && impl_->ttfReady && !impl_->kept.empty()) {
+    std::vector<std::string> faces{face};
+    faces.insert(faces.end(), impl_->fallbacks.begin(), impl_->fallbacks.end());
+    keptKey = KeptKey(text, faces, pixelSize, wrapWidth, alignment);
+    keptFile = KeptFile(impl_->kept, keptKey);
+    if (auto picture = ReadKept(keptFile, keptKey)) return impl_->cache[key] = picture;
+  }
   const auto cps = DecodeUtf8(text);
   const auto chain = impl_->Chain(face, pixelSize, cps);
   if (chain.empty()) return nullptr;
@@ -337,6 +430,13 @@ std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std
   }
   SDL_FreeSurface(canvas);  // leaves the pixels, which it does not own
   auto texture = std::make_shared<Texture>(width, height, std::move(rgba));
+  if (!keptFile.empty()) {
+    if (std::string error; !WriteKept(keptFile, keptKey, *texture, &error)) {
+      Log::Warning("[FontLibrary] cannot keep labels in {} ({}); they are rasterised every run",
+                   impl_->kept.string(), error);
+      impl_->kept.clear();
+    }
+  }
   if (impl_->cache.size() > 512) impl_->cache.clear();
   impl_->cache[key] = texture;
   return texture;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,10 +38,16 @@ class FontLibrary final : public EngineService {
   [[nodiscard]] Vec2 Measure(std::string_view text, const std::string& face, int pixelSize,
                              int wrapWidth = 0);
   // The text as a white picture with coverage in alpha; null for empty text or no font.
-  // `alignment`: 0 left, 1 centre, 2 right, for the lines within the picture.
+  // `alignment`: 0 left, 1 centre, 2 right, for the lines within the picture. A label rasterised
+  // with `keep` is stored in the kept folder (KeepIn), and later runs read it from there.
   [[nodiscard]] std::shared_ptr<Texture> Rasterize(std::string_view text, const std::string& face,
                                                    int pixelSize, int wrapWidth = 0,
-                                                   int alignment = 0);
+                                                   int alignment = 0, bool keep = false);
+  // Where kept labels are stored between runs: the lettering of the first screen, which the
+  // player waits for, costs a file read instead of opening a face and rasterising. Each kept
+  // picture names the text, layout and faces (with their sizes and dates) it was made from, so
+  // a changed text or an updated font is rasterised anew. Empty: nothing is kept.
+  void KeepIn(std::filesystem::path directory);
   // Whether some loaded face can draw this character.
   [[nodiscard]] bool HasGlyph(char32_t codepoint, int pixelSize = 16);
 

@@ -52,7 +52,7 @@ void Text::Populate(DrawList& out) const {
   const int px = std::max(1, static_cast<int>(std::lround(fontSize * ppu)));
   const int wrap = wordWrap ? static_cast<int>(GetRectTransform().Size().x * ppu) : 0;
   const int column = static_cast<int>(alignment) % 3;
-  auto texture = fonts->Rasterize(text, font, px, wrap, column);
+  auto texture = fonts->Rasterize(text, font, px, wrap, column, keepRasterised);
   if (!texture) return;
   // The picture is drawn at its own pixel size, placed by the alignment in the rectangle.
   const Rect r = GetRectTransform().GetRect();

@@ -29,6 +29,9 @@ class Text : public Cloneable<Text, Graphic> {
   std::string font;     // path of a TrueType face; empty = the default face
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wordWrap = false;  // wrap at the node's width
+  // Kept between runs once rasterised (the font library's kept folder): for the lettering of
+  // the first screen, whose rasterising the player would otherwise wait for at every launch.
+  bool keepRasterised = false;
 
   // Size the text takes in canvas units.
   [[nodiscard]] Vec2 PreferredSize() const;

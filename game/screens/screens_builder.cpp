@@ -378,7 +378,8 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   bar.type = engine::ImageType::Filled;
   bar.fillMethod = engine::FillMethod::Horizontal;
   bar.fillAmount = 0;
-  kit.Label(startup.Object(), "Loopstage", 120);
+  // The first thing the player sees at every launch: its lettering is kept once rasterised.
+  kit.Label(startup.Object(), "Loopstage", 120).keepRasterised = true;
   startupCanvas.canvasGroup = &startupGroup;
   startupCanvas.progress = &bar;
   if (recipe.ads) startupCanvas.showBanner = [ads = recipe.ads] { ads->ShowBanner(); };
