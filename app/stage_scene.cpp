@@ -33,13 +33,13 @@ engine::Color ToColor(const ColorRGBA& c) {
 }
 
 // The looks of one character: figure.json names a skeleton file per look.
-FigureTemplateSpec FigureSpec(const CharacterSO& entry, const fs::path& contentDir,
-                              const SceneSettings& settings) {
+FigureTemplateSpec FigureSpec(const std::string& id, const fs::path& contentDir,
+                              const SceneSettings::CharacterTemplateSettings& tint) {
   FigureTemplateSpec recipe;
-  recipe.id = entry.ID;
-  recipe.activeColor = ToColor(settings.characterTemplate._activeColor);
-  recipe.inactiveColor = ToColor(settings.characterTemplate._inactiveColor);
-  const fs::path figureDir = contentDir / "figures" / entry.ID;
+  recipe.id = id;
+  recipe.activeColor = ToColor(tint._activeColor);
+  recipe.inactiveColor = ToColor(tint._inactiveColor);
+  const fs::path figureDir = contentDir / "figures" / id;
   std::ifstream in(figureDir / "figure.json");
   if (!in) {
     engine::Log::Warning("[StageScene] {}: no figure.json; the figure has bare looks",
@@ -134,10 +134,15 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
            {"SoloOn", "buttons/BtnHeadphoneOn.png"},
            {"Gauge", "life_gauge.png"}})
     if (auto sprite = engine::Sprite::LoadPng((ui / file).string())) icons[name] = sprite;
+  // Each figure is read and built when its character is first placed: reading every look of
+  // every character at start-up took three quarters of building the game.
   for (const CharacterSO& entry : content.catalog.Characters) {
-    FigureTemplateSpec recipe = FigureSpec(entry, contentDir, settings);
-    recipe.panelIcons = icons;
-    resources->Register(entry.Prefab.path, &BuildFigureTemplate(scene, recipe));
+    resources->RegisterLazy(entry.Prefab.path, [&scene, id = entry.ID, contentDir,
+                                                tint = settings.characterTemplate, icons] {
+      FigureTemplateSpec recipe = FigureSpec(id, contentDir, tint);
+      recipe.panelIcons = icons;
+      return &BuildFigureTemplate(scene, recipe);
+    });
   }
 
   engine::SceneObject& backgroundObject = scene.CreateObject("Background");
