@@ -1,5 +1,5 @@
 // Start-up as whole processes, wall-clock: the game up to its first drawn home-screen frame
-// with the content cache warm, against a bare SDL program that opens a window and presents
+// with the caches of an earlier start warm (beat maps, kept labels), against a bare SDL program that opens a window and presents
 // one frame. The game reports the milliseconds it spent loading content and drawing its first
 // frame, kept as counters.
 #include <benchmark/benchmark.h>
@@ -26,7 +26,8 @@ void BM_Bare(benchmark::State& state) {
 
 void BM_Game(benchmark::State& state) {
   const fs::path data = fs::path(LOOPSTAGE_BENCH_CONTENT_DIR).parent_path() / "bench-startup";
-  // A first start fills the caches (beat maps, preferences); the measured ones find them warm.
+  // A first start fills the caches (beat maps, kept labels, preferences); the measured ones
+  // find them warm.
   bench::RunProcess({Probe(), "game", LOOPSTAGE_BENCH_CONTENT_DIR, data.string()});
   double loading = 0, frame = 0, runs = 0;
   for (auto _ : state) {

@@ -1,10 +1,10 @@
 // One start-up, as a whole process, for the start-up benchmark, ending as soon as its first
 // frame is shown. `bare`: an SDL program that opens a window and presents one frame. `game`:
 // the whole game (GameWorld) started in a window up to its first drawn frame, the home screen
-// under the start-up loading bar (the content as generated, the beat-map cache warm), printing
-// how many milliseconds building the game from its content took (JSON, figures, screens,
-// popups, ad kit) and how many its first frame took (the pictures it shows decoded, uploaded
-// and drawn, its labels rasterised).
+// under the start-up loading bar (the content as generated, the beat maps and kept labels of the
+// first start on disk), printing how many milliseconds building the game from its content took
+// (JSON, screens, popups, ad kit) and how many its first frame took (the pictures it shows
+// decoded, uploaded and drawn, its labels rasterised or read from the kept ones).
 #include <SDL.h>
 
 #include <chrono>

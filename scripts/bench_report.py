@@ -193,11 +193,12 @@ def main():
     add("## Start-up")
     add("")
     add("Whole processes, wall clock, each ending as soon as its first frame is shown: the game "
-        "up to its first drawn home-screen frame in a window (content as generated, beat-map "
-        "cache warm) against a bare SDL program that opens a window and presents one frame (the "
-        "same executable, so both load the same libraries). The content loading time is what "
-        "the game spent building itself from its content (JSON, figures, screens, popups, ad "
-        "kit), measured inside it; pictures are decoded when first drawn, in the first frame.")
+        "up to its first drawn home-screen frame in a window (content as generated, the beat "
+        "maps and the kept labels of an earlier start on disk) against a bare SDL program that "
+        "opens a window and presents one frame (the same executable, so both load the same "
+        "libraries). The content loading time is what the game spent building itself from its "
+        "content (JSON, screens, popups, ad kit; a character's figure is built when it is first "
+        "placed), measured inside it; pictures are decoded when first drawn, in the first frame.")
     add("")
     game = to_ms(field(runs, "startup/game/real_time", "real_time"))
     bare = to_ms(field(runs, "startup/bare_sdl/real_time", "real_time"))
@@ -213,7 +214,8 @@ def main():
         first = field(runs, "startup/game/real_time", "first_frame_ms")
         if first:
             add(f"| of which the first frame (its pictures decoded, uploaded and drawn, its "
-                f"labels rasterised) | {cell(first, 'ms')} | — | — | reported | — |")
+                f"labels rasterised or read from the kept ones) | {cell(first, 'ms')} | — | — | "
+                f"reported | — |")
             rest = Runs(g - c - f for g, c, f in zip(game.values, content.values, first.values))
             add(f"| the rest: process, libraries, window, engine services | {cell(rest, 'ms')} | "
                 f"{cell(bare, 'ms')} | {ratio_cell(rest, bare)[0]} | — | — |")
