@@ -33,6 +33,7 @@
 #include "nativeads/native_overlay_view.h"
 #include "sdk/analytics/firebase.h"
 #include "sdk/attribution/apps_flyer.h"
+#include "sdk/java/java_bridge.h"
 #include "session_rig.h"
 
 namespace {
@@ -104,6 +105,12 @@ class Script {
     co_await player_.ClaimCheckin(&story->claimed);
     co_await player_.ClosePopup(Popup::Checkin);
 
+    // The native-overlay plug-in answers from its worker thread in real time, which this run
+    // outpaces a hundredfold; a person spends seconds on the home screen, time enough for the
+    // banner the launch asked for to load. The script gives the plug-in that time.
+    sdk::java::JavaBridge::Get().CallStaticMethod<bool>("com.vandel.vnativeads.OrvoStandIn",
+                                                        "awaitIdle");
+    co_await engine::WaitFrames{5};
     co_await player_.PickTheme("SingleNormalBeat - 1");
     story->bannerInGame = BannerUp(world_);
     co_await player_.PlaceCharacters(5, 0.8, &story->placedNormal);
