@@ -27,9 +27,12 @@ const Selectable::Lookups& Selectable::Refresh() const {
 }
 
 bool Selectable::IsInteractable() const {
-  if (!interactable_) return false;
+  return interactable_ && AllowedBy(Refresh());
+}
+
+bool Selectable::AllowedBy(const Lookups& found) {
   // The same walk as AlphaGroup::AllowsInteraction, over the groups found last time.
-  for (const AlphaGroup* g : Refresh().groups) {
+  for (const AlphaGroup* g : found.groups) {
     if (!g->Enabled()) continue;
     if (!g->interactable) return false;
     if (g->ignoreParentGroups) return true;
@@ -38,8 +41,10 @@ bool Selectable::IsInteractable() const {
 }
 
 void Selectable::ApplyTint() {
-  Graphic* g = targetGraphic ? targetGraphic : Refresh().graphic;
-  if (g) g->stateTint = IsInteractable() ? Color::White() : disabledColor;
+  // Every frame for every control: the lookups are refreshed once for both questions.
+  const Lookups& found = Refresh();
+  Graphic* g = targetGraphic ? targetGraphic : found.graphic;
+  if (g) g->stateTint = interactable_ && AllowedBy(found) ? Color::White() : disabledColor;
 }
 
 void Selectable::OnCloned(const CloneMap& map) {

@@ -45,6 +45,8 @@ class Selectable : public Component {
     std::vector<AlphaGroup*> groups;
   };
   const Lookups& Refresh() const;
+  // Whether every alpha group among `found` lets the pointer through.
+  [[nodiscard]] static bool AllowedBy(const Lookups& found);
 
   bool interactable_ = true;
   mutable Lookups lookups_;
