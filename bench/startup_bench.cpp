@@ -1,7 +1,7 @@
 // Start-up as whole processes, wall-clock: the game up to its first drawn home-screen frame
-// with the caches of an earlier start warm (beat maps, kept labels), against a bare SDL program that opens a window and presents
-// one frame. The game reports the milliseconds it spent loading content and drawing its first
-// frame, kept as counters.
+// with the caches of an earlier start warm (beat maps, kept labels), against a bare SDL program
+// that opens a window and presents one frame. The game reports the milliseconds it spent
+// loading content and drawing its first frame, kept as counters.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -181,7 +181,13 @@ struct FontLibrary::Impl {
   };
   std::map<std::string, MappedFile> files;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-  std::map<std::tuple<std::string, std::string, int, int, int>, std::shared_ptr<Texture>> cache;
+  using CacheKey = std::tuple<std::string, std::string, int, int, int>;
+  std::map<CacheKey, std::shared_ptr<Texture>> cache;
+  // Keeps a rasterised label for the next ask; the cache starts over past 512 labels.
+  const std::shared_ptr<Texture>& Remember(const CacheKey& key, std::shared_ptr<Texture> label) {
+    if (cache.size() > 512) cache.clear();
+    return cache[key] = std::move(label);
+  }
 
   TTF_Font* Open(const std::string& path, int size) {
     if (!ttfReady) return nullptr;
@@ -390,7 +396,7 @@ std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std
     faces.insert(faces.end(), impl_->fallbacks.begin(), impl_->fallbacks.end());
     keptKey = KeptKey(text, faces, pixelSize, wrapWidth, alignment);
     keptFile = KeptFile(impl_->kept, keptKey);
-    if (auto picture = ReadKept(keptFile, keptKey)) return impl_->cache[key] = picture;
+    if (auto picture = ReadKept(keptFile, keptKey)) return impl_->Remember(key, picture);
   }
   const auto cps = DecodeUtf8(text);
   const auto chain = impl_->Chain(face, pixelSize, cps);
@@ -437,9 +443,7 @@ std::shared_ptr<Texture> FontLibrary::Rasterize(std::string_view text, const std
       impl_->kept.clear();
     }
   }
-  if (impl_->cache.size() > 512) impl_->cache.clear();
-  impl_->cache[key] = texture;
-  return texture;
+  return impl_->Remember(key, texture);
 }
 
 }  // namespace engine
