@@ -8,7 +8,7 @@ BUILD_DIR := build/$(PRESET)
 LOOPSTAGE := $(BUILD_DIR)/app/loopstage
 RUN_ARGS ?=
 
-.PHONY: deps configure build run test bench clean format
+.PHONY: deps configure build run test bench clean format sound-report
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,6 +34,12 @@ test: build
 
 bench: build
 	@bash scripts/run-bench.sh $(BUILD_DIR)
+
+# docs/SOUND.md: peaks, loudness, wrap and transition steps of the generated content played
+# through the game's own mixer.
+sound-report: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target soundreport content
+	@$(BUILD_DIR)/tools/soundreport/soundreport --content $(BUILD_DIR)/content --out docs/SOUND.md
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

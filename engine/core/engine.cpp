@@ -84,10 +84,12 @@ void Engine::DeliverApplicationEvents() {
     events.swap(appEvents_);
   }
   for (const AppEvent& e : events) {
-    if (e.kind == AppEvent::Pause)
+    if (e.kind == AppEvent::Pause) {
+      applicationPaused_ = e.value;
       scene_->BroadcastPause(e.value);
-    else
+    } else {
       scene_->BroadcastFocus(e.value);
+    }
   }
 }
 

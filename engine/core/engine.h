@@ -89,9 +89,13 @@ class Engine {
   // Static hooks run after the components heard of the quit (the singleton bases use this).
   void AddQuitListener(std::function<void()> listener);
 
-  // Pause of all audio (every player holds its position); the mixer reads it each frame.
-  [[nodiscard]] bool AudioPaused() const { return audioPaused_; }
+  // Pause of all audio (every player holds its position); the mixer reads it each frame. Sound
+  // is paused while it is set or while the application is paused (minimised, in the
+  // background); focus loss alone does not pause it.
+  [[nodiscard]] bool AudioPaused() const { return audioPaused_ || applicationPaused_; }
   void SetAudioPaused(bool paused) { audioPaused_ = paused; }
+  // Whether the application is paused, as last delivered.
+  [[nodiscard]] bool ApplicationPaused() const { return applicationPaused_; }
 
   // The scene-independent runner for tasks that belong to no component.
   TaskHandle StartStaticTask(Task task) { return tasks_.Start(std::move(task), nullptr); }
@@ -116,6 +120,7 @@ class Engine {
   std::vector<AppEvent> appEvents_;
   bool quitting_ = false;
   bool audioPaused_ = false;
+  bool applicationPaused_ = false;
   Engine* previous_ = nullptr;
 };
 

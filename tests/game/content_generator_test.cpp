@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "content_test_support.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/loudness_meter.h"
 #include "engine/platform/log.h"
 #include "game/content/content_clips.h"
 #include "game/content/game_content.h"
@@ -121,6 +123,33 @@ TEST_F(GeneratedContent, EveryLoopHasTheSameFrameCount) {
   const WavInfo drop = ReadWavInfo(content.audio.sounds.at(0).clip.path);
   EXPECT_GT(drop.frames, 0);
   EXPECT_LT(drop.frames, 48000);
+}
+
+TEST_F(GeneratedContent, EveryLoopIsSeamlessAndAsLoudAsItsFamilysTarget) {
+  const nlohmann::json themes = nlohmann::json::parse(std::ifstream(First() / "themes.json"));
+  const nlohmann::json characters =
+      nlohmann::json::parse(std::ifstream(First() / "characters.json"));
+  int loops = 0;
+  for (const auto& [family, node] : themes.at("audio").at("families").items()) {
+    const double target = node.at("loudnessLufs").get<double>();
+    for (const auto& entry : characters.at("Characters")) {
+      const std::string key = "AudioClip" + family;
+      if (!entry.contains(key)) continue;
+      const std::string file = (First() / entry.at(key).get<std::string>()).string();
+      const engine::AudioClipPtr clip = engine::AudioClip::Load(file);
+      ASSERT_NE(clip, nullptr) << file;
+      std::vector<float> once(clip->Data().size());
+      for (size_t i = 0; i < once.size(); ++i) once[i] = clip->Data()[i] / 32768.0f;
+      const engine::StepFigures steps = engine::MeasureSteps(once, clip->Channels());
+      EXPECT_LE(steps.wrapStep, steps.largestStep) << file << " clicks at its wrap";
+      std::vector<float> twice(once);
+      twice.insert(twice.end(), once.begin(), once.end());  // as it is heard, repeating
+      const double lufs = engine::MeasureLoudness(twice, clip->Channels(), 48000).integratedLufs;
+      EXPECT_NEAR(lufs, target, 1.0) << file;
+      ++loops;
+    }
+  }
+  EXPECT_EQ(loops, 20 * 6);
 }
 
 TEST_F(GeneratedContent, EveryReferencedPictureAndFigureExists) {

@@ -21,8 +21,10 @@ void Kick(LoopBuffer& out, const Timing& timing, double startFrame, double gain,
     const double hz = low + 140.0 * std::exp(-t * 35.0);
     phase += hz / rate;
     const double click = i < 96 ? (1.0 - i / 96.0) * 0.4 * theme.brightness : 0.0;
+    // Half a millisecond of attack: the hit rises instead of stepping, at the wrap as inside.
+    const double attack = i < 24 ? 0.5 - 0.5 * std::cos(std::numbers::pi * i / 24.0) : 1.0;
     const double v = std::sin(2 * std::numbers::pi * phase) * std::exp(-t * decay) + click;
-    out.Add(start + i, v * gain);
+    out.Add(start + i, v * gain * attack);
   }
 }
 

@@ -73,6 +73,7 @@ ThemeAudio ReadFamily(const std::string& name, const json& node) {
   t.dissonance = node.at("dissonance").get<double>();
   t.halfTime = node.at("halfTime").get<bool>();
   t.wave = ParseWave(node.at("wave").get<std::string>());
+  t.loudnessLufs = node.at("loudnessLufs").get<double>();
   if (t.scale.size() != 7 || t.progression.empty()) {
     throw std::runtime_error("themes.json: audio.families." + name +
                              ": a scale needs 7 notes and a progression one chord");
@@ -150,7 +151,6 @@ GeneratorReport Generate(const GeneratorOptions& options) {
   timing.bars = audioRoot.at("bars").get<int>();
   timing.beatsPerBar = audioRoot.at("beatsPerBar").get<int>();
   const double peak = audioRoot.at("peak").get<double>();
-  const double loudness = audioRoot.at("loudness").get<double>();
   std::map<std::string, ThemeAudio> families;
   for (const char* name : kFamilies) {
     families[name] = ReadFamily(name, audioRoot.at("families").at(name));
@@ -191,8 +191,15 @@ GeneratorReport Generate(const GeneratorOptions& options) {
       ++report.loops;
       jobs.Add([&, c = &c, family, file] {
         const std::uint64_t seed = HashName(family, HashName(c->id, c->seed));
-        LoopBuffer loop = RenderPart(c->instrument, families.at(family), timing, seed);
-        loop.NormalizeLoudness(peak, loudness);
+        const ThemeAudio& theme = families.at(family);
+        LoopBuffer loop = RenderPart(c->instrument, theme, timing, seed);
+        const std::string name = file.filename().string() + " of " + c->id;
+        try {
+          loop.NormalizeLoudness(theme.loudnessLufs, peak, timing.sampleRate);
+        } catch (const std::exception& e) {
+          throw std::runtime_error(name + ": " + e.what());
+        }
+        loop.CheckSeamless(name);
         WriteWav(loop, timing.sampleRate, file);
       });
     }

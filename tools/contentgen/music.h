@@ -35,6 +35,7 @@ struct ThemeAudio {
   double dissonance = 0;         // 0 consonant .. 1 clusters and tritones
   bool halfTime = false;
   Wave wave = Wave::Saw;
+  double loudnessLufs = -26;  // every part's integrated loudness, as a mono loop
 
   // MIDI note of a scale degree (may be negative or beyond 6) in an octave (4 = the root's).
   [[nodiscard]] double Note(int degree, int octave) const;

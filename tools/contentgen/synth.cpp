@@ -1,8 +1,11 @@
 #include "synth.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
+
+#include "engine/audio/loudness_meter.h"
 
 namespace contentgen {
 
@@ -43,14 +46,35 @@ void LoopBuffer::Normalize(double peak) {
   for (float& s : samples_) s = static_cast<float>(s * gain);
 }
 
-void LoopBuffer::NormalizeLoudness(double peak, double rms) {
-  Normalize(peak);
-  double sum = 0;
-  for (float s : samples_) sum += static_cast<double>(s) * s;
-  const double current = std::sqrt(sum / static_cast<double>(samples_.size()));
-  if (current <= rms || current < 1e-9) return;
-  const double gain = rms / current;
-  for (float& s : samples_) s = static_cast<float>(s * gain);
+void LoopBuffer::NormalizeLoudness(double lufs, double peak, int sampleRate) {
+  double mean = 0;
+  for (float v : samples_) mean += v;
+  mean /= static_cast<double>(samples_.size());
+  for (float& v : samples_) v = static_cast<float>(v - mean);
+  // Measured over two passes, as the loop is heard: the gating sees the wrap like any moment.
+  std::vector<float> twice(samples_);
+  twice.insert(twice.end(), samples_.begin(), samples_.end());
+  const engine::LoudnessFigures now = engine::MeasureLoudness(twice, 1, sampleRate);
+  if (now.integratedLufs <= -70) return;  // silence stays silence
+  const double gain = std::pow(10.0, (lufs - now.integratedLufs) / 20.0);
+  double loudest = 0;
+  for (float& v : samples_) {
+    v = static_cast<float>(v * gain);
+    loudest = std::max(loudest, static_cast<double>(std::fabs(v)));
+  }
+  if (loudest > peak) {
+    throw std::runtime_error("a part at " + std::to_string(lufs) + " LUFS peaks at " +
+                             std::to_string(loudest) + ", past " + std::to_string(peak));
+  }
+}
+
+void LoopBuffer::CheckSeamless(const std::string& name) const {
+  const engine::StepFigures steps = engine::MeasureSteps(samples_, 1);
+  if (steps.wrapStep > steps.largestStep) {
+    throw std::runtime_error(name + ": the loop steps by " + std::to_string(steps.wrapStep) +
+                             " at its wrap, more than its largest step inside (" +
+                             std::to_string(steps.largestStep) + ")");
+  }
 }
 
 void LoopBuffer::Saturate(double drive) {

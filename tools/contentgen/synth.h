@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,9 +44,13 @@ class LoopBuffer {
   void Mix(const LoopBuffer& other, double gain);
   // Removes the mean, then scales so the loudest sample reaches `peak` (a silent loop stays).
   void Normalize(double peak);
-  // Levels parts against each other: scales to the `rms` loudness, unless that would push the
-  // loudest sample past `peak`.
-  void NormalizeLoudness(double peak, double rms);
+  // Levels parts against each other: removes the mean and scales to the integrated loudness
+  // `lufs` (EBU R128, the loop measured as it repeats). Throws when that would take a sample past
+  // `peak`, so a part that cannot be matched is an error instead of a quieter loop.
+  void NormalizeLoudness(double lufs, double peak, int sampleRate);
+  // Throws unless the step from the last sample to the first is no larger than the largest step
+  // between neighbours inside the loop: a loop that clicks at its wrap is not written.
+  void CheckSeamless(const std::string& name) const;
   // Soft saturation; `drive` 0 leaves the signal nearly untouched.
   void Saturate(double drive);
   [[nodiscard]] std::size_t Frames() const { return samples_.size(); }

@@ -280,8 +280,10 @@ void Drone(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing) {
   std::vector<Oscillator> oscillators;
   for (std::size_t n = 0; n < notes.size() * 2; ++n) oscillators.emplace_back(Wave::Saw, rate);
   Svf filter(rate);
-  for (std::int64_t i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / rate;
+  // One whole loop of pre-roll, not written: the resonant filter then starts the loop in the
+  // state it ends it in, so the wrap is seamless.
+  for (std::int64_t i = -frames; i < frames; ++i) {
+    const double t = static_cast<double>(i < 0 ? i + frames : i) / rate;
     // One slow filter cycle per loop keeps the seam invisible.
     const double sweep = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / loopSeconds);
     if ((i & 63) == 0) filter.Set(Cutoff(theme, 250, 900) + sweep * Cutoff(theme, 300, 1500), 1.4);
@@ -291,7 +293,8 @@ void Drone(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing) {
       sum += oscillators[2 * n].Next(LoopHz(hz * (1 + theme.detune), loopSeconds)) +
              oscillators[2 * n + 1].Next(LoopHz(hz * (1 - theme.detune), loopSeconds));
     }
-    out.Add(i, filter.Low(sum) * 0.12);
+    const double v = filter.Low(sum) * 0.12;
+    if (i >= 0) out.Add(i, v);
   }
 }
 
