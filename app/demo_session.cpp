@@ -28,6 +28,7 @@
 #include "game/stage/character_canvas_handle.h"
 #include "game/stage/game_spawn.h"
 #include "game/stage/sound_prefab.h"
+#include "sdk/java/java_bridge.h"
 
 namespace fs = std::filesystem;
 
@@ -184,6 +185,22 @@ class DemoDirector {
   bool failed_ = false;
 };
 
+// The native-overlay plug-in answers on a worker thread after real delays, which the fixed-step
+// clock outruns, and its overlays are mirrored on screen from that thread's state. At each phase
+// of a frame the headless demo waits until the worker has done what it was asked, so every
+// answer, and every ad's time on screen, falls on the same frame of every run (and so does the
+// sound that pauses and resumes around the ads).
+class PlugInSettler final : public engine::EngineService {
+ public:
+  void OnFramePhase(engine::FramePhase phase) override {
+    if (phase == engine::FramePhase::Input || phase == engine::FramePhase::Tweens ||
+        phase == engine::FramePhase::Render || !sdk::java::JavaBridge::IsStarted())
+      return;
+    sdk::java::JavaBridge::Get().CallStaticMethod<bool>("com.vandel.vnativeads.OrvoStandIn",
+                                                        "awaitIdle");
+  }
+};
+
 }  // namespace
 
 int DemoSession::RunHeadless(const LaunchOptions& options) {
@@ -200,6 +217,7 @@ int DemoSession::RunHeadless(const LaunchOptions& options) {
     GameWorld world(engine, ContentLocation::Resolve(options.contentDir), settings);
     DemoDirector director(engine, options, world);
     engine.StartStaticTask(director.Script(recorder));
+    engine.AddService<PlugInSettler>();
     // Ten minutes of game time at most; the script takes about two.
     for (int frame = 0; frame < 60 * 60 * 10 && !director.Done(); ++frame) engine.Frame();
     if (!director.Done()) engine::Log::Error("[Demo] the script did not finish");

@@ -6,8 +6,11 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/render/texture.h"
 
@@ -53,6 +56,34 @@ TEST(DemoSession, WritesAMinuteOfTheMixAndAPictureOfEachStage) {
     if (std::string(name).starts_with("launch")) continue;
     EXPECT_GT(DistinctColours(*picture), 8u) << name << " is blank";
   }
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(DemoSession, TwoRunsInFreshDataFoldersWriteTheSameMix) {
+  // The second run finds the first one's beat maps already made: reading them instead of
+  // analysing the clips changes nothing that is heard.
+  const fs::path root = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "demo-twice";
+  fs::remove_all(root);
+  std::vector<std::string> mixes;
+  for (const char* run : {"first", "second"}) {
+    LaunchOptions options;
+    options.headless = options.demo = true;
+    options.outputDir = root / run;
+    options.dataDir = root / run / "data";
+    if (!mixes.empty()) {
+      fs::create_directories(options.dataDir);
+      fs::copy(root / "first" / "data" / "beatmaps", options.dataDir / "beatmaps",
+               fs::copy_options::recursive);
+    }
+    ASSERT_EQ(DemoSession::RunHeadless(options), 0) << run;
+    mixes.push_back(ReadBytes(options.outputDir / "mix-demo.wav"));
+  }
+  ASSERT_GT(mixes[0].size(), 60u * 48000u * 4u);
+  EXPECT_TRUE(mixes[0] == mixes[1]) << "the two runs' mixes differ";
 }
 
 }  // namespace
