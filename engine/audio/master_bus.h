@@ -52,6 +52,7 @@ class MasterBus {
   void Analyse(const float* samples, int64_t frames) noexcept;
   void EndGroup(float peak) noexcept;
   void Output(float* samples, int64_t frames) noexcept;
+  [[nodiscard]] float EstimatePeak(int64_t from, int64_t to) const noexcept;
 
   float makeUp_;
   float ceiling_;    // the detector's aim, linear
@@ -61,7 +62,7 @@ class MasterBus {
 
   // Detector: the last kHistory frames of each channel, then the chunk being analysed.
   std::vector<float> left_, right_;
-  std::vector<float> peaks_;  // per frame of the chunk: its true-peak estimate
+  float spread_ = 1;  // no interpolated point exceeds the loudest sample around it by more
   float groupPeak_ = 0;
   int groupFill_ = 0;
   int64_t analysed_ = 0;  // frames fed to the detector
@@ -80,8 +81,10 @@ class MasterBus {
   float lastGain_ = 1;   // gain at the end of the group before the oldest ready one
   int64_t emitted_ = 0;  // frames output so far, the delay's silence included
 
-  std::vector<float> delay_;  // kLatencyFrames interleaved stereo frames
-  int64_t delayPos_ = 0;
+  // The delay line: kLatencyFrames interleaved stereo frames of history, then the chunk.
+  std::vector<float> line_;
+  std::vector<float> gains_;  // per output frame of the chunk
+  int unityRun_ = 0;          // control steps in a row that left every gain at exactly 1
   float lowest_ = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/audio/mix_kernels.h"
 
+#include <cstring>
+
 namespace engine::mix {
 
 // Each loop is built for AVX2 and for plain x86-64; the loader picks the one the CPU runs.
@@ -92,6 +94,21 @@ LOOPSTAGE_MIX_CLONES float AddMonoRamp(float* __restrict out, const int16_t* __r
     out[2 * i + 1] += v * right;
   }
   return gain;
+}
+
+LOOPSTAGE_MIX_CLONES float AbsMax(const float* __restrict samples, int64_t count) {
+  // Without its sign bit a float orders as its bits do, as an unsigned integer: an integer
+  // maximum the compiler runs eight at a time (a float one it may not reorder).
+  uint32_t largest = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, samples + i, sizeof bits);
+    bits &= 0x7fffffffu;
+    largest = bits > largest ? bits : largest;
+  }
+  float result;
+  std::memcpy(&result, &largest, sizeof result);
+  return result;
 }
 
 }  // namespace engine::mix

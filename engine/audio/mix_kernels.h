@@ -28,4 +28,7 @@ float AddStereoRamp(float* out, const int16_t* in, int64_t frames, float gain, f
 float AddMonoRamp(float* out, const int16_t* in, int64_t frames, float gain, float step, float left,
                   float right);
 
+// The largest |sample| of `count` floats.
+float AbsMax(const float* samples, int64_t count);
+
 }  // namespace engine::mix

@@ -14,11 +14,11 @@ namespace {
 
 using testing::AudioRig;
 
-// A second of a 220 Hz cosine at half scale: seamless, and loud at its first frame.
+// A second of a 230 Hz cosine at half scale: seamless, and loud at its first frame.
 AudioClipPtr Cosine() {
   std::vector<float> s(48000);
   for (size_t i = 0; i < s.size(); ++i)
-    s[i] = static_cast<float>(0.5 * std::cos(2 * std::numbers::pi * 220 * i / 48000.0));
+    s[i] = static_cast<float>(0.5 * std::cos(2 * std::numbers::pi * 230 * i / 48000.0));
   return AudioClip::FromFloat("cosine", s, 1);
 }
 
