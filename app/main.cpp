@@ -77,20 +77,26 @@ int main(int argc, char** argv) {
       "crash-*.txt report beside it.");
   CLI11_PARSE(cli, argc, argv);
 
+  // Without a display SDL would open an invisible offscreen window; play the demo instead.
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const bool noDisplayDemo = !options.headless && !display;
+  if (noDisplayDemo) options.headless = options.demo = true;
+  if (options.demo && options.dataDir.empty())
+    options.dataDir = DemoSession::ScratchDataDir(options.outputDir);
+
   const auto level = engine::LogLevelFromString(logLevel).value_or(engine::LogLevel::Info);
   engine::Log::SetConsoleLevel(level);
-  const auto dataDir = options.dataDir.empty() ? engine::Paths::DefaultDataDir() : options.dataDir;
-  const auto logFile = engine::LogFile::Open(dataDir, {.minimum = level});
-  if (logFile) engine::CrashReport::Install(dataDir);
+  const engine::Paths::Folders folders = engine::Paths::For(options.dataDir);
+  const auto moved = engine::Paths::MoveEarlierFiles(folders);
+  const auto logFile = engine::LogFile::Open(folders.state, {.minimum = level});
+  if (logFile) engine::CrashReport::Install(folders.state);
+  for (const auto& [from, to] : moved)
+    engine::Log::Info("[Paths] moved {} to {}, where this version keeps it", from.string(),
+                      to.string());
   engine::Log::Info("[loopstage] content {}",
                     ContentLocation::Resolve(options.contentDir).string());
 
-  // Without a display SDL would open an invisible offscreen window; play the demo instead.
-  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!options.headless && !display) {
-    engine::Log::Info("[loopstage] no display: running the headless demo");
-    options.headless = options.demo = true;
-  }
+  if (noDisplayDemo) engine::Log::Info("[loopstage] no display: running the headless demo");
   if (!options.headless) return DemoSession::RunWindowed(options);
   if (options.demo) return DemoSession::RunHeadless(options);
   return RunHeadless(options);
