@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
       ->type_name("LEVEL")
       ->capture_default_str();
   cli.set_version_flag("--version", "loopstage " LOOPSTAGE_VERSION);
+  cli.get_formatter()->column_width(36);
   cli.footer([] { return FoldersHelp(engine::Paths::Defaults()); });
   CLI11_PARSE(cli, argc, argv);
 
