@@ -32,6 +32,14 @@ fs::path UserDir(const char* variable, GUserDirectory directory, const char* fal
   return home / fallback;
 }
 
+// The player's own folders, which a data folder of the game's does not move.
+Paths::Folders WithPlayerFolders(Paths::Folders folders) {
+  folders.screenshots =
+      UserDir("XDG_PICTURES_DIR", G_USER_DIRECTORY_PICTURES, "Pictures") / "Loopstage";
+  folders.recordings = UserDir("XDG_MUSIC_DIR", G_USER_DIRECTORY_MUSIC, "Music");
+  return folders;
+}
+
 fs::path XdgDataFolder() {
   return FromGLib(g_get_user_data_dir()) / kFolderName;
 }
@@ -74,26 +82,20 @@ bool IsLogFile(std::string_view name) {
 
 Paths::Folders Paths::Defaults() {
   if (const char* dir = std::getenv("LOOPSTAGE_DATA_DIR"); dir && *dir) return For(dir);
-  Folders folders;
-  folders.data = XdgDataFolder();
-  folders.cache = FromGLib(g_get_user_cache_dir()) / kFolderName;
-  folders.state = FromGLib(g_get_user_state_dir()) / kFolderName;
-  folders.screenshots =
-      UserDir("XDG_PICTURES_DIR", G_USER_DIRECTORY_PICTURES, "Pictures") / "Loopstage";
-  folders.recordings = UserDir("XDG_MUSIC_DIR", G_USER_DIRECTORY_MUSIC, "Music");
-  return folders;
+  return WithPlayerFolders({.data = XdgDataFolder(),
+                            .cache = FromGLib(g_get_user_cache_dir()) / kFolderName,
+                            .state = FromGLib(g_get_user_state_dir()) / kFolderName,
+                            .screenshots = {},
+                            .recordings = {}});
 }
 
 Paths::Folders Paths::For(const fs::path& dataDir) {
   if (dataDir.empty()) return Defaults();
-  Folders folders;
-  folders.data = dataDir;
-  folders.cache = dataDir / "cache";
-  folders.state = dataDir / "state";
-  folders.screenshots =
-      UserDir("XDG_PICTURES_DIR", G_USER_DIRECTORY_PICTURES, "Pictures") / "Loopstage";
-  folders.recordings = UserDir("XDG_MUSIC_DIR", G_USER_DIRECTORY_MUSIC, "Music");
-  return folders;
+  return WithPlayerFolders({.data = dataDir,
+                            .cache = dataDir / "cache",
+                            .state = dataDir / "state",
+                            .screenshots = {},
+                            .recordings = {}});
 }
 
 std::vector<Paths::Move> Paths::MoveEarlierFiles(const Folders& folders) {
