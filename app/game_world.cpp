@@ -79,9 +79,8 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
   auto* audio = engine.GetService<engine::AudioSystem>();
   auto* paths = engine.GetService<engine::Paths>();
   if (!audio || !paths) throw std::logic_error("GameWorld needs the audio system and the paths");
-  audio->BeatMaps().SetDirectory(paths->PersistentDataPath() / "beatmaps");
-  if (auto* fonts = engine.GetService<engine::FontLibrary>())
-    fonts->KeepIn(paths->PersistentDataPath() / "labels");
+  audio->BeatMaps().SetDirectory(paths->BeatMapDir());
+  if (auto* fonts = engine.GetService<engine::FontLibrary>()) fonts->KeepIn(paths->LabelDir());
   content_ = GameContentLoader::Load(contentDir, contentDir);
 
   InstallSdks(settings);
