@@ -13,6 +13,7 @@
 #include "adkit/torvin/torvin_ads_interstitial.h"
 #include "adkit/torvin/torvin_ads_rewarded.h"
 #include "engine/core/engine.h"
+#include "engine/platform/log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 
@@ -68,6 +69,11 @@ sdk::adnetwork::AdSize TorvinAdsManager::AdSizeOf(BANNER_TYPE type) {
 void TorvinAdsManager::RegisterAdUnits() {
   if (!adsData) return;
   for (const AdUnitConfig& config : adsData->GetAdUnitConfigs()) {
+    // One unusable record costs its own unit, never the launch.
+    if (std::optional<std::string> problem = config.Problem()) {
+      engine::Log::Error("[TorvinAdsManager] {}; the unit is left out", *problem);
+      continue;
+    }
     UnitPtr unit = BuildUnit(config);
     // A later record for the same key replaces the earlier unit.
     if (unit) _adUnits[config.ad_type] = std::move(unit);

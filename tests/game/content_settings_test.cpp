@@ -225,6 +225,24 @@ TEST(AdsConfig, LaterRecordForAKeyWinsWithAWarning) {
                        "configured again; the later record wins"));
 }
 
+TEST(AdsConfig, EveryRecordWithoutAnIdForThisPlatformIsNamedAndStillLoads) {
+  engine::LogCapture capture;
+  const GameContent c = LoadWithEdit("ads.json", [](json& a) {
+    for (int i : {1, 4}) {
+      json& r = a["AdUnitConfigs"][i];  // BANNER_NATIVE, INTER_FORCE_NATIVE
+      r["ad_id_ios"] = r["ad_id_android"];
+      r["ad_id_android"] = "";
+    }
+  });
+  EXPECT_EQ(c.ads.AdUnitConfigs.size(), 12u);
+  for (const char* line :
+       {"content/ads.json: AdUnitConfigs[1]: BANNER_NATIVE has no Android ad unit id; the unit "
+        "is left out",
+        "content/ads.json: AdUnitConfigs[4]: INTER_FORCE_NATIVE has no Android ad unit id; the "
+        "unit is left out"})
+    EXPECT_EQ(capture.Count(engine::LogLevel::Warning, line), 1) << line;
+}
+
 TEST(AdsConfig, ReadsTheOlderFieldNames) {
   const GameContent c = LoadWithEdit("ads.json", [](json& a) {
     json& r = a["AdUnitConfigs"][2];
