@@ -167,7 +167,11 @@ class TorvinAdsManager final
   UnitPtr BuildUnit(const AdUnitConfig& config);
   UnitPtr BuildInner(const AdUnitConfig& config, InnerUnitKind kind, engine::Rect rect);
   void HookUnit(const UnitPtr& unit);
-  void AfterAd();
+  // Shows through `show`, marking `unit` as the one whose close ends the show.
+  void ShowNow(const UnitPtr& unit, const Callback& show);
+  void AfterAd(const IAdsObject* unit);
+  // Answers a request whose unit is no longer ready at its show: no close will come.
+  void AnswerNotReady(AD_TYPE key, const BoolCallback& onComplete);
   void SendPaidRevenue(const sdk::adnetwork::AdValue& value);
   void RequestShowATT();
 
@@ -210,6 +214,7 @@ class TorvinAdsManager final
   bool _enableBanner = false;
   Callback _pendingBannerShow;
   bool _isAdBusy = false;
+  const IAdsObject* _shownUnit = nullptr;  // the unit whose show runs; its close ends it
   std::deque<std::pair<AD_TYPE, std::function<void()>>> _pendingAdRequests;
   std::map<AD_TYPE, HandlerId> _bannerLoadHandlers;
 

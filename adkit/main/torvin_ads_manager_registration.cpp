@@ -153,8 +153,8 @@ TorvinAdsManager::UnitPtr TorvinAdsManager::BuildUnit(const AdUnitConfig& config
 
 void TorvinAdsManager::HookUnit(const UnitPtr& unit) {
   // A unit held by a gate request or a posted step may outlive the manager.
-  auto afterAd = [this, alive = _alive.Watch()] {
-    if (!alive.expired()) AfterAd();
+  auto afterAd = [this, alive = _alive.Watch(), shown = unit.get()] {
+    if (!alive.expired()) AfterAd(shown);
   };
   if (auto* interstitial = dynamic_cast<IAdsInterstitial*>(unit.get())) {
     interstitial->OnLoadSucceed().Add([interstitial, cover = ad_scale_btn_cover] {
@@ -178,7 +178,19 @@ void TorvinAdsManager::HookUnit(const UnitPtr& unit) {
   }
 }
 
-void TorvinAdsManager::AfterAd() {
+void TorvinAdsManager::ShowNow(const UnitPtr& unit, const Callback& show) {
+  _shownUnit = unit.get();
+  show();
+}
+
+void TorvinAdsManager::AfterAd(const IAdsObject* unit) {
+  // Once per show: a second close of the same show, or a late one arriving during the next
+  // ad, would release that ad's busy flag and unfreeze the game under it.
+  if (!unit || unit != _shownUnit) {
+    engine::Log::Warning("[GameAds] a close with no show of its unit running is ignored");
+    return;
+  }
+  _shownUnit = nullptr;
   if (AdLoadingGate* gate = AdLoadingGate::Instance()) gate->ResumeGame(true);
   ShowBannerCheckEnable();
   ReleaseQueue();

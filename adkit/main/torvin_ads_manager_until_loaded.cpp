@@ -77,7 +77,7 @@ void TorvinAdsManager::ShowAdUntilLoaded(AD_TYPE key, bool hideBanner, BoolCallb
     }
     SetAdBusy(true);
     if (hideBanner) HideBannerNoneSetEnable();
-    show = [wrapper, onComplete] { wrapper->Show(onComplete); };
+    show = [this, wrapper, onComplete] { ShowNow(wrapper, [&] { wrapper->Show(onComplete); }); };
   } else {
     std::optional<ShowOps> ops = FullScreenOps(key, unit, onComplete);
     if (!ops) {
@@ -97,7 +97,7 @@ void TorvinAdsManager::ShowAdUntilLoaded(AD_TYPE key, bool hideBanner, BoolCallb
     }
     SetAdBusy(true);
     if (hideBanner) HideBannerNoneSetEnable();
-    show = ops->show;
+    show = [this, unit, ops = *ops] { ShowNow(unit, ops.show); };
   }
   StartCoroutine(ShowAfterDelay(std::move(show)));
 }

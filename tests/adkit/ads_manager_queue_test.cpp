@@ -305,3 +305,39 @@ TEST(AdsManagerQueue, AdsIsReadyWithAllNativeCountsOnlyInterstitialWrappers) {
 
 }  // namespace
 }  // namespace TVKit::Ads::testing
+
+namespace TVKit::Ads::testing {
+namespace {
+
+// A unit that reports the end of one show again (a duplicate or a late close) while the
+// next ad is up ends nothing: that ad keeps the manager busy and the game frozen.
+TEST(AdsManagerQueue, ASecondCloseOfAnEndedShowLeavesTheNextAdAlone) {
+  ManagerFixture f(NativeSetup());
+  Answers first, second, third;
+  ShowLoaded(f, AD_TYPE::INTER_FORCE_NATIVE, first);
+  f.inters[AD_TYPE::INTER_FORCE_NATIVE]->Finish(true);
+  ShowLoaded(f, AD_TYPE::OPEN_AD_NATIVE, second);
+  ASSERT_TRUE(f.Frozen());
+  f.inters[AD_TYPE::INTER_FORCE_NATIVE]->closed.Invoke();  // the first show's close again
+  f.runner.Frames(2);
+  EXPECT_TRUE(f.manager->IsAdBusy());
+  EXPECT_TRUE(f.Frozen());
+  f.manager->ShowAd(AD_TYPE::INTER_OPEN_NATIVE, third.Callback());
+  EXPECT_EQ(f.manager->PendingRequestTypes(), std::vector<AD_TYPE>{AD_TYPE::INTER_OPEN_NATIVE});
+  f.inters[AD_TYPE::OPEN_AD_NATIVE]->Finish(true);
+  f.inters[AD_TYPE::OPEN_AD_NATIVE]->closed.Invoke();  // and this one's, after the next started
+  ASSERT_TRUE(f.RunUntil([&] { return f.inters[AD_TYPE::INTER_OPEN_NATIVE]->showing; }, 5));
+  f.inters[AD_TYPE::OPEN_AD_NATIVE]->closed.Invoke();
+  f.runner.Frames(2);
+  EXPECT_TRUE(f.manager->IsAdBusy());
+  EXPECT_TRUE(f.Frozen());
+  f.inters[AD_TYPE::INTER_OPEN_NATIVE]->Finish(true);
+  EXPECT_EQ(first.values, std::vector<bool>{true});
+  EXPECT_EQ(second.values, std::vector<bool>{true});
+  EXPECT_EQ(third.values, std::vector<bool>{true});
+  EXPECT_FALSE(f.manager->IsAdBusy());
+  EXPECT_FALSE(f.Frozen());
+}
+
+}  // namespace
+}  // namespace TVKit::Ads::testing
