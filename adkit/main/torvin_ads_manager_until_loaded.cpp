@@ -77,7 +77,10 @@ void TorvinAdsManager::ShowAdUntilLoaded(AD_TYPE key, bool hideBanner, BoolCallb
     }
     SetAdBusy(true);
     if (hideBanner) HideBannerNoneSetEnable();
-    show = [this, wrapper, onComplete] { ShowNow(wrapper, [&] { wrapper->Show(onComplete); }); };
+    show = [this, key, wrapper, onComplete] {
+      if (!wrapper->IsReady()) return AnswerNotReady(key, onComplete);
+      ShowNow(wrapper, [&] { wrapper->Show(onComplete); });
+    };
   } else {
     std::optional<ShowOps> ops = FullScreenOps(key, unit, onComplete);
     if (!ops) {
@@ -97,7 +100,10 @@ void TorvinAdsManager::ShowAdUntilLoaded(AD_TYPE key, bool hideBanner, BoolCallb
     }
     SetAdBusy(true);
     if (hideBanner) HideBannerNoneSetEnable();
-    show = [this, unit, ops = *ops] { ShowNow(unit, ops.show); };
+    show = [this, key, unit, ops = *ops, onComplete] {
+      if (!ops.isReady()) return AnswerNotReady(key, onComplete);
+      ShowNow(unit, ops.show);
+    };
   }
   StartCoroutine(ShowAfterDelay(std::move(show)));
 }

@@ -309,6 +309,39 @@ TEST(AdsManagerQueue, AdsIsReadyWithAllNativeCountsOnlyInterstitialWrappers) {
 namespace TVKit::Ads::testing {
 namespace {
 
+ManagerOptions WithNetworkInterstitial() {
+  ManagerOptions o = NativeSetup();
+  o.configs.push_back(Config(AD_TYPE::INTER_FORCE));
+  return o;
+}
+
+class ShowAdUntilLoadedGone : public ::testing::TestWithParam<AD_TYPE> {};
+
+// The unit stops being ready in the delay before its show: the request answers false and
+// the manager is free for the next one.
+TEST_P(ShowAdUntilLoadedGone, AnswersFalseAndReleasesTheManager) {
+  const AD_TYPE key = GetParam();
+  ManagerFixture f(WithNetworkInterstitial());
+  f.LoadNow(key);
+  Answers gone, next;
+  f.manager->ShowAdUntilLoaded(key, false, gone.Callback());
+  ASSERT_TRUE(f.manager->IsAdBusy());
+  f.inters[key]->loaded = false;  // expired, or taken by the network
+  f.inters[key]->loadFrames = -1;
+  f.Run(1.5);
+  EXPECT_EQ(gone.values, std::vector<bool>{false});
+  EXPECT_FALSE(f.manager->IsAdBusy());
+  EXPECT_FALSE(f.Frozen());
+  ShowLoaded(f, AD_TYPE::OPEN_AD_NATIVE, next);
+  f.inters[AD_TYPE::OPEN_AD_NATIVE]->Finish(true);
+  EXPECT_EQ(next.values, std::vector<bool>{true});
+  EXPECT_FALSE(f.manager->IsAdBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShowAdUntilLoadedGone,
+                         ::testing::Values(AD_TYPE::INTER_OPEN_NATIVE, AD_TYPE::INTER_FORCE),
+                         [](const auto& info) { return std::string(Main::ToString(info.param)); });
+
 // A unit that reports the end of one show again (a duplicate or a late close) while the
 // next ad is up ends nothing: that ad keeps the manager busy and the game frozen.
 TEST(AdsManagerQueue, ASecondCloseOfAnEndedShowLeavesTheNextAdAlone) {
