@@ -48,6 +48,8 @@ TEST(ShippedContent, LoadsWithTheSceneValues) {
   EXPECT_TRUE(c.scene.manager.IsPopupUnlock);
   EXPECT_DOUBLE_EQ(c.scene.manager.InterAutoReloadTimer, 30);
   EXPECT_FLOAT_EQ(c.scene.gameAds.rateAfterIngameSeconds, 20);
+  EXPECT_TRUE(c.scene.adLoadingGate._useWatchdog) << "a close that never comes must not freeze "
+                                                     "the game for good";
   EXPECT_FLOAT_EQ(c.scene.tutorial._autoDelay, 20);
   EXPECT_FLOAT_EQ(c.scene.gameUICanvas.SpaceTimeButton, 0.6f);
   EXPECT_FLOAT_EQ(c.scene.gameUICanvas.offScaleSpeed, 0.2f);
