@@ -149,6 +149,7 @@ engine::Task AdLoadingGate::Watchdog() {
       MaxPausedSeconds);
   SetPanelActive(false);
   ResumeGame(false);
+  _onWatchdogResumed.event.Invoke();
 }
 
 }  // namespace TVKit::Ads::Main
