@@ -149,7 +149,6 @@ engine::Task AdLoadingGate::Watchdog() {
       MaxPausedSeconds);
   SetPanelActive(false);
   ResumeGame(false);
-  _onWatchdogResumed.event.Invoke();
 }
 
 }  // namespace TVKit::Ads::Main

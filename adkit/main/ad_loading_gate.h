@@ -43,8 +43,6 @@ class AdLoadingGate final : public engine::Cloneable<AdLoadingGate> {
   void ResumeGame(bool force);
 
   [[nodiscard]] bool IsRequesting() const { return _isRequesting; }
-  // Raised when the watchdog resumed a game no close came for.
-  EventSource<>& OnWatchdogResumed() { return _onWatchdogResumed.event; }
   [[nodiscard]] bool PausedByGate() const { return _pausedByGate; }
 
   void OnCloned(const engine::CloneMap& map) override { loadingPanel = map.Map(loadingPanel); }
@@ -66,14 +64,6 @@ class AdLoadingGate final : public engine::Cloneable<AdLoadingGate> {
   bool _pausedByGate = false;
   float _cachedTimeScale = 1;
   engine::TaskHandle _watchdog;
-  // A clone starts with no handlers of its own.
-  struct FreshEvent {
-    FreshEvent() = default;
-    FreshEvent(const FreshEvent&) {}
-    FreshEvent& operator=(const FreshEvent&) { return *this; }
-    Event<> event{Event<>::kPrefilled};
-  };
-  FreshEvent _onWatchdogResumed;
 };
 
 }  // namespace TVKit::Ads::Main

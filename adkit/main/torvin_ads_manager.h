@@ -43,7 +43,6 @@ class TorvinAdsBanner;
 namespace TVKit::Ads::Main {
 
 struct TorvinAdsManagerTestAccess;
-class AdLoadingGate;
 
 // What the manager builds for a key; the inner unit of the wrapped kinds.
 enum class InnerUnitKind {
@@ -171,7 +170,6 @@ class TorvinAdsManager final
   // Shows through `show`, marking `unit` as the one whose close ends the show.
   void ShowNow(const UnitPtr& unit, const Callback& show);
   void AfterAd(const IAdsObject* unit);
-  void AfterLostClose();
   // Answers a request whose unit is no longer ready at its show: no close will come.
   void AnswerNotReady(AD_TYPE key, const BoolCallback& onComplete);
   void SendPaidRevenue(const sdk::adnetwork::AdValue& value);
@@ -217,7 +215,6 @@ class TorvinAdsManager final
   Callback _pendingBannerShow;
   bool _isAdBusy = false;
   const IAdsObject* _shownUnit = nullptr;  // the unit whose show runs; its close ends it
-  AdLoadingGate* _watchedGate = nullptr;   // whose watchdog ends a show without its close
   std::deque<std::pair<AD_TYPE, std::function<void()>>> _pendingAdRequests;
   std::map<AD_TYPE, HandlerId> _bannerLoadHandlers;
 

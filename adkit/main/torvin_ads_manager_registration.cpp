@@ -180,24 +180,7 @@ void TorvinAdsManager::HookUnit(const UnitPtr& unit) {
 
 void TorvinAdsManager::ShowNow(const UnitPtr& unit, const Callback& show) {
   _shownUnit = unit.get();
-  AdLoadingGate* gate = AdLoadingGate::Instance();
-  if (gate && gate != _watchedGate) {
-    _watchedGate = gate;
-    gate->OnWatchdogResumed().Add([this, alive = _alive.Watch()] {
-      if (!alive.expired()) AfterLostClose();
-    });
-  }
   show();
-}
-
-void TorvinAdsManager::AfterLostClose() {
-  // The watchdog gave up on the close: the manager takes the next requests again, and a close
-  // that still comes for that show changes nothing.
-  if (!_shownUnit) return;
-  engine::Log::Warning("[GameAds] no close came for the ad on screen; the next requests go on");
-  _shownUnit = nullptr;
-  ShowBannerCheckEnable();
-  ReleaseQueue();
 }
 
 void TorvinAdsManager::AfterAd(const IAdsObject* unit) {

@@ -374,34 +374,3 @@ TEST(AdsManagerQueue, ASecondCloseOfAnEndedShowLeavesTheNextAdAlone) {
 
 }  // namespace
 }  // namespace TVKit::Ads::testing
-
-namespace TVKit::Ads::testing {
-namespace {
-
-// No close comes for an ad: the watchdog resumes the game and the manager takes the next
-// request; the close arriving after all answers its own request and ends nothing else.
-TEST(AdsManagerQueue, AfterTheWatchdogTheNextRequestIsServedAndALateCloseEndsNothingElse) {
-  ManagerOptions o = NativeSetup();
-  o.watchdog = true;
-  ManagerFixture f(o);
-  Answers lost, next;
-  ShowLoaded(f, AD_TYPE::INTER_FORCE_NATIVE, lost);
-  f.Run(Main::AdLoadingGate::MaxPausedSeconds + 1);
-  EXPECT_FALSE(f.Frozen());
-  EXPECT_FALSE(f.manager->IsAdBusy());
-  EXPECT_EQ(f.log.Count(engine::LogLevel::Warning,
-                        "[GameAds] no close came for the ad on screen; the next requests go on"),
-            1);
-  ShowLoaded(f, AD_TYPE::OPEN_AD_NATIVE, next);
-  f.inters[AD_TYPE::INTER_FORCE_NATIVE]->Finish(true);  // the lost close, late
-  EXPECT_EQ(lost.values, std::vector<bool>{true});
-  EXPECT_TRUE(f.Frozen());
-  EXPECT_TRUE(f.manager->IsAdBusy());
-  f.inters[AD_TYPE::OPEN_AD_NATIVE]->Finish(true);
-  EXPECT_EQ(next.values, std::vector<bool>{true});
-  EXPECT_FALSE(f.manager->IsAdBusy());
-  EXPECT_FALSE(f.Frozen());
-}
-
-}  // namespace
-}  // namespace TVKit::Ads::testing
