@@ -88,6 +88,22 @@ TEST_P(NativeOverlayTest, ShowPausesTheGameAndCloseRestoresTheTimeScaleOfTheShow
   EXPECT_EQ(Calls(0), "load;show;hide");
 }
 
+// Shown over a game someone else froze (the loading gate), the overlay leaves the resume to
+// them: a close coming after they resumed (late, after the gate's watchdog) freezes nothing.
+TEST_P(NativeOverlayTest, ACloseLeavesAGameItDidNotFreezeAsItIs) {
+  Loaded loaded;
+  NativeOverlay::Load("unit-A", 30, Into(loaded));
+  Deliver();
+  ASSERT_TRUE(loaded.overlay);
+  auto& engine = runner.GetEngine();
+  engine.GetClock().SetTimeScale(0);  // the gate's freeze
+  loaded.overlay->Show();
+  engine.GetClock().SetTimeScale(1);  // the gate's resume
+  User("close", 0);
+  Deliver();
+  EXPECT_DOUBLE_EQ(engine.GetClock().TimeScale(), 1);
+}
+
 TEST_P(NativeOverlayTest, ALoadFailureDestroysTheJavaObjectAndHandsTheErrorText) {
   SetFill(false);
   Loaded loaded;
