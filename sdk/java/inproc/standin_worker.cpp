@@ -70,7 +70,9 @@ void StandInWorker::Run(const std::shared_ptr<State>& state) {
           return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
     if (next->due > std::chrono::steady_clock::now()) {
-      s.wake.wait_until(lock, next->due);
+      // A copy: a task posted meanwhile may move the queue's storage under the wait.
+      const auto due = next->due;
+      s.wake.wait_until(lock, due);
       continue;
     }
     auto task = std::move(next->task);
