@@ -227,18 +227,30 @@ TEST(AdsManagerQueue, GateTimeOutAnswersFalseReleasesTheBusyFlagAndServesTheQueu
   EXPECT_FALSE(f.manager->IsAdBusy());
 }
 
-TEST(AdsManagerQueue, ShowAdUntilLoadedWaitsForTheLoadAndShowsWithoutFreezing) {
-  ManagerFixture f(NativeSetup());
+TEST(AdsManagerQueue, ShowAdUntilLoadedOfANativeAdFreezesOnlyWhileItIsUpUnderTheWatchdog) {
+  ManagerOptions o = NativeSetup();
+  o.watchdog = true;
+  ManagerFixture f(o);
   Answers a;
   f.manager->ShowAdUntilLoaded(AD_TYPE::INTER_OPEN_NATIVE, false, a.Callback());
   EXPECT_EQ(f.log.Count("ShowAdUntilLoaded called: INTER_OPEN_NATIVE"), 1);
   EXPECT_FALSE(f.manager->IsAdBusy()) << "not busy until the unit has loaded";
-  ASSERT_TRUE(f.RunUntil([&] { return f.inters[AD_TYPE::INTER_OPEN_NATIVE]->showing; }, 5));
   EXPECT_FALSE(f.Frozen());
+  EXPECT_FALSE(f.gate->IsAdShowing()) << "no loading panel";
+  ASSERT_TRUE(f.RunUntil([&] { return f.inters[AD_TYPE::INTER_OPEN_NATIVE]->showing; }, 5));
+  EXPECT_TRUE(f.Frozen());
   EXPECT_TRUE(f.manager->IsAdBusy());
   f.inters[AD_TYPE::INTER_OPEN_NATIVE]->Finish(true);
   EXPECT_EQ(a.values, std::vector<bool>{true});
   EXPECT_FALSE(f.manager->IsAdBusy());
+  EXPECT_FALSE(f.Frozen());
+  // A close that never comes: the watchdog runs the game again.
+  f.LoadNow(AD_TYPE::INTER_OPEN_NATIVE);
+  f.manager->ShowAdUntilLoaded(AD_TYPE::INTER_OPEN_NATIVE, false, nullptr);
+  ASSERT_TRUE(f.RunUntil([&] { return f.inters[AD_TYPE::INTER_OPEN_NATIVE]->showing; }, 5));
+  EXPECT_TRUE(f.Frozen());
+  f.Run(Main::AdLoadingGate::MaxPausedSeconds + 1);
+  EXPECT_FALSE(f.Frozen());
 }
 
 TEST(AdsManagerQueue, ShowAdUntilLoadedOfASecondCollapsibleNativeKeyEndsUnanswered) {
