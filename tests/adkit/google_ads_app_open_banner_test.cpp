@@ -37,15 +37,23 @@ TEST(GoogleAdsAppOpen, LoadsWithoutLoadEventsAndReloadsAfterClose) {
   EXPECT_TRUE(unit.IsReady());
 }
 
+// An app-open unit over the network, counting its closes, loaded once.
+struct LoadedAppOpen {
+  AdNetworkFixture f;
+  GoogleAdsAppOpen unit{"open-1", 5};
+  int closes = 0;
+  explicit LoadedAppOpen(sdk::adnetwork::AdNetworkSettings s) : f(std::move(s)) {
+    (void)unit.OnClosed().Add([this] { ++closes; });
+    unit.Load();
+    f.Run(1);
+  }
+};
+
 TEST(GoogleAdsAppOpen, LoadDuringAShowKeepsTheAdOnScreenClosable) {
   sdk::adnetwork::AdNetworkSettings s;
   s.showDurationSeconds = -1;
-  AdNetworkFixture f(s);
-  GoogleAdsAppOpen unit("open-1", 5);
-  int closes = 0;
-  (void)unit.OnClosed().Add([&] { ++closes; });
-  unit.Load();
-  f.Run(1);
+  LoadedAppOpen loaded(s);
+  auto& [f, unit, closes] = loaded;
   unit.Show(nullptr);
   f.Run(1);
   unit.Load();
@@ -85,12 +93,8 @@ class GoogleAdsAppOpenMisbehaving : public ::testing::TestWithParam<Misbehaviour
 TEST_P(GoogleAdsAppOpenMisbehaving, ClosesOncePerShow) {
   sdk::adnetwork::AdNetworkSettings s;
   GetParam().edit(s);
-  AdNetworkFixture f(s);
-  GoogleAdsAppOpen unit("open-1", 5);
-  int closes = 0;
-  (void)unit.OnClosed().Add([&] { ++closes; });
-  unit.Load();
-  f.Run(1);
+  LoadedAppOpen loaded(s);
+  auto& [f, unit, closes] = loaded;
   for (int show = 1; show <= 2; ++show) {
     ASSERT_TRUE(unit.IsReady()) << show;
     unit.Show(nullptr);

@@ -91,17 +91,17 @@ TEST_P(NativeOverlayTest, ShowPausesTheGameAndCloseRestoresTheTimeScaleOfTheShow
 // Shown over a game someone else froze (the loading gate), the overlay leaves the resume to
 // them: a close coming after they resumed (late, after the gate's watchdog) freezes nothing.
 TEST_P(NativeOverlayTest, ACloseLeavesAGameItDidNotFreezeAsItIs) {
-  Loaded loaded;
-  NativeOverlay::Load("unit-A", 30, Into(loaded));
+  std::shared_ptr<NativeOverlay> overlay;
+  NativeOverlay::Load("unit-A", 30, [&](auto o, auto) { overlay = std::move(o); });
   Deliver();
-  ASSERT_TRUE(loaded.overlay);
-  auto& engine = runner.GetEngine();
-  engine.GetClock().SetTimeScale(0);  // the gate's freeze
-  loaded.overlay->Show();
-  engine.GetClock().SetTimeScale(1);  // the gate's resume
+  ASSERT_TRUE(overlay);
+  engine::Clock& clock = runner.GetEngine().GetClock();
+  clock.SetTimeScale(0);  // the gate's freeze
+  overlay->Show();
+  clock.SetTimeScale(1);  // the gate's resume
   User("close", 0);
   Deliver();
-  EXPECT_DOUBLE_EQ(engine.GetClock().TimeScale(), 1);
+  EXPECT_DOUBLE_EQ(clock.TimeScale(), 1);
 }
 
 TEST_P(NativeOverlayTest, ALoadFailureDestroysTheJavaObjectAndHandsTheErrorText) {
