@@ -37,7 +37,10 @@ foreach(f games/loopstage share/loopstage/content/manifest.json share/applicatio
 endforeach()
 
 # 2. What Debian's tools say of it: no error and no warning.
-run(lintian lintian --tag-display-limit 0 --fail-on error,warning ${debs})
+# lintian's scratch files go to the work folder, not /tmp.
+file(MAKE_DIRECTORY ${WORK_DIR}/tmp)
+run(lintian env TMPDIR=${WORK_DIR}/tmp lintian --tag-display-limit 0 --fail-on error,warning
+    ${debs})
 string(REGEX MATCHALL "(^|\n)[EW]: [^\n]*" complaints "${lintian}")
 if(complaints)
   message(FATAL_ERROR "install check: lintian:\n${lintian}")
