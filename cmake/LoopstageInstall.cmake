@@ -72,10 +72,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the game opens at run time, out of dpkg-shlibdeps' sight: the labels' font and, when
+# aubio is opened on demand (engine/CMakeLists.txt), aubio. The fallback font draws CJK text.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 if(LOOPSTAGE_AUBIO_ON_DEMAND)
-  # aubio is opened at run time (engine/CMakeLists.txt), out of dpkg-shlibdeps' sight.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libaubio5")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libaubio5")
 endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 

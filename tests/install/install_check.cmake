@@ -135,6 +135,10 @@ list(LENGTH expected expectedCount)
 if(expectedCount LESS 5)
   message(FATAL_ERROR "install check: only ${expectedCount} packages for:\n${dynamic}")
 endif()
+# The font the labels are drawn with is opened by path, so no library names it.
+if(NOT "fonts-dejavu-core" IN_LIST declared)
+  message(FATAL_ERROR "install check: Depends lacks the labels' font: ${depends}")
+endif()
 # A library package may be depended on by a name it provides (libspdlog1.10 as
 # libspdlog1.10-fmt9).
 foreach(package ${expected})
