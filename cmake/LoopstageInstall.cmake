@@ -85,7 +85,8 @@ include(CPack)
 # The install check (tests/install/install_check.cmake): builds the .deb, installs it into a
 # scratch root and plays a headless run from there. It takes tens of seconds (the content is
 # ~100 MB); it is the `package-check` target and the ctest entry install.PrefixAndPackage
-# (label `install`), which LOOPSTAGE_CHECK_PACKAGE=OFF leaves out.
+# (label `install`), which LOOPSTAGE_CHECK_PACKAGE=OFF leaves out (the sanitizer presets do:
+# their binaries are not what a package ships).
 option(LOOPSTAGE_CHECK_PACKAGE "Register the install and packaging check with ctest" ON)
 set(loopstage_install_check
     ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
