@@ -43,6 +43,7 @@ TEST(LogMarkup, TheLineColourReturnsWhereATagCloses) {
 
 TEST(LogMarkup, TheConsoleDrawsItOnATerminalAndLeavesItOutElsewhere) {
   const std::string text = "<color=green>Mode_Beat_1</color>";
+  Log::SetConsoleEnabled(true);  // another test of this process may have turned it off
   for (bool colours : {false, true}) {
     Log::SetConsoleColours(colours);
     ::testing::internal::CaptureStderr();
