@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
+#include "engine/ui/hover_tag.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
@@ -67,14 +68,19 @@ Text& UiKit::Caption(SceneObject& parent, const std::string& text, const TextSty
   return Label("Label", &parent, Place::Fill(), text, style);
 }
 
-Text& UiKit::Tag(SceneObject& under, const std::string& text) const {
+Text& UiKit::Tag(SceneObject& under, const std::string& text, bool onHover) const {
   constexpr float kHeight = 34, kGap = 4;
   const auto* rect = under.GetComponent<RectTransform>();
   const Vec2 size = rect ? rect->Size() : Vec2{0, 0};
   RectTransform& tag =
       Node("Tag", &under, Place::At({0, -(size.y + kHeight) / 2 - kGap}, {size.x + 10, kHeight}));
   Fill(tag.Object(), {0, 0, 0, 0.65f}, false);
-  return Caption(tag.Object(), text, {.fontSize = 24});
+  Text& label = Caption(tag.Object(), text, {.fontSize = 24});
+  if (onHover) {
+    under.AddComponent<HoverTag>().tag = &tag.Object();
+    tag.Object().SetActive(false);
+  }
+  return label;
 }
 
 Button& UiKit::PictureButton(const std::string& name, SceneObject* parent, const Place& place,

@@ -100,8 +100,9 @@ class UiKit {
   Text& Caption(SceneObject& parent, const std::string& text, const TextStyle& style) const;
 
   // A short caption on a dark backing just below the node of `under` (an icon's name), a child
-  // of it named "Tag"; it takes no touches.
-  Text& Tag(SceneObject& under, const std::string& text) const;
+  // of it named "Tag"; it takes no touches. `onHover`: a tooltip, shown only while the mouse
+  // pointer rests over `under`.
+  Text& Tag(SceneObject& under, const std::string& text, bool onHover = false) const;
 
   // A button drawn by the picture ui/buttons/`picture`.png of the media folder.
   Button& PictureButton(const std::string& name, SceneObject* parent, const Place& place,

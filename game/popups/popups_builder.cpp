@@ -98,7 +98,7 @@ void DressCheckin(const UiKit& draw, DailyUICanvas& popup, const DailyRewards* r
   // The slots stand on the boxes drawn into the panel art: 100 by 150, 120 apart.
   const float step = 120;
   const float left = -step * static_cast<float>(rewards->contents.size() - 1) / 2;
-  const engine::TextStyle small{.fontSize = 24, .color = kInk};
+  const engine::TextStyle small{.fontSize = 21, .color = kInk};
   for (size_t i = 0; i < rewards->contents.size(); ++i) {
     const DailyRewardSlot& reward = rewards->contents[i];
     const float x = left + step * static_cast<float>(i);
@@ -106,10 +106,11 @@ void DressCheckin(const UiKit& draw, DailyUICanvas& popup, const DailyRewards* r
     draw.Label("Text (TMP)", &slot, Place::At({0, 55}, {100, 36}), reward.Text, small);
     auto& image = draw.Node("Image", &slot, Place::At({0, 0}, {76, 76})).Object();
     draw.Picture(image, "").sprite = engine::Sprite::LoadPng(reward.Image.path);
-    draw.Label("State", &slot, Place::At({0, -52}, {100, 30}), "", {.fontSize = 22, .color = kInk});
+    draw.Label("State", &slot, Place::At({0, -52}, {100, 30}), "", small);
     engine::Button& claim =
         draw.PictureButton("BtnClaim", &slot, Place::At({0, -110}, {100, 44}), "BtnClaim");
     claim.onClick.AddListener([&popup, id = reward.ID] { popup.ReceiverCharacter(id); });
+    draw.Tag(claim.Object(), "Claim");
     popup.contents.push_back(&slot);
   }
   popup.todayFrame =

@@ -142,11 +142,12 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
                         {"BtnAuto", {370, -90}, {0, 1}, &GameUICanvas::BtnAuto, "Auto"},
                         {"BtnUnlock", {-90, -90}, {1, 1}, &GameUICanvas::BtnUnlock, "Unlock all"},
                         {"BtnAdd", {-230, -90}, {1, 1}, &GameUICanvas::AddSlotInGame, "Add slot"}};
+  // Their names show as tooltips: on the stage, space under them is the figures'.
   for (const Icon& icon : icons)
     kit.Tag(kit.PictureButton(icon.name, screen, Place::At(icon.at, {120, 120}, icon.anchor),
                               icon.name, &game, icon.method)
                 .Object(),
-            icon.tag);
+            icon.tag, true);
   game.BtnUnlockTransform = screen->Find("BtnUnlock");
   game.BtnAddTransform = screen->Find("BtnAdd");
   game.BtnAddTransform->SetActive(false);
