@@ -11,7 +11,7 @@
 #include "ui_test_support.h"
 
 namespace engine {
-namespace {
+namespace ui_kit_test {
 
 struct Ui : testing::UiScreen {
   UiKit kit{runner.GetScene()};
@@ -181,5 +181,5 @@ TEST(UiKit, AFrameOutlinesItsNodeWithoutTakingTouches) {
   }
 }
 
-}  // namespace
+}  // namespace ui_kit_test
 }  // namespace engine

@@ -29,7 +29,7 @@
 #include "sdk/consent/consent_sdk.h"
 #include "session_rig.h"
 
-namespace {
+namespace popups_content_test {
 
 using session_rig::SessionRig;
 
@@ -339,4 +339,4 @@ TEST(PopupsContent, SettingsRowsStandOnTheirBoxesAndAnOffSwitchLooksOff) {
   EXPECT_TRUE(track->ActiveInHierarchy());
 }
 
-}  // namespace
+}  // namespace popups_content_test

@@ -245,8 +245,8 @@ TEST(ConsentSdk, ThePrivacyFormNeedsItsRequirement) {
 }
 
 // A launch of the app: a new process (fresh preferences) over the same data folder.
-struct Launch {
-  explicit Launch(const std::filesystem::path& dir, ConsentSdkSettings s = {}) {
+struct AppLaunch {
+  explicit AppLaunch(const std::filesystem::path& dir, ConsentSdkSettings s = {}) {
     engine::Log::SetConsoleEnabled(false);
     java::JavaBridge::Use(java::JavaBridge::Make("inproc"));
     runner.GetEngine().AddService<engine::Paths>(dir);
@@ -278,7 +278,7 @@ TEST_P(ConsentKeptBetweenLaunches, TheNextLaunchAsksOnlyWhenTheAnswerDoesNotHold
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   {
-    Launch first(dir);
+    AppLaunch first(dir);
     ASSERT_EQ(first.StatusAfterUpdate(), ConsentStatus::Required);
     first.consent->LoadConsentForm([](std::shared_ptr<ConsentForm> form, OptionalFormError) {
       if (form) form->Show({});
@@ -289,12 +289,12 @@ TEST_P(ConsentKeptBetweenLaunches, TheNextLaunchAsksOnlyWhenTheAnswerDoesNotHold
   }
   ConsentSdkSettings next;
   next.vendorConsents = std::string(row.vendorsNextLaunch, '1');
-  Launch second(dir, next);
+  AppLaunch second(dir, next);
   EXPECT_EQ(second.StatusAfterUpdate(), row.nextLaunch);
   EXPECT_EQ(Sdk::String("IABTCF_PurposeConsents"), row.purposesNextLaunch);
   // A reset forgets the kept answer too.
   second.consent->Reset();
-  Launch third(dir);
+  AppLaunch third(dir);
   EXPECT_EQ(third.StatusAfterUpdate(), ConsentStatus::Required);
 }
 
