@@ -59,6 +59,15 @@ SceneObject* PanelOf(PopupCanvas& popup) {
   return popup.panel ? &popup.panel->Object() : &popup.Object();
 }
 
+// The play button on the panel's plate, and the line over it that says what it does.
+template <typename T>
+void WatchButton(const UiKit& draw, SceneObject* panel, T* popup, void (T::*showAd)()) {
+  draw.Label("Play", panel, Place::At({0, -115}, {800, 44}), "Press play to watch an ad",
+             {.fontSize = 30, .color = kInk});
+  draw.PictureButton("BtnWatch", panel, Place::At({0, kPlateY}, {300, 130}), "BtnWatchAd", popup,
+                     showAd);
+}
+
 void DressUnlock(const UiKit& draw, UnlockUICanvas& popup, ScreenAds* ads) {
   SceneObject* panel = PanelOf(popup);
   popup.ads = ads;
@@ -68,10 +77,7 @@ void DressUnlock(const UiKit& draw, UnlockUICanvas& popup, ScreenAds* ads) {
                                       "0 / 3", {.fontSize = 96, .color = kInk});
   draw.Label("Watched", panel, Place::At({0, -45}, {600, 44}), "ads watched",
              {.fontSize = 30, .color = kInk});
-  draw.Label("Play", panel, Place::At({0, -115}, {800, 44}), "Press play to watch an ad",
-             {.fontSize = 30, .color = kInk});
-  draw.PictureButton("BtnWatch", panel, Place::At({0, kPlateY}, {300, 130}), "BtnWatchAd")
-      .onClick.AddPersistentListener(&popup, &UnlockUICanvas::ShowAd);
+  WatchButton(draw, panel, &popup, &UnlockUICanvas::ShowAd);
   SceneObject& countdown =
       draw.Node("CDObject", panel, Place::At({260, kPlateY}, {140, 140})).Object();
   popup.TMP_Countdown = &draw.Label("TMP_Countdown", &countdown, Place::At({0, 0}, {140, 140}), "",
@@ -86,10 +92,7 @@ void DressUnlockOnce(const UiKit& draw, UnlockOnceUICanvas& popup, ScreenAds* ad
   draw.Label("Title", panel, Place::At({0, 90}, {700, 120}), "+1", {.fontSize = 96, .color = kInk});
   draw.Label("About", panel, Place::At({0, -10}, {800, 60}), "Watch an ad to add a slot",
              {.fontSize = 36, .color = kInk});
-  draw.Label("Play", panel, Place::At({0, -115}, {800, 44}), "Press play to watch an ad",
-             {.fontSize = 30, .color = kInk});
-  draw.PictureButton("BtnWatch", panel, Place::At({0, kPlateY}, {300, 130}), "BtnWatchAd")
-      .onClick.AddPersistentListener(&popup, &UnlockOnceUICanvas::ShowAd);
+  WatchButton(draw, panel, &popup, &UnlockOnceUICanvas::ShowAd);
 }
 
 void DressCheckin(const UiKit& draw, DailyUICanvas& popup, const DailyRewards* rewards) {
