@@ -64,8 +64,8 @@ std::string ReadBytes(const fs::path& file) {
 }
 
 TEST(DemoSession, TwoRunsInFreshDataFoldersWriteTheSameMix) {
-  // The second run finds the first one's beat maps already made: reading them instead of
-  // analysing the clips changes nothing that is heard.
+  // The second run finds the first one's caches (beat maps, kept labels) already made: reading
+  // them instead of making them changes nothing that is heard.
   const fs::path root = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "demo-twice";
   fs::remove_all(root);
   std::vector<std::string> mixes;
@@ -75,8 +75,9 @@ TEST(DemoSession, TwoRunsInFreshDataFoldersWriteTheSameMix) {
     options.outputDir = root / run;
     options.dataDir = root / run / "data";
     if (!mixes.empty()) {
+      ASSERT_TRUE(fs::is_directory(root / "first" / "data" / "cache"));
       fs::create_directories(options.dataDir);
-      fs::copy(root / "first" / "data" / "beatmaps", options.dataDir / "beatmaps",
+      fs::copy(root / "first" / "data" / "cache", options.dataDir / "cache",
                fs::copy_options::recursive);
     }
     ASSERT_EQ(DemoSession::RunHeadless(options), 0) << run;
