@@ -117,6 +117,34 @@ float LargestStep(const std::vector<float>& samples, int64_t from, int64_t to) {
   return largest;
 }
 
+// Where `samples` fall silent for good, or start from silence: the step into (out of) the
+// silence and the loudest sample in the millisecond next to it; "-" when the stretch neither
+// starts nor ends silent.
+std::string SilenceEdge(const std::vector<float>& samples) {
+  const auto frames = static_cast<int64_t>(samples.size() / 2);
+  auto silent = [&samples](int64_t f) {
+    return samples[static_cast<size_t>(f) * 2] == 0 && samples[static_cast<size_t>(f) * 2 + 1] == 0;
+  };
+  auto loudest = [&samples](int64_t from, int64_t to) {
+    float peak = 0;
+    for (int64_t f = std::max<int64_t>(0, from); f < to; ++f)
+      peak = std::max({peak, std::abs(samples[static_cast<size_t>(f) * 2]),
+                       std::abs(samples[static_cast<size_t>(f) * 2 + 1])});
+    return peak;
+  };
+  constexpr int64_t kMillisecond = kRate / 1000;
+  int64_t end = frames;
+  while (end > 0 && silent(end - 1)) --end;
+  if (end < frames - kMillisecond && end > 0)
+    return Fixed(loudest(end - 1, end), 4) + ", " + Fixed(loudest(end - kMillisecond, end), 4);
+  int64_t start = 0;
+  while (start < frames && silent(start)) ++start;
+  if (start > kMillisecond && start < frames)
+    return Fixed(loudest(start, start + 1), 4) + ", " +
+           Fixed(loudest(start, std::min(frames, start + kMillisecond)), 4);
+  return "-";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,8 +247,11 @@ int main(int argc, char** argv) {
   // identical stages, one of which goes on as it was: a click shows as a step the other lacks.
   md << "\n## Transitions\n\nThe largest sample step within 20 ms of each moment, and within the "
         "same 20 ms of the same stage going on as it was (a hard cut of a loud mix would step by "
-        "its full level).\n\n| moment | largest step, with the moment | the same 20 ms "
-        "without it |\n|---|---|---|\n";
+        "its full level), and where the sound goes to or comes from silence, its loudest sample "
+        "the step into or out of it, and its loudest sample in the millisecond next to it (a cut "
+        "steps by the music's level, a fade by almost nothing).\n\n| moment | largest step, with "
+        "the moment | the same 20 ms "
+        "without it | at the silence: step, loudest in 1 ms |\n|---|---|---|---|\n";
   using Setup = std::function<void(Stage&)>;
   auto measure = [&md](const char* name, const std::vector<AudioClipPtr>& clips, const Setup& setup,
                        const Setup& act) {
@@ -236,7 +267,7 @@ int main(int argc, char** argv) {
     const std::vector<float> a = changed.Render(frames);
     const std::vector<float> b = unchanged.Render(frames);
     md << "| " << name << " | " << Fixed(LargestStep(a, 0, frames), 4) << " | "
-       << Fixed(LargestStep(b, 0, frames), 4) << " |\n";
+       << Fixed(LargestStep(b, 0, frames), 4) << " | " << SilenceEdge(a) << " |\n";
   };
   const std::vector<AudioClipPtr> eight(loops["Normal"].begin(), loops["Normal"].begin() + 8);
   const Setup playing = [](Stage& s) {
