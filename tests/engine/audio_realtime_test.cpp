@@ -20,6 +20,18 @@ thread_local bool t_audioThread = false;
 std::atomic<int> g_allocations{0};
 std::atomic<int> g_locks{0};
 
+}  // namespace
+
+// The sanitizers bring their own allocator and lock interceptors: there the counts are not
+// taken and the test is skipped.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define LOOPSTAGE_COUNTS_ALLOCATIONS 0
+#else
+#define LOOPSTAGE_COUNTS_ALLOCATIONS 1
+#endif
+
+#if LOOPSTAGE_COUNTS_ALLOCATIONS
+namespace {
 void* Allocate(std::size_t size) {
   if (t_audioThread) g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -48,7 +60,6 @@ void operator delete[](void* p, std::size_t) noexcept {
   std::free(p);
 }
 
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 // Every std::mutex lock ends here.
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
   using Lock = int (*)(pthread_mutex_t*);
@@ -97,6 +108,7 @@ AudioClipPtr Loop(int seed, int channels) {
 }
 
 TEST(AudioRealTime, TheAudioThreadNeverAllocatesLocksOrLogs) {
+  if (!LOOPSTAGE_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer owns allocation and locks";
   auto owned = std::make_unique<MarkedDevice>();
   MarkedDevice& device = *owned;
   LogCapture log;
