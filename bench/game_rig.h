@@ -43,6 +43,10 @@ class GameRig {
   void Home();
   // Places the first `count` catalog entries on free slots, one by one.
   void Place(size_t count);
+  // Places the first `count` catalog entries on free slots, one by one, running `frames`
+  // frames after each; answers the wall-clock seconds of the longest of those frames (the
+  // drop itself counts in the first one).
+  double LongestPlacementFrame(size_t count, int frames);
   // Every theme once, one frame drawn in each, back home after each.
   void VisitEveryTheme();
 

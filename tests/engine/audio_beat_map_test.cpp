@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <random>
+#include <thread>
 
 #include "engine/audio/beat_map.h"
 #include "engine/audio/beat_map_store.h"
@@ -142,13 +144,53 @@ TEST(AudioBeatMap, ABrokenCacheFileIsNamedAndAnalysedAgain) {
   BeatMapStore store(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(store.PathFor(*loop.clip))
-      << R"({"version":1,"length":384000,"entries":[{"kind":"Clap","frame":3}]})";
+      << R"({"version":)" << BeatMap::kAnalysisVersion
+      << R"(,"length":384000,"entries":[{"kind":"Clap","frame":3}]})";
   LogCapture log;
   auto map = store.Get(*loop.clip);
   EXPECT_TRUE(log.Contains(store.PathFor(*loop.clip).string()));
   EXPECT_TRUE(log.Contains("kind"));
   EXPECT_EQ(store.Analysed(), 1);
   EXPECT_FALSE(map->OfKind(BeatKind::Kick).empty());
+}
+
+// The content's own maps are found first: nothing is analysed and the cache stays empty.
+TEST(AudioBeatMap, AMapThatCameWithTheContentIsReadBeforeTheCache) {
+  DrumLoop loop = MakeDrumLoop();
+  const auto shipped = FreshDirectory("beatmap_shipped");
+  const auto cache = FreshDirectory("beatmap_shipped_cache");
+  BeatMap given;
+  given.length = loop.clip->Samples();
+  given.entries = {{BeatKind::Snare, 7}, {BeatKind::Kick, 4800}};
+  ASSERT_TRUE(BeatMapStore::Write(shipped, *loop.clip, given));
+  BeatMapStore store(cache);
+  store.SetShippedDirectory(shipped);
+  store.SetBackgroundAnalysis(true);
+  auto map = store.Find(loop.clip);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->entries, given.entries);
+  EXPECT_EQ(store.Analysed(), 0);
+  EXPECT_FALSE(std::filesystem::exists(cache));
+}
+
+// With background analysis a clip without a map costs the caller nothing: its map is made on
+// the store's own thread and handed over in a later call, the same map Get would have made.
+TEST(AudioBeatMap, InTheBackgroundAMissingMapIsMadeOffTheCallersThread) {
+  DrumLoop loop = MakeDrumLoop();
+  const auto cache = FreshDirectory("beatmap_background");
+  BeatMapStore store(cache);
+  store.SetBackgroundAnalysis(true);
+  EXPECT_EQ(store.Find(loop.clip), nullptr);
+  EXPECT_EQ(store.Find(loop.clip), nullptr) << "asked again while pending: still not analysed here";
+  std::shared_ptr<const BeatMap> map;
+  for (int tries = 0; !map && tries < 20000; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    map = store.Find(loop.clip);
+  }
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->entries, BeatMap::Analyse(*loop.clip).entries);
+  EXPECT_EQ(store.Analysed(), 1);
+  EXPECT_TRUE(std::filesystem::exists(store.PathFor(*loop.clip)));
 }
 
 }  // namespace
