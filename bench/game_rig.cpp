@@ -110,19 +110,21 @@ struct GameRig::Impl {
   }
 };
 
-GameRig::GameRig(const fs::path& content, const fs::path& beatMaps)
+GameRig::GameRig(const fs::path& content, const fs::path& beatMaps,
+                 std::unique_ptr<engine::AudioDevice> device)
     : impl_(std::make_unique<Impl>()) {
   Impl& im = *impl_;
   engine::Engine& engine = im.engine;
-  auto& audio = engine.AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
+  if (!device) device = std::make_unique<engine::OfflineRenderer>();
+  auto& audio = engine.AddService<engine::AudioSystem>(std::move(device));
   audio.BeatMaps().SetShippedDirectory(content / "beatmaps");
   audio.BeatMaps().SetDirectory(beatMaps);
   audio.BeatMaps().SetBackgroundAnalysis(true);
   engine.AddService<engine::TweenManager>(engine);
   engine.AddService<engine::Resources>();
-  auto& device = engine.AddService<engine::Device>();
-  device.SetRandomSeed(7);
-  device.SetCulture(engine::Device::InvariantCulture());
+  auto& platform = engine.AddService<engine::Device>();
+  platform.SetRandomSeed(7);
+  platform.SetCulture(engine::Device::InvariantCulture());
   engine::OffscreenTarget::Install(engine, 1920, 1080);
   RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();
   RuntimeStorageData::Sound = std::make_unique<SoundSerializable>();

@@ -12,6 +12,8 @@
 
 #include "game/content/game_style.h"
 
+#include "engine/audio/audio_device.h"
+
 namespace engine {
 class HeadlessRunner;
 class Engine;
@@ -29,7 +31,9 @@ std::filesystem::path GeneratedContent();
 class GameRig {
  public:
   // `beatMaps`: the beat-map disk cache (kept across runs, so analysis happens once).
-  GameRig(const std::filesystem::path& content, const std::filesystem::path& beatMaps);
+  // `device`: where the mix goes; none: the offline renderer, mixing on this thread.
+  GameRig(const std::filesystem::path& content, const std::filesystem::path& beatMaps,
+          std::unique_ptr<engine::AudioDevice> device = nullptr);
   ~GameRig();
   GameRig(const GameRig&) = delete;
   GameRig& operator=(const GameRig&) = delete;
