@@ -13,6 +13,7 @@
 #include "adkit/main/torvin_ads_manager.h"
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
+#include "base/event/game_event.h"
 #include "base/storage/runtime_storage_data.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/log.h"
@@ -128,6 +129,10 @@ void GameWorld::InstallSdks(const GameWorldSettings& settings) {
 void GameWorld::BuildManagers() {
   engine::Scene& scene = engine_.GetScene();
   RuntimeStorageData::SetUpPaths(engine_.GetService<engine::Paths>()->PersistentDataPath());
+  // The records and the event bus are static stores of the game's API: they go with this
+  // engine, so a process that builds a game again (the tests, a relaunch) starts clean.
+  engine_.AddTeardownListener(&RuntimeStorageData::Player, &RuntimeStorageData::Reset);
+  engine_.AddTeardownListener(&GameEvent::OnUITheme, &GameEvent::ClearAll);
   auto* audio = engine_.GetService<engine::AudioSystem>();
 
   // The application controller wakes first: it reads the records the screens are built from.

@@ -18,6 +18,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/log_file.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/process_memory.h"
 
 #ifndef LOOPSTAGE_VERSION
 #define LOOPSTAGE_VERSION "0.1.0"
@@ -53,6 +54,7 @@ int RunHeadless(const LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ReturnBigBuffersWhenFreed();
   CLI::App cli{"Loopstage: a music-mixing game"};
   LaunchOptions options;
   std::string logLevel = "info";

@@ -22,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/process_memory.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +72,7 @@ int Game(const fs::path& content, const fs::path& dataDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ReturnBigBuffersWhenFreed();
   engine::Log::SetConsoleEnabled(false);
   if (argc >= 2 && std::strcmp(argv[1], "bare") == 0) return Bare();
   if (argc >= 4 && std::strcmp(argv[1], "game") == 0) return Game(argv[2], argv[3]);
