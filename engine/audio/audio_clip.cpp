@@ -94,6 +94,18 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int ta
     sf_close(file);
     return nullptr;
   }
+  if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == targetRate) {
+    // Stored as the mixer keeps it: read the integers as they are, with no float round trip.
+    std::vector<int16_t> pcm(static_cast<size_t>(info.frames * info.channels));
+    sf_count_t read = sf_readf_short(file, pcm.data(), info.frames);
+    sf_close(file);
+    if (read <= 0) {
+      Log::Error("[AudioClip] {}: no samples could be decoded", path);
+      return nullptr;
+    }
+    pcm.resize(static_cast<size_t>(read * info.channels));
+    return FromPcm16(path, std::move(pcm), info.channels, targetRate);
+  }
   std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
   sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
   sf_close(file);

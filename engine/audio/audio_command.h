@@ -20,8 +20,9 @@ enum class AudioCommandKind : uint8_t {
   SetLoop,      // flag
   SetVolume,    // value
   SetMute,      // flag
+  SetPan,       // value: -1 left .. 1 right
   Release,      // frees the slot
-  GlobalPause,  // flag: every voice holds its position while set
+  GlobalPause,  // flag: every voice holds its position while set (the sound fades out and in)
   BatchEnd,     // sequence: closes one frame's batch
 };
 

@@ -13,7 +13,8 @@ AudioSource::AudioSource(const AudioSource& other)
       clip_(other.clip_),
       loop_(other.loop_),
       volume_(other.volume_),
-      mute_(other.mute_) {}
+      mute_(other.mute_),
+      pan_(other.pan_) {}
 
 AudioSource::~AudioSource() {
   // The audio system may already be gone when the engine shuts down after it; OnDestroy has
@@ -30,6 +31,7 @@ AudioSystem* AudioSource::Acquire() {
   system_->SetLoop(voice_, loop_);
   system_->SetVolume(voice_, volume_);
   system_->SetMute(voice_, mute_);
+  if (pan_ != 0.0f) system_->SetPan(voice_, pan_);
   return system_;
 }
 
@@ -65,6 +67,11 @@ void AudioSource::SetVolume(float volume) {
     PruneOneShots();
     for (VoiceHandle h : oneShots_) s->SetVolume(h, volume_);
   }
+}
+
+void AudioSource::SetPan(float pan) {
+  pan_ = std::clamp(pan, -1.0f, 1.0f);
+  if (AudioSystem* s = Acquire()) s->SetPan(voice_, pan_);
 }
 
 void AudioSource::SetMute(bool mute) {

@@ -29,6 +29,9 @@ class AudioSource : public Cloneable<AudioSource> {
   void SetVolume(float volume);  // clamped to [0, 1]
   [[nodiscard]] bool Mute() const { return mute_; }
   void SetMute(bool mute);
+  // Place on the stereo stage, -1 left .. 1 right (0, the centre, by default).
+  [[nodiscard]] float Pan() const { return pan_; }
+  void SetPan(float pan);
 
   // From the beginning, or from a position set while stopped; a playing or paused source
   // restarts from the beginning.
@@ -69,6 +72,7 @@ class AudioSource : public Cloneable<AudioSource> {
   bool loop_ = false;
   float volume_ = 1.0f;
   bool mute_ = false;
+  float pan_ = 0.0f;
   int64_t playFrom_ = 0;  // a position set while stopped; the next Play starts there
   uint64_t epoch_ = 0;
   int64_t epochStart_ = 0;

@@ -187,6 +187,12 @@ void AudioSystem::SetMute(VoiceHandle voice, bool mute) {
     Queue(voice.index, *s, {.kind = AudioCommandKind::SetMute, .flag = mute});
 }
 
+void AudioSystem::SetPan(VoiceHandle voice, float pan) {
+  if (VoiceState* s = Find(voice))
+    Queue(voice.index, *s,
+          {.kind = AudioCommandKind::SetPan, .value = std::clamp(pan, -1.0f, 1.0f)});
+}
+
 VoiceHandle AudioSystem::PlayOneShot(AudioClipPtr clip, float volume, bool mute) {
   if (!clip) return {};
   VoiceHandle voice = CreateVoice();
@@ -259,7 +265,8 @@ void AudioSystem::Resolve(uint64_t lastBatch, int64_t clock) {
       ++i;
     }
   }
-  std::erase_if(retired_, [lastBatch](const Retired& r) { return r.sequence <= lastBatch; });
+  for (Retired& r : retired_)
+    if (r.sequence <= lastBatch && r.freeAtMixed < 0) r.freeAtMixed = mixed_ + Mixer::kRampFrames;
 }
 
 void AudioSystem::DrainReports() {
@@ -268,12 +275,15 @@ void AudioSystem::DrainReports() {
     if (report.appliedBatches && report.lastBatch > applied_) {
       // Voices reached the batch's clock under their old commands, then took the new ones.
       clock_ = report.batchClock;
+      mixed_ = report.mixed;
       Resolve(report.lastBatch, report.batchClock);
       applied_ = report.lastBatch;
     }
     clock_ = report.clock;
     mixed_ = report.mixed;
   }
+  std::erase_if(retired_,
+                [this](const Retired& r) { return r.freeAtMixed >= 0 && mixed_ >= r.freeAtMixed; });
 }
 
 void AudioSystem::FreeFinishedOneShots() {

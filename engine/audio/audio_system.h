@@ -55,6 +55,8 @@ class AudioSystem final : public EngineService {
   void SetLoop(VoiceHandle voice, bool loop);
   void SetVolume(VoiceHandle voice, float volume);
   void SetMute(VoiceHandle voice, bool mute);
+  // Place on the stereo stage: -1 left .. 0 centre .. 1 right (equal-power law).
+  void SetPan(VoiceHandle voice, float pan);
   // A voice that plays `clip` once and frees itself when it ends.
   VoiceHandle PlayOneShot(AudioClipPtr clip, float volume, bool mute);
 
@@ -103,9 +105,12 @@ class AudioSystem final : public EngineService {
     int64_t baseClock = 0;
     std::vector<PendingBatch> pending;
   };
+  // A clip no voice plays any more; it goes once the mixer has applied the batch that let it go
+  // and has mixed the fade-out that may still read it.
   struct Retired {
     uint64_t sequence;
     AudioClipPtr clip;
+    int64_t freeAtMixed = -1;  // set once the batch is applied
   };
 
   VoiceState* Find(VoiceHandle voice);

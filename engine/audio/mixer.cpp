@@ -1,7 +1,9 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <thread>
 
 #include "engine/audio/audio_clip.h"
@@ -11,31 +13,49 @@ namespace engine {
 namespace {
 constexpr float kPcmScale = 1.0f / 32768.0f;
 constexpr uint32_t kNotLive = UINT32_MAX;
+// Mono voices are summed into planar buffers this many frames at a time.
+constexpr int64_t kPlanarFrames = 1024;
+// A start on a sample this close to zero (-54 dBFS) makes no audible step.
+constexpr int16_t kSilentStart = 64;
 }  // namespace
+
+Mixer::PanGains Mixer::PanLaw(float pan) {
+  const double angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0) * std::numbers::pi / 4;
+  return {static_cast<float>(std::numbers::sqrt2 * std::cos(angle)),
+          static_cast<float>(std::numbers::sqrt2 * std::sin(angle))};
+}
 
 Mixer::Mixer(int sampleRate, uint32_t maxVoices)
     : sampleRate_(sampleRate),
       voices_(maxVoices),
       livePos_(maxVoices, kNotLive),
+      master_(sampleRate),
       commands_(1u << 16),
       reports_(1u << 14) {
   live_.reserve(maxVoices);
-  steady_.reserve(maxVoices);
+  steadyStereo_.reserve(maxVoices);
+  steadyMono_.reserve(maxVoices);
+  planarLeft_.resize(kPlanarFrames);
+  planarRight_.resize(kPlanarFrames);
+  tails_.reserve(maxVoices);
 }
 
 void Mixer::Mix(float* out, int64_t frames) {
   ApplyCommands();
   std::memset(out, 0, static_cast<size_t>(frames) * kChannels * sizeof(float));
   if (!globalPaused_) {
-    steady_.clear();
+    steadyStereo_.clear();
+    steadyMono_.clear();
     for (size_t i = 0; i < live_.size();) {
       Voice& v = voices_[live_[i]];
       if (v.playing && !v.paused) {
         if (v.gain == 0 && v.rampLeft == 0) {
           Advance(v, frames);  // muted in this block's batch
-        } else if (v.rampLeft == 0 && v.channels == 2 && v.length - v.position > frames) {
+        } else if (v.rampLeft == 0 && v.length - v.position > frames) {
           // The common case, mixed four voices at a time below.
-          steady_.push_back({v.data + v.position * 2, v.gain});
+          (v.channels == 2 ? steadyStereo_ : steadyMono_)
+              .push_back(
+                  {v.data + v.position * v.channels, v.gain * v.panLeft, v.gain * v.panRight});
           v.position += frames;
         } else {
           MixVoice(v, out, frames);
@@ -53,17 +73,11 @@ void Mixer::Mix(float* out, int64_t frames) {
       }
       ++i;
     }
-    size_t k = 0;
-    for (; k + 4 <= steady_.size(); k += 4) {
-      const int16_t* in[4] = {steady_[k].data, steady_[k + 1].data, steady_[k + 2].data,
-                              steady_[k + 3].data};
-      const float gain[4] = {steady_[k].gain, steady_[k + 1].gain, steady_[k + 2].gain,
-                             steady_[k + 3].gain};
-      mix::AddStereo4(out, in, gain, frames);
-    }
-    for (; k < steady_.size(); ++k) mix::AddStereo(out, steady_[k].data, frames, steady_[k].gain);
+    MixSteady(out, frames);
     clock_ += frames;
   }
+  MixTails(out, frames);
+  master_.Process(out, frames);
   mixed_ += frames;
   // Sequentially consistent with SetTap: either SetTap sees this block inside the old tap, or
   // this block already sees the new one.
@@ -83,6 +97,90 @@ void Mixer::Mix(float* out, int64_t frames) {
 void Mixer::SetTap(MixTap* tap) {
   tap_.store(tap);
   while (inTap_.load()) std::this_thread::yield();
+}
+
+void Mixer::MixSteady(float* out, int64_t frames) {
+  size_t k = 0;
+  for (; k + 4 <= steadyStereo_.size(); k += 4) {
+    const Steady* s = &steadyStereo_[k];
+    const int16_t* in[4] = {s[0].data, s[1].data, s[2].data, s[3].data};
+    const float left[4] = {s[0].left, s[1].left, s[2].left, s[3].left};
+    const float right[4] = {s[0].right, s[1].right, s[2].right, s[3].right};
+    mix::AddStereo4(out, in, left, right, frames);
+  }
+  for (; k < steadyStereo_.size(); ++k) {
+    const Steady& s = steadyStereo_[k];
+    mix::AddStereo(out, s.data, frames, s.left, s.right);
+  }
+  if (steadyMono_.empty()) return;
+  float* left = planarLeft_.data();
+  float* right = planarRight_.data();
+  for (int64_t done = 0; done < frames; done += kPlanarFrames) {
+    const int64_t n = std::min(kPlanarFrames, frames - done);
+    std::memset(left, 0, static_cast<size_t>(n) * sizeof(float));
+    std::memset(right, 0, static_cast<size_t>(n) * sizeof(float));
+    k = 0;
+    for (; k + 4 <= steadyMono_.size(); k += 4) {
+      const Steady* s = &steadyMono_[k];
+      const int16_t* in[4] = {s[0].data + done, s[1].data + done, s[2].data + done,
+                              s[3].data + done};
+      const float l[4] = {s[0].left, s[1].left, s[2].left, s[3].left};
+      const float r[4] = {s[0].right, s[1].right, s[2].right, s[3].right};
+      mix::AddMonoPlanar4(left, right, in, l, r, n);
+    }
+    for (; k < steadyMono_.size(); ++k) {
+      const Steady& s = steadyMono_[k];
+      mix::AddMonoPlanar(left, right, s.data + done, n, s.left, s.right);
+    }
+    mix::AddPlanar(out + done * kChannels, left, right, n);
+  }
+}
+
+void Mixer::MixTails(float* out, int64_t frames) {
+  for (size_t i = 0; i < tails_.size();) {
+    Tail& t = tails_[i];
+    int64_t done = 0;
+    while (done < frames && t.framesLeft > 0) {
+      const int64_t n = std::min({frames - done, t.framesLeft, t.length - t.position});
+      const int16_t* src = t.data + t.position * t.channels;
+      float* dst = out + done * kChannels;
+      t.gain = t.channels == 2 ? mix::AddStereoRamp(dst, src, n, t.gain, t.step, t.left, t.right)
+                               : mix::AddMonoRamp(dst, src, n, t.gain, t.step, t.left, t.right);
+      done += n;
+      t.framesLeft -= n;
+      t.position += n;
+      if (t.position >= t.length) {
+        if (!t.loop) t.framesLeft = 0;
+        t.position = 0;
+      }
+    }
+    if (t.framesLeft <= 0) {
+      tails_[i] = tails_.back();
+      tails_.pop_back();
+      continue;
+    }
+    ++i;
+  }
+}
+
+void Mixer::SpawnTail(const Voice& v) {
+  if (globalPaused_ || !Sounding(v) || !v.data || v.gain == 0) return;
+  if (tails_.size() == tails_.capacity()) return;  // never grows on the audio thread
+  tails_.push_back({v.data, v.length, v.channels, v.position, v.loop, v.gain,
+                    -v.gain / static_cast<float>(kRampFrames), v.panLeft, v.panRight, kRampFrames});
+}
+
+bool Mixer::StartsSilent(const Voice& v) {
+  const int16_t* frame = v.data + v.position * v.channels;
+  for (int c = 0; c < v.channels; ++c)
+    if (frame[c] > kSilentStart || frame[c] < -kSilentStart) return false;
+  return true;
+}
+
+void Mixer::FadeIn(Voice& v) {
+  v.gain = 0;
+  v.rampLeft = 0;
+  Retarget(v);
 }
 
 void Mixer::Unpark(Voice& v) {
@@ -125,7 +223,15 @@ void Mixer::Retarget(Voice& v) {
 
 void Mixer::Apply(const AudioCommand& c) {
   if (c.kind == AudioCommandKind::GlobalPause) {
-    globalPaused_ = c.flag;
+    if (c.flag == globalPaused_) return;
+    if (c.flag) {
+      for (uint32_t slot : live_) SpawnTail(voices_[slot]);
+      globalPaused_ = true;
+    } else {
+      globalPaused_ = false;
+      for (uint32_t slot : live_)
+        if (Sounding(voices_[slot])) FadeIn(voices_[slot]);
+    }
     return;
   }
   if (c.voice >= voices_.size()) return;
@@ -134,6 +240,7 @@ void Mixer::Apply(const AudioCommand& c) {
   if (!wasLive) Unpark(v);
   switch (c.kind) {
     case AudioCommandKind::SetClip:
+      SpawnTail(v);
       v.data = c.clip ? c.clip->Data().data() : nullptr;
       v.length = c.clip ? c.clip->Samples() : 0;
       v.channels = c.clip ? c.clip->Channels() : 2;
@@ -143,26 +250,38 @@ void Mixer::Apply(const AudioCommand& c) {
       break;
     case AudioCommandKind::Play:
       if (!v.data || v.length <= 0) break;
+      SpawnTail(v);
       v.playing = true;
       v.paused = false;
       v.position = std::clamp<int64_t>(c.position, 0, v.length - 1);
-      // A (re)started voice begins at its gain: restarts are the moment of sample lock.
-      v.gain = v.muted ? 0.0f : v.volume * kPcmScale;
-      v.rampLeft = 0;
+      // The position is exact at once (the moment of sample lock); only the level glides in,
+      // unless the clip starts there from silence (an effect's own attack stays as made).
+      if (StartsSilent(v)) {
+        v.gain = v.muted ? 0.0f : v.volume * kPcmScale;
+        v.rampLeft = 0;
+      } else {
+        FadeIn(v);
+      }
       break;
     case AudioCommandKind::Stop:
+      SpawnTail(v);
       v.playing = false;
       v.paused = false;
       v.position = 0;
       break;
     case AudioCommandKind::Pause:
+      SpawnTail(v);
       v.paused = true;
       break;
     case AudioCommandKind::UnPause:
+      if (!v.paused) break;
       v.paused = false;
+      FadeIn(v);
       break;
     case AudioCommandKind::Seek:
+      SpawnTail(v);
       v.position = v.length > 0 ? std::clamp<int64_t>(c.position, 0, v.length - 1) : 0;
+      if (Sounding(v)) FadeIn(v);
       break;
     case AudioCommandKind::SetLoop:
       v.loop = c.flag;
@@ -175,7 +294,14 @@ void Mixer::Apply(const AudioCommand& c) {
       v.muted = c.flag;
       Retarget(v);
       break;
+    case AudioCommandKind::SetPan: {
+      const PanGains gains = PanLaw(c.value);
+      v.panLeft = gains.left;
+      v.panRight = gains.right;
+      break;
+    }
     case AudioCommandKind::Release:
+      SpawnTail(v);
       v = Voice{};
       break;
     case AudioCommandKind::GlobalPause:
@@ -211,17 +337,19 @@ void Mixer::MixVoice(Voice& v, float* out, int64_t frames) {
     int64_t k = 0;
     if (v.rampLeft > 0) {
       int64_t r = std::min(n, v.rampLeft);
-      v.gain = v.channels == 2 ? mix::AddStereoRamp(dst, src, r, v.gain, v.step)
-                               : mix::AddMonoRamp(dst, src, r, v.gain, v.step);
+      v.gain = v.channels == 2
+                   ? mix::AddStereoRamp(dst, src, r, v.gain, v.step, v.panLeft, v.panRight)
+                   : mix::AddMonoRamp(dst, src, r, v.gain, v.step, v.panLeft, v.panRight);
       v.rampLeft -= r;
       if (v.rampLeft == 0) v.gain = v.muted ? 0.0f : v.volume * kPcmScale;
       k = r;
     }
     if (k < n && v.gain != 0) {
       if (v.channels == 2)
-        mix::AddStereo(dst + k * kChannels, src + k * 2, n - k, v.gain);
+        mix::AddStereo(dst + k * kChannels, src + k * 2, n - k, v.gain * v.panLeft,
+                       v.gain * v.panRight);
       else
-        mix::AddMono(dst + k * kChannels, src + k, n - k, v.gain);
+        mix::AddMonoRamp(dst + k * kChannels, src + k, n - k, v.gain, 0.0f, v.panLeft, v.panRight);
     }
     done += n;
     v.position += n;

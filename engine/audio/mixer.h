@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/audio_command.h"
+#include "engine/audio/master_bus.h"
 #include "engine/audio/spsc_queue.h"
 
 namespace engine {
@@ -25,8 +26,15 @@ class MixTap {
 class Mixer {
  public:
   static constexpr int kChannels = 2;
-  // Mute, unmute and volume changes glide over this many frames (5 ms at 48 kHz).
+  // Mute, unmute and volume changes glide over this many frames (5 ms at 48 kHz); so does
+  // every start, stop, pause and resume, of one voice or of all: a stopped sound fades out from
+  // where it was while the voice's position already obeys the command.
   static constexpr int64_t kRampFrames = 240;
+  // Gains of a pan position on each side: equal power, unity on both at the centre.
+  struct PanGains {
+    float left, right;
+  };
+  [[nodiscard]] static PanGains PanLaw(float pan);
 
   explicit Mixer(int sampleRate = 48000, uint32_t maxVoices = 1024);
   Mixer(const Mixer&) = delete;
@@ -35,8 +43,14 @@ class Mixer {
   [[nodiscard]] int SampleRate() const { return sampleRate_; }
   [[nodiscard]] uint32_t MaxVoices() const { return static_cast<uint32_t>(voices_.size()); }
 
-  // Audio thread: renders `frames` interleaved stereo float frames into `out` (overwritten).
+  // Audio thread: renders `frames` interleaved stereo float frames into `out` (overwritten),
+  // through the master bus: what leaves here never exceeds its true-peak ceiling.
   void Mix(float* out, int64_t frames);
+  // Frames between a batch's sample and the output frame that first carries its effect: the
+  // master bus's look-ahead. Every voice is delayed alike, so the lock between them holds.
+  static constexpr int64_t kLatencyFrames = MasterBus::kLatencyFrames;
+  // The audio thread's own (or any thread's once no device pulls from this mixer).
+  [[nodiscard]] MasterBus& Master() { return master_; }
 
   // The main thread pushes, the audio thread pops.
   [[nodiscard]] SpscQueue<AudioCommand>& Commands() { return commands_; }
@@ -60,6 +74,8 @@ class Mixer {
     bool loop = false;
     bool muted = false;
     float volume = 1;
+    float panLeft = 1;
+    float panRight = 1;
     float gain = 0;  // current gain including the mute ramp, already scaled to float samples
     float step = 0;
     int64_t rampLeft = 0;
@@ -69,13 +85,29 @@ class Mixer {
   };
   struct Steady {
     const int16_t* data;
-    float gain;
+    float left, right;
+  };
+  // The fade-out of a sound that was cut (stopped, paused, restarted, given another clip): it
+  // reads on from where the voice was, independent of the voice.
+  struct Tail {
+    const int16_t* data;
+    int64_t length;
+    int channels;
+    int64_t position;
+    bool loop;
+    float gain, step, left, right;
+    int64_t framesLeft;
   };
 
   void ApplyCommands();
   void Apply(const AudioCommand& command);
   void Retarget(Voice& voice);
   void MixVoice(Voice& voice, float* out, int64_t frames);
+  void MixSteady(float* out, int64_t frames);
+  void MixTails(float* out, int64_t frames);
+  void SpawnTail(const Voice& voice);
+  void FadeIn(Voice& voice);
+  [[nodiscard]] static bool StartsSilent(const Voice& voice);
   void Advance(Voice& voice, int64_t frames);
   void Unpark(Voice& voice);
   [[nodiscard]] static bool Sounding(const Voice& v) {
@@ -87,7 +119,12 @@ class Mixer {
   std::vector<Voice> voices_;
   std::vector<uint32_t> live_;  // slots that may play, in no particular order
   std::vector<uint32_t> livePos_;
-  std::vector<Steady> steady_;  // this block's stereo voices that need no ramp and no wrap
+  // This block's voices that need no ramp and no wrap, by channel count.
+  std::vector<Steady> steadyStereo_;
+  std::vector<Steady> steadyMono_;
+  std::vector<float> planarLeft_, planarRight_;
+  std::vector<Tail> tails_;
+  MasterBus master_;
   SpscQueue<AudioCommand> commands_;
   SpscQueue<AudioReport> reports_;
   bool globalPaused_ = false;

@@ -1,5 +1,8 @@
 #include "game/stage/character.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/event/game_event.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
@@ -116,7 +119,29 @@ void Character::BindLoop(GameStyle theme) {
   if (theme == GameStyle::Battle_Single) theme = GameStyle::Battle;
   SoundSpawn* sounds = SoundSpawn::Get();
   _soundPrefab = sounds ? sounds->Find(SoundSpawn::Key(Object().Name(), theme)) : nullptr;
-  if (_soundPrefab) _soundPrefab->SetMute(false);
+  if (!_soundPrefab) return;
+  // Placed before it is heard, so the pan never moves an audible loop.
+  if (_soundPrefab->AudioSource) _soundPrefab->AudioSource->SetPan(StagePan());
+  _soundPrefab->SetMute(false);
+}
+
+float Character::StagePan() const {
+  // The slot's place across the stage, the outermost slots at +-kStageWidth; in a battle each
+  // side leans to its own speaker.
+  constexpr float kStageWidth = 0.6f;
+  constexpr float kBattleLean = 0.25f;
+  const float x = Object().WorldPosition().x;
+  float widest = 0;
+  if (GameSpawn* spawn = GameSpawn::Get())
+    for (engine::SceneObject* slot : spawn->RuntimeDataObjects)
+      if (slot) widest = std::max(widest, std::abs(slot->WorldPosition().x));
+  widest = std::max(widest, std::abs(x));
+  if (widest <= 0) return 0;
+  const float across = x / widest;
+  GameManager* game = GameManager::Get();
+  if (game && game->Style == GameStyle::Battle && x != 0)
+    return std::copysign(kBattleLean + (kStageWidth - kBattleLean) * std::abs(across), x);
+  return kStageWidth * across;
 }
 
 void Character::ShowCharacterCanvas() {

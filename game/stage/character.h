@@ -55,6 +55,7 @@ class Character : public engine::Cloneable<Character> {
   void OnCharacterUISetup(const std::string& msg, engine::SceneObject* target);
   engine::Task SingleTapLater();
   void ShowLook(engine::SceneObject& look, GameStyle theme);
+  [[nodiscard]] float StagePan() const;
   void BindLoop(GameStyle theme);
   // key "Mute" or "Headphone", word "Play" or "Stop".
   void ShowIndicator(std::string_view key, std::string_view word);

@@ -40,6 +40,8 @@ TEST(MusicManager, PauseHoldsThePlaceAndTurnMutesAcrossPlays) {
   m.PlaySound(Music::Main, 1.0f);
   EXPECT_TRUE(m.audioSource->Mute());
   rig.renderer.SetCapture(true);
+  rig.runner.Frames(1);
+  EXPECT_GT(rig.Peak(), 0.0f) << "the music that played fades out";
   rig.runner.Frames(2);
   EXPECT_EQ(rig.Peak(), 0.0f);
   m.Turn(true);

@@ -64,9 +64,10 @@ TEST(AudioSampleLock, LoopsRestartedInOneFrameStayLockedForAnHour) {
   for (int k = 0; k < 3; ++k) {
     const auto& marks = log.frames[k];
     ASSERT_FALSE(marks.empty()) << "loop " << k << " never sounded";
-    // The first audible top of each loop is the first one after its unmute.
-    EXPECT_EQ(marks.front(), restart + kLoop) << "loop " << k;
-    EXPECT_EQ((marks.front() - restart) % kLoop, 0);
+    // The first audible top of each loop is the first one after its unmute (every output frame
+    // runs the master bus's latency behind the mix).
+    EXPECT_EQ(marks.front(), restart + kLoop + Mixer::kLatencyFrames) << "loop " << k;
+    EXPECT_EQ((marks.front() - restart - Mixer::kLatencyFrames) % kLoop, 0);
     for (size_t i = 1; i < marks.size(); ++i) ASSERT_EQ(marks[i] - marks[i - 1], kLoop);
     EXPECT_EQ(static_cast<int64_t>(marks.size()), (60 * 48000 - 1) / kLoop);
   }
@@ -89,7 +90,8 @@ TEST(AudioSampleLock, LoopsRestartedInOneFrameStayLockedForAnHour) {
     const auto& marks = log.frames[k];
     ASSERT_FALSE(marks.empty());
     EXPECT_GT(marks.front(), resumed);
-    for (int64_t m : marks) EXPECT_EQ((m - restart) % kLoop, 0) << "loop " << k << " drifted";
+    for (int64_t m : marks)
+      EXPECT_EQ((m - restart - Mixer::kLatencyFrames) % kLoop, 0) << "loop " << k << " drifted";
     EXPECT_EQ(loops[static_cast<size_t>(k)]->TimeSamples(), elapsed % kLoop);
   }
   EXPECT_EQ(log.frames[0], log.frames[2]);
@@ -108,7 +110,7 @@ TEST(AudioSampleLock, VoiceUnmutedInAFrameSoundsFromTheFirstSampleAfterItsBatch)
   s.SetMute(false);  // frame F
   rig.runner.Frames(1);
   const auto& out = rig.renderer.Captured();
-  const auto first = static_cast<size_t>(batchStart - captureStart) * 2;
+  const auto first = static_cast<size_t>(batchStart - captureStart + Mixer::kLatencyFrames) * 2;
   for (size_t i = 0; i < first; ++i) ASSERT_EQ(out[i], 0.0f) << "sound before the unmute";
   EXPECT_GT(out[first], 0.0f) << "the first sample after frame F's batch is silent";
   // The gain glides up without a click, then holds the full level.
@@ -146,7 +148,11 @@ TEST(AudioSampleLock, PauseOfAllAudioHoldsEveryPosition) {
   rig.runner.Frames(30);
   EXPECT_EQ(s.TimeSamples(), held);
   EXPECT_TRUE(s.IsPlaying());
-  for (float v : rig.renderer.Captured()) ASSERT_EQ(v, 0.0f);
+  // The sound fades out (without moving the position), then is silent.
+  const auto& out = rig.renderer.Captured();
+  for (size_t i = static_cast<size_t>(Mixer::kRampFrames + Mixer::kLatencyFrames) * 2;
+       i < out.size(); ++i)
+    ASSERT_EQ(out[i], 0.0f) << i;
   rig.runner.GetEngine().SetAudioPaused(false);
   rig.runner.Frames(5);
   EXPECT_EQ(s.TimeSamples(), held + 5 * 800);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "audio_test_support.h"
 #include "engine/platform/log.h"
@@ -87,7 +88,11 @@ TEST(AudioSource, OneShotMixesOverTheCurrentSoundAndFreesItsVoice) {
   s.PlayOneShot(ConstantClip(1200, 4096), 0.5f);
   rig.runner.Frames(1);
   const auto& out = rig.renderer.Captured();
-  EXPECT_FLOAT_EQ(out[0], 0.25f + 0.0625f);  // the loop and the one-shot at half volume
+  // The loop and, once faded in, the one-shot at half volume (the output runs the master bus's
+  // latency behind the mix).
+  const auto faded = static_cast<size_t>(Mixer::kRampFrames + Mixer::kLatencyFrames) * 2;
+  EXPECT_FLOAT_EQ(out[0], 0.25f);
+  EXPECT_FLOAT_EQ(out[faded], 0.25f + 0.0625f);
   EXPECT_EQ(rig.audio.VoicesInUse(), voices + 1);
   EXPECT_EQ(s.TimeSamples(), 1600) << "a one-shot does not move the source";
   rig.runner.Frames(2);
@@ -109,7 +114,11 @@ TEST(AudioSource, OneShotsFollowTheSourcesMuteAndStop) {
   s.Stop();
   rig.renderer.ClearCaptured();
   rig.runner.Frames(1);
-  for (float v : rig.renderer.Captured()) ASSERT_EQ(v, 0.0f);
+  // Silent once the stop's fade-out has left the master bus.
+  const auto& out = rig.renderer.Captured();
+  for (size_t i = static_cast<size_t>(Mixer::kRampFrames + Mixer::kLatencyFrames) * 2;
+       i < out.size(); ++i)
+    ASSERT_EQ(out[i], 0.0f) << i;
 }
 
 TEST(AudioSystem, AStaleVoiceHandleIsANoOp) {
@@ -172,7 +181,9 @@ TEST(AudioClip, WavWrittenByTheRendererDecodesOnceThroughTheCache) {
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->Samples(), 48000);
   EXPECT_EQ(clip->Channels(), 2);
-  EXPECT_NEAR(clip->Data()[100], 8192, 1);
+  // Past the master bus's latency and the start's fade-in.
+  EXPECT_NEAR(clip->Data()[static_cast<size_t>(Mixer::kLatencyFrames + Mixer::kRampFrames) * 2],
+              8192, 1);
   EXPECT_EQ(cache.Get(path), clip) << "decoded twice";
   EXPECT_EQ(cache.Size(), 1u);
 }
@@ -199,6 +210,41 @@ TEST(AudioClip, AClipAtAnotherRateIsResampledOnLoad) {
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->Frequency(), 48000);
   EXPECT_EQ(clip->Samples(), 48000);
+}
+
+// A 16-bit PCM WAV written byte by byte, so the file holds exactly these integers.
+void WritePcm16Wav(const std::string& path, const std::vector<int16_t>& samples, int channels) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const auto bytes = static_cast<uint32_t>(samples.size() * 2);
+  f.write("RIFF", 4);
+  u32(36 + bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(static_cast<uint16_t>(channels));
+  u32(48000);
+  u32(48000u * 2u * static_cast<uint32_t>(channels));
+  u16(static_cast<uint16_t>(2 * channels));
+  u16(16);
+  f.write("data", 4);
+  u32(bytes);
+  f.write(reinterpret_cast<const char*>(samples.data()), bytes);
+}
+
+TEST(AudioClip, A16BitFileIsReadExactly) {
+  // Full scale, just above half scale and the smallest steps: every one survives the load.
+  const std::vector<int16_t> pcm = {32767, -32768, 16385, -16385, 24575, 1, -1, 0, 32766, -32767};
+  for (int channels : {1, 2}) {
+    const std::string path =
+        std::string(LOOPSTAGE_TEST_ARTIFACTS) + "/pcm16-" + std::to_string(channels) + ".wav";
+    WritePcm16Wav(path, pcm, channels);
+    AudioClipPtr clip = AudioClip::Load(path);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Channels(), channels);
+    EXPECT_EQ(std::vector<int16_t>(clip->Data().begin(), clip->Data().end()), pcm) << channels;
+  }
 }
 
 }  // namespace

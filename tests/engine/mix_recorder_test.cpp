@@ -105,8 +105,11 @@ TEST(MixRecorder, AMinuteRecordedThroughTheTapEqualsTheOfflineRender) {
   size_t differing = 0;
   for (size_t i = 0; i < offline.size(); ++i) differing += offline[i] != recorded[i];
   EXPECT_EQ(differing, 0u);
-  // The session is not silence, and it clips: the file's clipping matches the offline one.
-  EXPECT_EQ(*std::max_element(recorded.begin(), recorded.end()), 32767);
+  // The session is loud, and the recording holds it limited exactly as it was played: under
+  // -1 dBFS (29204), never clipped.
+  const int16_t loudest = *std::max_element(recorded.begin(), recorded.end());
+  EXPECT_GT(loudest, 16384);
+  EXPECT_LT(loudest, 29204);
 
   SF_INFO oggInfo{};
   SNDFILE* ogg = sf_open((dir / "recorded.ogg").c_str(), SFM_READ, &oggInfo);

@@ -86,26 +86,36 @@ TEST(StageGeneratedContent, FourDropsMixExactlyAsTheLoopsSummedOnTheCommonGrid) 
   rig.runner.RunSeconds(static_cast<double>(loop) / 48000.0 + 0.5);
   rig.renderer.CloseWav();
 
-  // From the end of the last unmute's glide, one whole loop and more.
+  // From the end of the last unmute's glide, one whole loop and more; the output runs the master
+  // bus's latency behind the mix, each loop is panned by its slot, and where the limiter took the
+  // peaks down the mix may be that much quieter.
   const std::vector<float>& out = rig.renderer.Captured();
+  const float reduced = 1.0f - rig.audio.GetMixer().Master().TakeLowestGain();
+  std::vector<engine::Mixer::PanGains> pans;
+  for (size_t k = 0; k < 4; ++k)
+    pans.push_back(
+        engine::Mixer::PanLaw(rig.sounds->Find(rig.Id(k) + "_Horror")->AudioSource->Pan()));
   const int64_t from = lastDrop + engine::Mixer::kRampFrames;
-  const int64_t to = captureStart + static_cast<int64_t>(out.size() / 2);
-  ASSERT_GT(to - from, loop);
+  const int64_t to =
+      captureStart + static_cast<int64_t>(out.size() / 2) - engine::Mixer::kLatencyFrames;
+  ASSERT_GT(to - from - engine::Mixer::kLatencyFrames, loop);
   int64_t mismatches = 0;
   double energy = 0;
   for (int64_t t = from; t < to; ++t) {
     const int64_t at = (t - grid) % loop;
     for (int c = 0; c < 2; ++c) {
       float expected = 0;
-      for (const auto& clip : clips) {
+      for (size_t k = 0; k < clips.size(); ++k) {
+        const auto& clip = clips[k];
         const int ch = clip->Channels() == 2 ? c : 0;
         expected +=
             static_cast<float>(clip->Data()[static_cast<size_t>(at * clip->Channels() + ch)]) /
-            32768.0f;
+            32768.0f * (c == 0 ? pans[k].left : pans[k].right);
       }
-      const float got = out[static_cast<size_t>((t - captureStart) * 2 + c)];
+      const float got =
+          out[static_cast<size_t>((t - captureStart + engine::Mixer::kLatencyFrames) * 2 + c)];
       energy += static_cast<double>(got) * got;
-      if (std::fabs(got - expected) > 1e-5f && ++mismatches <= 5)
+      if (std::fabs(got - expected) > 1e-5f + reduced * std::fabs(expected) && ++mismatches <= 5)
         ADD_FAILURE() << "frame " << t << " channel " << c << ": " << got << " vs " << expected;
     }
   }

@@ -16,21 +16,38 @@ using stage_test::StageRig;
 
 constexpr int16_t kMarks[4] = {1024, 2048, 4096, 8192};
 
-// Output frames at which each character's marker bit sounds, read from interleaved samples.
-std::map<int, std::vector<int64_t>> Markers(const std::vector<int16_t>& left, int64_t first,
-                                            int* partial) {
+// Output frames at which each character's marker sounds, read from interleaved 16-bit samples:
+// every frame that sounds must be exactly the sum of some characters' markers, each at its pan.
+// Frames in [quietFrom, quietTo) may hold a marker at part of its level (a fade-in).
+std::map<int, std::vector<int64_t>> Markers(const std::vector<int16_t>& pcm, int64_t first,
+                                            const std::vector<engine::Mixer::PanGains>& pans,
+                                            int64_t fadeFrom, int64_t fadeTo, int* partial) {
   std::map<int, std::vector<int64_t>> out;
-  for (size_t i = 0; i < left.size(); ++i) {
-    const int value = left[i];
-    if (value == 0) continue;
-    if (value & ~(1024 | 2048 | 4096 | 8192)) ++*partial;
+  for (size_t i = 0; i < pcm.size() / 2; ++i) {
+    const int left = pcm[2 * i], right = pcm[2 * i + 1];
+    if (left == 0 && right == 0) continue;
+    const int64_t frame = first + static_cast<int64_t>(i);
+    int found = -1;
+    for (int set = 1; set < 16 && found < 0; ++set) {
+      double l = 0, r = 0;
+      for (int k = 0; k < 4; ++k) {
+        if (!(set & (1 << k))) continue;
+        l += kMarks[k] * pans[static_cast<size_t>(k)].left * 32767.0 / 32768.0;
+        r += kMarks[k] * pans[static_cast<size_t>(k)].right * 32767.0 / 32768.0;
+      }
+      if (std::abs(l - left) <= 1.5 && std::abs(r - right) <= 1.5) found = set;
+    }
+    if (found < 0) {
+      if (frame < fadeFrom || frame >= fadeTo) ++*partial;
+      continue;
+    }
     for (int k = 0; k < 4; ++k)
-      if (value & kMarks[k]) out[k].push_back(first + static_cast<int64_t>(i));
+      if (found & (1 << k)) out[k].push_back(frame);
   }
   return out;
 }
 
-std::vector<int16_t> ReadLeftChannel(const std::string& path) {
+std::vector<int16_t> ReadChannels(const std::string& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   EXPECT_NE(file, nullptr) << path;
@@ -40,9 +57,7 @@ std::vector<int16_t> ReadLeftChannel(const std::string& path) {
   std::vector<int16_t> pcm(static_cast<size_t>(info.frames) * 2);
   sf_readf_short(file, pcm.data(), info.frames);
   sf_close(file);
-  std::vector<int16_t> left(static_cast<size_t>(info.frames));
-  for (size_t i = 0; i < left.size(); ++i) left[i] = pcm[i * 2];
-  return left;
+  return pcm;
 }
 
 TEST(StageLoopSync, FourCharactersPlacedAtDifferentMomentsSoundOnTheCommonGrid) {
@@ -71,17 +86,28 @@ TEST(StageLoopSync, FourCharactersPlacedAtDifferentMomentsSoundOnTheCommonGrid) 
   rig.runner.RunSeconds(6.0);
   rig.renderer.CloseWav();
 
+  // Each loop is panned by its slot; every output frame runs the master bus's latency behind
+  // the mix; the first figure's start (a restart of every loop) fades in.
+  std::vector<engine::Mixer::PanGains> pans;
+  for (int k = 0; k < 4; ++k)
+    pans.push_back(engine::Mixer::PanLaw(
+        rig.sounds->Find(rig.Id(static_cast<size_t>(k)) + "_Horror")->AudioSource->Pan()));
+  EXPECT_NE(pans[0].left, pans[1].left) << "two slots, one place on the stage";
+  constexpr int64_t kLatency = engine::Mixer::kLatencyFrames;
+  grid += kLatency;
+  for (int64_t& d : dropAt) d += kLatency;
   int partial = 0;
-  const auto heard = Markers(ReadLeftChannel(wav), wavStart, &partial);
+  const auto heard =
+      Markers(ReadChannels(wav), wavStart, pans, grid, grid + engine::Mixer::kRampFrames, &partial);
   EXPECT_EQ(partial, 0) << "a marker was mixed at a fraction of its level";
   const int64_t end = rig.renderer.FramesRendered();
   for (int k = 0; k < 4; ++k) {
     ASSERT_TRUE(heard.count(k)) << "character " << k << " never sounded";
     const auto& frames = heard.at(k);
-    // The first figure restarted every loop and is heard from the top of its loop at once.
+    // The first figure restarted every loop and is heard at full level from the next top.
     // Every later one joins at the first top after its drop (its unmute glides in over 240
     // frames, far less than the distance of any drop here to the next top).
-    int64_t firstTop = grid;
+    int64_t firstTop = grid + kLoopFrames;  // the restart's own top is faded in
     if (k > 0) {
       firstTop = grid + ((dropAt[k] - grid) / kLoopFrames + 1) * kLoopFrames;
       ASSERT_GT(firstTop - dropAt[k], engine::Mixer::kRampFrames) << "character " << k;
