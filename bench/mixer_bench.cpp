@@ -22,6 +22,7 @@
 
 #include "bare_mix.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/master_bus.h"
 #include "engine/audio/offline_renderer.h"
 #include "engine/platform/log.h"
 
@@ -265,6 +266,32 @@ BENCHMARK(OursSilent)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
 
+// The master bus's limiter alone, per second of audio: the eight loudest-first loops of the
+// mono set summed at twice their level (so the limiter has peaks to hold down), a fresh copy
+// each repetition, limited block by block as the mixer does.
+void Limiter(benchmark::State& state) {
+  const Data& data = Clips(kMono);
+  std::vector<float> loud(static_cast<size_t>(kRate * kSeconds) * 2, 0.0f);
+  for (size_t v = 0; v < 8 && v < data.deviceFormat.size(); ++v) {
+    const auto& clip = data.deviceFormat[v];
+    for (size_t i = 0; i < loud.size(); ++i) loud[i] += 2.0f * clip[i % clip.size()];
+  }
+  engine::MasterBus bus(kRate);
+  std::vector<float> work(loud.size());
+  float lowest = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = loud;
+    state.ResumeTiming();
+    for (int b = 0; b < kBlocksPerIteration; ++b)
+      bus.Process(work.data() + static_cast<size_t>(b) * kBlock * 2, kBlock);
+    benchmark::DoNotOptimize(work.data());
+    lowest = std::min(lowest, bus.TakeLowestGain());
+  }
+  state.counters["lowest_gain"] = lowest;
+}
+BENCHMARK(Limiter)->Name("limiter/stereo")->Unit(benchmark::kMicrosecond);
+
 // Remembers each run's CPU time, converted to microseconds per second of audio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -284,10 +311,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> perSecond;
 
  private:
-  // "mono/ours/a_8_audible/0/8/8_median" -> "mono/ours/a_8_audible"
+  // "mono/ours/a_8_audible/0/8/8_median" -> "mono/ours/a_8_audible",
+  // "limiter/stereo_median" -> "limiter/stereo"
   static std::string Key(const std::string& name) {
     size_t end = 0;
     for (int part = 0; part < 3 && end != std::string::npos; ++part) end = name.find('/', end + 1);
+    if (end == std::string::npos && name.ends_with("_median")) end = name.size() - 7;
     return name.substr(0, end);
   }
 };
