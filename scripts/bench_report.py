@@ -43,7 +43,10 @@ def load(results_dir):
     runs, context = {}, None
     for path in sorted(glob.glob(os.path.join(results_dir, "*.json"))):
         with open(path) as f:
-            doc = json.load(f)
+            try:
+                doc = json.load(f)
+            except json.JSONDecodeError:
+                continue  # a run that wrote nothing: its figures show as "not run"
         context = context or doc.get("context")
         for b in doc.get("benchmarks", []):
             if b.get("run_type") != "iteration" or b.get("error_occurred"):
@@ -183,7 +186,7 @@ def main():
 
         slopes = Runs(slope([s.values[i] for s in series]) for i in range(reps))
         ok = slopes.median <= 0.2
-        add(f"| each silent voice (8 audible, 0–1,000 muted) | {cell(slopes, 'µs')} per voice | "
+        add(f"| each silent voice (the game's loops, 8 audible, 0–1,000 muted) | {cell(slopes, 'µs')} per voice | "
             f"8 audible, none muted: {cell(series[0], 'µs')} | — | ≤ 0.2 µs per voice | "
             f"{met(ok)} |")
         add("")

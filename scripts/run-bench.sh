@@ -32,7 +32,7 @@ run render "$bin/render_bench"
 for ((round = 1; round <= reps; round++)); do
   for filter in '^game/empty_engine$' '^game/battle/20$' '^game/battle_every_theme/20$' \
     '^game/battle_every_theme/100$' '^game/battle_every_theme/200$' '^memory/every_theme' \
-    '^game/first_placement$'; do
+    '^game/first_placement/'; do
     name="${filter//[^a-z0-9_]/-}"
     # A second a repetition: a burst of load elsewhere on the machine weighs less in a figure.
     REPS=1 run "game${name}.round${round}" "$bin/game_bench" --benchmark_filter="$filter" \

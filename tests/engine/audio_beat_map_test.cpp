@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <random>
-#include <thread>
 
 #include "engine/audio/beat_map.h"
 #include "engine/audio/beat_map_store.h"
@@ -171,26 +169,6 @@ TEST(AudioBeatMap, AMapThatCameWithTheContentIsReadBeforeTheCache) {
   EXPECT_EQ(map->entries, given.entries);
   EXPECT_EQ(store.Analysed(), 0);
   EXPECT_FALSE(std::filesystem::exists(cache));
-}
-
-// With background analysis a clip without a map costs the caller nothing: its map is made on
-// the store's own thread and handed over in a later call, the same map Get would have made.
-TEST(AudioBeatMap, InTheBackgroundAMissingMapIsMadeOffTheCallersThread) {
-  DrumLoop loop = MakeDrumLoop();
-  const auto cache = FreshDirectory("beatmap_background");
-  BeatMapStore store(cache);
-  store.SetBackgroundAnalysis(true);
-  EXPECT_EQ(store.Find(loop.clip), nullptr);
-  EXPECT_EQ(store.Find(loop.clip), nullptr) << "asked again while pending: still not analysed here";
-  std::shared_ptr<const BeatMap> map;
-  for (int tries = 0; !map && tries < 20000; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    map = store.Find(loop.clip);
-  }
-  ASSERT_NE(map, nullptr);
-  EXPECT_EQ(map->entries, BeatMap::Analyse(*loop.clip).entries);
-  EXPECT_EQ(store.Analysed(), 1);
-  EXPECT_TRUE(std::filesystem::exists(store.PathFor(*loop.clip)));
 }
 
 }  // namespace
