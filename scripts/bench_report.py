@@ -200,7 +200,9 @@ def main():
     add("One 1920×1080 frame of the game screen (ten animated characters, the bar with its "
         "icons, buttons, labels and the battle bar), CPU ms. The reference replays the SDL "
         "drawing calls the engine made for that frame, with the same textures at the same "
-        "places and nothing else: the bare SDL loop.")
+        "places and nothing else: the bare SDL loop. Ours keeps the still layers under the stage "
+        "(backdrop, speakers) in a picture of the screen drawn once and copied while they stay "
+        "as they are; the bare loop replays every call as the engine made them before it did.")
     add("")
     add("| renderer | ours | bare SDL loop | ratio | target | |")
     add("|---|---|---|---|---|---|")
@@ -211,8 +213,8 @@ def main():
         ours = to_ms(field(runs, f"render/{key}/ours/{arg}"))
         ref = to_ms(field(runs, f"render/{key}/bare/{0 if key == 'offscreen' else 1}"))
         text, r = ratio_cell(ours, ref)
-        add(f"| {label} | {cell(ours, 'ms')} | {cell(ref, 'ms')} | {text} | ≤ 1.25 | "
-            f"{met(None if r is None else r <= 1.25)} |")
+        add(f"| {label} | {cell(ours, 'ms')} | {cell(ref, 'ms')} | {text} | ≤ 0.6 | "
+            f"{met(None if r is None else r <= 0.6)} |")
     parts = {0: "nothing (clear)", 1: "characters", 2: "bar", 4: "buttons and battle bar",
              8: "backdrop"}
     add("")
