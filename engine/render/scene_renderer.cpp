@@ -688,9 +688,18 @@ void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int wi
   im.order.Build(scene, layers, width, height);
   const std::vector<CameraPass>& passes = im.order.Passes();
   const DrawStart start = im.FirstVisible();
-  SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(im.renderer);
+  // A first pass over the whole screen that may keep still layers paints all of it itself.
+  auto whole = [&im, width, height](const CameraPass& pass) {
+    const SDL_Rect view = im.PassView(pass);
+    return view.x <= 0 && view.y <= 0 && view.x + view.w >= width && view.y + view.h >= height;
+  };
+  const bool keepStill = start.pass < passes.size() && im.software && !start.covered &&
+                         passes[start.pass].camera && whole(passes[start.pass]);
+  if (!keepStill) {
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(im.renderer);
+  }
   for (size_t p = start.pass; p < passes.size(); ++p) {
     const CameraPass& pass = passes[p];
     const bool first = p == start.pass;
@@ -698,11 +707,9 @@ void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int wi
     im.clip = {static_cast<float>(view.x), static_cast<float>(view.y),
                static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)};
     const PassProjection project{pass.camera};
-    const bool whole =
-        view.x <= 0 && view.y <= 0 && view.x + view.w >= width && view.y + view.h >= height;
     size_t firstItem = first ? start.item : 0;
     size_t firstGraphic = first ? start.graphic : 0;
-    if (first && im.software && whole && !start.covered && pass.camera) {
+    if (first && keepStill) {
       im.DrawLeading(pass, firstItem);
       const size_t leading = im.leadingPrint.size();
       size_t done = 0;
