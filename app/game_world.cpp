@@ -22,6 +22,7 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/content/content_clips.h"
 #include "game/content/content_json.h"
 #include "game/screens/loading_canvas.h"
@@ -63,13 +64,10 @@ sdk::consent::DebugGeography Geography(const std::string& name) {
 // from the top edge and its size in canvas units, clear of the buttons in the corners.
 engine::RectTransform& BannerArea(engine::Scene& scene, engine::Canvas& canvas,
                                   const std::string& name, const ScreenRect& area) {
-  engine::SceneObject& node = scene.CreateObject(name, &canvas.Object());
-  auto& rect = node.AddComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0.5f, 1.0f};
-  rect.pivot = {0.5f, 1.0f};
-  rect.sizeDelta = {area.width, area.height};
-  rect.SetAnchoredPosition({area.x, -area.y});
-  return rect;
+  return engine::UiKit(scene).Node(
+      name, &canvas.Object(),
+      engine::Place::At({area.x, -area.y}, {area.width, area.height}, {0.5f, 1.0f})
+          .Pivot({0.5f, 1.0f}));
 }
 
 }  // namespace
@@ -81,10 +79,9 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
   if (!audio || !paths) throw std::logic_error("GameWorld needs the audio system and the paths");
   // The content's own maps first; a clip that came without one is analysed off this thread.
   audio->BeatMaps().SetShippedDirectory(contentDir / "beatmaps");
-  audio->BeatMaps().SetDirectory(paths->PersistentDataPath() / "beatmaps");
+  audio->BeatMaps().SetDirectory(paths->BeatMapDir());
   audio->BeatMaps().SetBackgroundAnalysis(true);
-  if (auto* fonts = engine.GetService<engine::FontLibrary>())
-    fonts->KeepIn(paths->PersistentDataPath() / "labels");
+  if (auto* fonts = engine.GetService<engine::FontLibrary>()) fonts->KeepIn(paths->LabelDir());
   content_ = GameContentLoader::Load(contentDir, contentDir);
 
   InstallSdks(settings);
@@ -241,14 +238,8 @@ void GameWorld::BuildLaunch() {
   engine::Scene& scene = engine_.GetScene();
   engine::SceneObject& screen = screens.loadingCanvas->Object();
 
-  engine::SceneObject& percent = scene.CreateObject("TxtLoadingPercent", &screen);
-  auto& rect = percent.AddComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
-  rect.sizeDelta = {400, 60};
-  rect.SetAnchoredPosition({0, -360});
-  auto& label = percent.AddComponent<engine::Text>();
-  label.fontSize = 40;
-  label.raycastTarget = false;
+  engine::Text& label = engine::UiKit(scene).Label(
+      "TxtLoadingPercent", &screen, engine::Place::At({0, -360}, {400, 60}), "", {.fontSize = 40});
 
   engine::SceneObject& holder = scene.CreateObject("TorvinAdsFirst", &screen);
   holder.SetActive(false);

@@ -47,8 +47,7 @@ int Game(const fs::path& content, const fs::path& dataDir) {
   options.dataDir = dataDir;
   GameComposition::InstallPlatform(engine, options);
   auto& audio = engine.AddService<engine::AudioSystem>(std::make_unique<engine::NullAudioDevice>());
-  audio.BeatMaps().SetDirectory(engine.GetService<engine::Paths>()->PersistentDataPath() /
-                                "beatmaps");
+  audio.BeatMaps().SetDirectory(engine.GetService<engine::Paths>()->BeatMapDir());
   engine::SdlWindow::Options window;
   window.remember = false;
   if (!engine::SdlWindow::Install(engine, window)) return 1;

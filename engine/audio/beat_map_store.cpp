@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -10,20 +9,8 @@
 #include "engine/platform/log.h"
 
 namespace engine {
-namespace {
 
-std::filesystem::path DefaultDirectory() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "loopstage" / "beatmaps";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".cache" / "loopstage" / "beatmaps";
-  return std::filesystem::temp_directory_path() / "loopstage-beatmaps";
-}
-
-}  // namespace
-
-BeatMapStore::BeatMapStore(std::filesystem::path directory)
-    : directory_(directory.empty() ? DefaultDirectory() : std::move(directory)) {}
+BeatMapStore::BeatMapStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
 BeatMapStore::~BeatMapStore() {
   {
@@ -47,7 +34,7 @@ std::shared_ptr<const BeatMap> BeatMapStore::Known(const AudioClip& clip) {
   if (auto it = maps_.find(clip.ContentHash()); it != maps_.end()) return it->second;
   std::shared_ptr<const BeatMap> map;
   if (!shipped_.empty()) map = ReadDisk(shipped_ / FileName(clip), clip);
-  if (!map) map = ReadDisk(PathFor(clip), clip);
+  if (!map && !directory_.empty()) map = ReadDisk(PathFor(clip), clip);
   if (map) maps_.emplace(clip.ContentHash(), map);
   return map;
 }
@@ -57,7 +44,7 @@ std::shared_ptr<const BeatMap> BeatMapStore::Get(const AudioClip& clip) {
   if (auto map = Known(clip)) return map;
   auto map = std::make_shared<const BeatMap>(BeatMap::Analyse(clip));
   ++analysed_;
-  Write(directory_, clip, *map);
+  if (!directory_.empty()) Write(directory_, clip, *map);
   maps_.emplace(clip.ContentHash(), map);
   return map;
 }
@@ -102,7 +89,7 @@ void BeatMapStore::Work() {
     queue_.pop_front();
     lock.unlock();
     auto map = std::make_shared<const BeatMap>(BeatMap::Analyse(*clip));
-    Write(directory, *clip, *map);
+    if (!directory.empty()) Write(directory, *clip, *map);
     lock.lock();
     done_.emplace_back(clip->ContentHash(), std::move(map));
   }

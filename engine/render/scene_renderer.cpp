@@ -574,10 +574,11 @@ struct SceneRenderer::Impl {
     if (!still.texture) {
       // The screen's own format, so showing the picture is a plain copy.
       SDL_Window* window = SDL_RenderGetWindow(renderer);
-      const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_ARGB8888;
-      still.texture = SDL_CreateTexture(
-          renderer, format != SDL_PIXELFORMAT_UNKNOWN ? format : SDL_PIXELFORMAT_ARGB8888,
-          SDL_TEXTUREACCESS_TARGET, w, h);
+      const Uint32 fallback = SDL_PIXELFORMAT_ARGB8888;
+      const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : fallback;
+      still.texture =
+          SDL_CreateTexture(renderer, format != SDL_PIXELFORMAT_UNKNOWN ? format : fallback,
+                            SDL_TEXTUREACCESS_TARGET, w, h);
       still.w = w;
       still.h = h;
     }

@@ -32,6 +32,7 @@
 #include "game/session/game_manager.h"
 #include "game/stage/game_spawn.h"
 #include "nativeads/native_overlay_view.h"
+#include "sdk/adnetwork/ad_network.h"
 #include "sdk/analytics/firebase.h"
 #include "sdk/attribution/apps_flyer.h"
 #include "sdk/java/java_bridge.h"
@@ -235,8 +236,11 @@ TEST(FirstSession, PlaysTheWholeGameAndLeavesItsRecordsAndEvents) {
   ASSERT_EQ(afterReturn.size(), 1u);
   EXPECT_GE(afterReturn.front().shownAt - story.returnedAt, 0.2);
   EXPECT_LT(afterReturn.front().shownAt - story.returnedAt, 3.0);
-  EXPECT_EQ(log.Count("Application Pause True"), 1);
-  EXPECT_EQ(log.Count("Application Pause False"), 1);
+  // The player's leave, and the own screen of every network ad, which brings no app-open ad.
+  const int pauses = 1 + rig.world->adNetwork->Shows();
+  EXPECT_GE(pauses, 2) << "the launch's first ad is the network's";
+  EXPECT_EQ(log.Count("Application Pause True"), pauses);
+  EXPECT_EQ(log.Count("Application Pause False"), pauses);
 
   // The records on disk, read back through the save-file store (they are encrypted).
   RuntimeStorageData::Reset();
@@ -300,8 +304,9 @@ TEST(FirstSession, PlaysTheWholeGameAndLeavesItsRecordsAndEvents) {
   EXPECT_LT(impressions, revenues);
 
   // Every loop heard came with its beat map: a first run analyses nothing and caches nothing.
-  EXPECT_EQ(rig.engine.GetService<engine::AudioSystem>()->BeatMaps().Analysed(), 0);
-  EXPECT_FALSE(fs::exists(rig.dataDir / "beatmaps"));
+  const engine::BeatMapStore& maps = rig.engine.GetService<engine::AudioSystem>()->BeatMaps();
+  EXPECT_EQ(maps.Analysed(), 0);
+  EXPECT_FALSE(fs::exists(maps.Directory())) << maps.Directory();
 }
 
 // The periodic ad counts from the first entry into the game screen, not from the launch: a
