@@ -77,7 +77,10 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
   auto* audio = engine.GetService<engine::AudioSystem>();
   auto* paths = engine.GetService<engine::Paths>();
   if (!audio || !paths) throw std::logic_error("GameWorld needs the audio system and the paths");
+  // The content's own maps first; a clip that came without one is analysed off this thread.
+  audio->BeatMaps().SetShippedDirectory(contentDir / "beatmaps");
   audio->BeatMaps().SetDirectory(paths->BeatMapDir());
+  audio->BeatMaps().SetBackgroundAnalysis(true);
   if (auto* fonts = engine.GetService<engine::FontLibrary>()) fonts->KeepIn(paths->LabelDir());
   content_ = GameContentLoader::Load(contentDir, contentDir);
 

@@ -9,11 +9,13 @@
 namespace bench {
 
 struct BareLoop {
-  const int16_t* data;  // interleaved stereo
+  const int16_t* data;  // interleaved stereo, or mono for BareMixMono
   int64_t length;       // frames
   int64_t position;
 };
 
 void BareMix(float* out, int64_t frames, std::span<BareLoop> loops, float gain);
+// The same over mono loops: each sample goes to both channels of the stereo block.
+void BareMixMono(float* out, int64_t frames, std::span<BareLoop> loops, float gain);
 
 }  // namespace bench

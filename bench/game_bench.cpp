@@ -9,9 +9,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -86,6 +88,33 @@ BENCHMARK(BM_BattleEveryTheme)
     ->Arg(100)
     ->Arg(200)
     ->Unit(benchmark::kMicrosecond);
+
+// A first placement on a fresh data folder: a new game (no beat-map cache, nothing kept from an
+// earlier run) enters the Normal theme, then places its characters one by one, each the first
+// time that character is heard. Wall clock of the longest main-thread frame from the drop (the
+// drop itself is in the first frame) through the half second after it, drawing not included.
+void BM_FirstPlacement(benchmark::State& state) {
+  Rig().rig.reset();
+  Rig().key.clear();
+  const fs::path fresh = bench::GeneratedContent().parent_path() / "bench-fresh-data";
+  double longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(fresh);
+    bench::GameRig rig(bench::GeneratedContent(), fresh / "beatmaps");
+    rig.Play(GameStyle::Normal);
+    state.ResumeTiming();
+    const double iteration = rig.LongestPlacementFrame(8, 30);
+    longest = std::max(longest, iteration);
+    state.SetIterationTime(iteration);
+  }
+  state.counters["longest_frame_ms"] = longest * 1e3;
+}
+BENCHMARK(BM_FirstPlacement)
+    ->Name("game/first_placement")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of a child process that visits every theme with the generated catalog.
 std::string g_self;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -108,17 +110,21 @@ struct GameRig::Impl {
   }
 };
 
-GameRig::GameRig(const fs::path& content, const fs::path& beatMaps)
+GameRig::GameRig(const fs::path& content, const fs::path& beatMaps,
+                 std::unique_ptr<engine::AudioDevice> device)
     : impl_(std::make_unique<Impl>()) {
   Impl& im = *impl_;
   engine::Engine& engine = im.engine;
-  auto& audio = engine.AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
+  if (!device) device = std::make_unique<engine::OfflineRenderer>();
+  auto& audio = engine.AddService<engine::AudioSystem>(std::move(device));
+  audio.BeatMaps().SetShippedDirectory(content / "beatmaps");
   audio.BeatMaps().SetDirectory(beatMaps);
+  audio.BeatMaps().SetBackgroundAnalysis(true);
   engine.AddService<engine::TweenManager>(engine);
   engine.AddService<engine::Resources>();
-  auto& device = engine.AddService<engine::Device>();
-  device.SetRandomSeed(7);
-  device.SetCulture(engine::Device::InvariantCulture());
+  auto& platform = engine.AddService<engine::Device>();
+  platform.SetRandomSeed(7);
+  platform.SetCulture(engine::Device::InvariantCulture());
   engine::OffscreenTarget::Install(engine, 1920, 1080);
   RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();
   RuntimeStorageData::Sound = std::make_unique<SoundSerializable>();
@@ -221,6 +227,25 @@ void GameRig::Place(size_t count) {
     im.runner.Frames(30);
   }
   im.runner.Frames(60 * 6);  // the last control panel closes by itself
+}
+
+double GameRig::LongestPlacementFrame(size_t count, int frames) {
+  Impl& im = *impl_;
+  const auto& characters = im.content.catalog.Characters;
+  std::chrono::duration<double> longest{0};
+  for (size_t i = 0; i < count && i < characters.size(); ++i) {
+    engine::SceneObject* slot = im.stage.spawn->GetOncePositionInPool();
+    if (!slot) break;
+    auto start = std::chrono::steady_clock::now();
+    im.stage.spawn->SpawnCharacterIntoPosition(characters[i].ID, slot);
+    for (int f = 0; f < frames; ++f) {
+      im.runner.Frames(1);
+      const auto end = std::chrono::steady_clock::now();
+      longest = std::max(longest, std::chrono::duration<double>(end - start));
+      start = end;
+    }
+  }
+  return longest.count();
 }
 
 void GameRig::VisitEveryTheme() {

@@ -12,6 +12,8 @@
 
 #include "game/content/game_style.h"
 
+#include "engine/audio/audio_device.h"
+
 namespace engine {
 class HeadlessRunner;
 class Engine;
@@ -29,7 +31,9 @@ std::filesystem::path GeneratedContent();
 class GameRig {
  public:
   // `beatMaps`: the beat-map disk cache (kept across runs, so analysis happens once).
-  GameRig(const std::filesystem::path& content, const std::filesystem::path& beatMaps);
+  // `device`: where the mix goes; none: the offline renderer, mixing on this thread.
+  GameRig(const std::filesystem::path& content, const std::filesystem::path& beatMaps,
+          std::unique_ptr<engine::AudioDevice> device = nullptr);
   ~GameRig();
   GameRig(const GameRig&) = delete;
   GameRig& operator=(const GameRig&) = delete;
@@ -43,6 +47,10 @@ class GameRig {
   void Home();
   // Places the first `count` catalog entries on free slots, one by one.
   void Place(size_t count);
+  // Places the first `count` catalog entries on free slots, one by one, running `frames`
+  // frames after each; answers the wall-clock seconds of the longest of those frames (the
+  // drop itself counts in the first one).
+  double LongestPlacementFrame(size_t count, int frames);
   // Every theme once, one frame drawn in each, back home after each.
   void VisitEveryTheme();
 

@@ -1,14 +1,18 @@
-// Mixing cost in CPU microseconds per second of 48 kHz stereo audio, mixed in 512-frame blocks:
-// (a) 8 audible looping voices, (b) 120 looping voices of which 8 audible and 112 muted,
-// (c) 120 audible; the same scenes through SDL_mixer (muted channels at volume 0, which is how
-// it keeps them in step), and a bare summing loop over the same data as the floor. Prints the
-// ratios at the end.
+// Mixing cost in CPU microseconds per second of 48 kHz audio, mixed into 512-frame stereo
+// float blocks: (a) 8 audible looping voices, (b) 120 looping voices of which 8 audible and 112
+// muted, (c) 120 audible. Two sets of clips: the game's own, the generated mono loops of the
+// catalog (every loop once), and stereo noise loops of two seconds. The same scenes through
+// SDL_mixer as it is usually used, its chunks converted to the device's format at load and
+// mixed into float output (muted channels at volume 0, which is how it keeps them in step), and
+// a bare summing loop over the same data as the floor. Prints the ratios at the end.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -18,6 +22,7 @@
 
 #include "bare_mix.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/master_bus.h"
 #include "engine/audio/offline_renderer.h"
 #include "engine/platform/log.h"
 
@@ -51,33 +56,85 @@ constexpr int kBlock = 512;
 constexpr int kSeconds = 4;  // 375 blocks of 512 frames: a whole number of blocks
 constexpr int kBlocksPerIteration = kRate * kSeconds / kBlock;
 constexpr int kVoices = 120;
-constexpr int64_t kLoopFrames = 2 * kRate;  // every loop of a theme has the same length
+enum ClipSet : int64_t { kMono = 0, kStereo = 1 };
 
 struct Data {
   std::vector<engine::AudioClipPtr> clips;
-  Data() {
-    std::mt19937 rng(11);
-    std::uniform_int_distribution<int> sample(-3000, 3000);
-    for (int v = 0; v < kVoices; ++v) {
-      std::vector<int16_t> pcm(static_cast<size_t>(kLoopFrames) * 2);
-      for (auto& s : pcm) s = static_cast<int16_t>(sample(rng));
-      clips.push_back(engine::AudioClip::FromPcm16("loop" + std::to_string(v), std::move(pcm), 2));
+  // The clips as SDL_mixer holds them once loaded: converted to the device's format.
+  std::vector<std::vector<float>> deviceFormat;
+
+  void Convert() {
+    for (const auto& clip : clips) {
+      std::vector<float> out(static_cast<size_t>(clip->Samples()) * 2);
+      const auto data = clip->Data();
+      const auto channels = static_cast<size_t>(clip->Channels());
+      for (size_t f = 0; f < static_cast<size_t>(clip->Samples()); ++f)
+        for (size_t c = 0; c < 2; ++c)
+          out[f * 2 + c] = static_cast<float>(data[f * channels + c % channels]) / 32768.0f;
+      deviceFormat.push_back(std::move(out));
     }
   }
 };
 
-const Data& Clips() {
-  static const Data data;
+// The catalog's generated loops (mono, 48 kHz, one length), in path order.
+Data MonoLoops() {
+  Data data;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(
+           std::filesystem::path(LOOPSTAGE_BENCH_CONTENT_DIR) / "audio" / "loops"))
+    if (e.path().extension() == ".wav") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files)
+    if (auto clip = engine::AudioClip::Load(f.string())) data.clips.push_back(clip);
+  while (!data.clips.empty() && data.clips.size() < kVoices)
+    data.clips.push_back(data.clips[data.clips.size() % files.size()]);
+  data.clips.resize(std::min<size_t>(data.clips.size(), kVoices));
   return data;
 }
 
+Data StereoNoise() {
+  Data data;
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> sample(-3000, 3000);
+  for (int v = 0; v < kVoices; ++v) {
+    std::vector<int16_t> pcm(static_cast<size_t>(2 * kRate) * 2);
+    for (auto& s : pcm) s = static_cast<int16_t>(sample(rng));
+    data.clips.push_back(
+        engine::AudioClip::FromPcm16("loop" + std::to_string(v), std::move(pcm), 2));
+  }
+  return data;
+}
+
+const Data& Clips(int64_t set) {
+  static const Data mono = [] {
+    Data d = MonoLoops();
+    d.Convert();
+    return d;
+  }();
+  static const Data stereo = [] {
+    Data d = StereoNoise();
+    d.Convert();
+    return d;
+  }();
+  return set == kMono ? mono : stereo;
+}
+
+bool Enough(benchmark::State& state, const Data& data, int voices) {
+  if (data.clips.size() >= static_cast<size_t>(voices)) return true;
+  state.SkipWithError("not enough generated loops");
+  return false;
+}
+
+// Arguments: clip set, voices, audible voices.
 void Ours(benchmark::State& state) {
-  const int voices = static_cast<int>(state.range(0));
-  const int audible = static_cast<int>(state.range(1));
+  const Data& data = Clips(state.range(0));
+  const int voices = static_cast<int>(state.range(1));
+  const int audible = static_cast<int>(state.range(2));
+  if (!Enough(state, data, voices)) return;
   engine::AudioSystem audio(std::make_unique<engine::OfflineRenderer>());
   for (int v = 0; v < voices; ++v) {
     engine::VoiceHandle h = audio.CreateVoice();
-    audio.SetClip(h, Clips().clips[static_cast<size_t>(v)]);
+    audio.SetClip(h, data.clips[static_cast<size_t>(v)]);
     audio.SetLoop(h, true);
     audio.SetMute(h, v >= audible);
     audio.Play(h);
@@ -97,24 +154,27 @@ void Ours(benchmark::State& state) {
 }
 
 void SdlMixer(benchmark::State& state) {
-  const int voices = static_cast<int>(state.range(0));
-  const int audible = static_cast<int>(state.range(1));
-  if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBlock) != 0 || !g_mixerCallback) {
+  const Data& data = Clips(state.range(0));
+  const int voices = static_cast<int>(state.range(1));
+  const int audible = static_cast<int>(state.range(2));
+  if (!Enough(state, data, voices)) return;
+  if (Mix_OpenAudio(kRate, AUDIO_F32SYS, 2, kBlock) != 0 || !g_mixerCallback) {
     state.SkipWithError("SDL_mixer did not open");
     return;
   }
   Mix_AllocateChannels(voices);
   std::vector<Mix_Chunk*> chunks;
   for (int v = 0; v < voices; ++v) {
-    const auto& clip = Clips().clips[static_cast<size_t>(v)];
+    const auto& samples = data.deviceFormat[static_cast<size_t>(v)];
     // SDL_mixer only reads the samples.
-    auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->Data().data()));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip->Data().size() * 2));
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<float*>(samples.data()));
+    Mix_Chunk* chunk =
+        Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(samples.size() * sizeof(float)));
     chunks.push_back(chunk);
     Mix_PlayChannel(v, chunk, -1);
     Mix_Volume(v, v < audible ? MIX_MAX_VOLUME : 0);
   }
-  std::vector<Uint8> out(kBlock * 2 * sizeof(int16_t));
+  std::vector<Uint8> out(kBlock * 2 * sizeof(float));
   for (auto _ : state) {
     for (int b = 0; b < kBlocksPerIteration; ++b) {
       g_mixerCallback(g_mixerUserdata, out.data(), static_cast<int>(out.size()));
@@ -127,34 +187,51 @@ void SdlMixer(benchmark::State& state) {
   Mix_CloseAudio();
 }
 
+// Arguments: clip set, audible voices.
 void Bare(benchmark::State& state) {
-  const int audible = static_cast<int>(state.range(0));
+  const Data& data = Clips(state.range(0));
+  const int audible = static_cast<int>(state.range(1));
+  if (!Enough(state, data, audible)) return;
   std::vector<bench::BareLoop> loops;
-  for (int v = 0; v < audible; ++v)
-    loops.push_back({Clips().clips[static_cast<size_t>(v)]->Data().data(), kLoopFrames, 0});
+  for (int v = 0; v < audible; ++v) {
+    const auto& clip = data.clips[static_cast<size_t>(v)];
+    loops.push_back({clip->Data().data(), clip->Samples(), 0});
+  }
+  const bool mono = state.range(0) == kMono;
   std::vector<float> out(kBlock * 2);
   for (auto _ : state) {
     for (int b = 0; b < kBlocksPerIteration; ++b) {
-      bench::BareMix(out.data(), kBlock, loops, 1.0f / 32768);
+      if (mono)
+        bench::BareMixMono(out.data(), kBlock, loops, 1.0f / 32768);
+      else
+        bench::BareMix(out.data(), kBlock, loops, 1.0f / 32768);
       benchmark::DoNotOptimize(out.data());
     }
     benchmark::ClobberMemory();
   }
 }
 
-BENCHMARK(Ours)->Name("ours/a_8_audible")->Args({8, 8})->Unit(benchmark::kMicrosecond);
-BENCHMARK(Ours)->Name("ours/b_120_8_audible")->Args({120, 8})->Unit(benchmark::kMicrosecond);
-BENCHMARK(Ours)->Name("ours/c_120_audible")->Args({120, 120})->Unit(benchmark::kMicrosecond);
-BENCHMARK(SdlMixer)->Name("sdl_mixer/a_8_audible")->Args({8, 8})->Unit(benchmark::kMicrosecond);
-BENCHMARK(SdlMixer)
-    ->Name("sdl_mixer/b_120_8_audible")
-    ->Args({120, 8})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(SdlMixer)
-    ->Name("sdl_mixer/c_120_audible")
-    ->Args({120, 120})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(Bare)->Name("bare/8_audible")->Arg(8)->Unit(benchmark::kMicrosecond);
+// Every scene of one clip set, named "<set>/<mixer>/<scene>".
+void Register(const char* set, int64_t clips) {
+  struct Scene {
+    const char* name;
+    int64_t voices, audible;
+  };
+  for (Scene scene : {Scene{"a_8_audible", 8, 8}, Scene{"b_120_8_audible", 120, 8},
+                      Scene{"c_120_audible", 120, 120}}) {
+    benchmark::RegisterBenchmark((std::string(set) + "/ours/" + scene.name).c_str(), Ours)
+        ->Args({clips, scene.voices, scene.audible})
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string(set) + "/sdl_mixer/" + scene.name).c_str(), SdlMixer)
+        ->Args({clips, scene.voices, scene.audible})
+        ->Unit(benchmark::kMicrosecond);
+  }
+  for (int64_t audible : {8, 120})
+    benchmark::RegisterBenchmark((std::string(set) + "/bare/" + std::to_string(audible)).c_str(),
+                                 Bare)
+        ->Args({clips, audible})
+        ->Unit(benchmark::kMicrosecond);
+}
 
 // 8 audible voices and a growing number of muted ones: the slope is what one silent voice
 // costs per second of audio.
@@ -164,7 +241,7 @@ void OursSilent(benchmark::State& state) {
                             static_cast<uint32_t>(8 + muted));
   for (int v = 0; v < 8 + muted; ++v) {
     engine::VoiceHandle h = audio.CreateVoice();
-    audio.SetClip(h, Clips().clips[static_cast<size_t>(v % kVoices)]);
+    audio.SetClip(h, Clips(kMono).clips[static_cast<size_t>(v % kVoices)]);
     audio.SetLoop(h, true);
     audio.SetMute(h, v >= 8);
     audio.Play(h);
@@ -188,7 +265,32 @@ BENCHMARK(OursSilent)
     ->Arg(500)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(Bare)->Name("bare/120_audible")->Arg(120)->Unit(benchmark::kMicrosecond);
+
+// The master bus's limiter alone, per second of audio: the eight loudest-first loops of the
+// mono set summed at twice their level (so the limiter has peaks to hold down), a fresh copy
+// each repetition, limited block by block as the mixer does.
+void Limiter(benchmark::State& state) {
+  const Data& data = Clips(kMono);
+  std::vector<float> loud(static_cast<size_t>(kRate * kSeconds) * 2, 0.0f);
+  for (size_t v = 0; v < 8 && v < data.deviceFormat.size(); ++v) {
+    const auto& clip = data.deviceFormat[v];
+    for (size_t i = 0; i < loud.size(); ++i) loud[i] += 2.0f * clip[i % clip.size()];
+  }
+  engine::MasterBus bus(kRate);
+  std::vector<float> work(loud.size());
+  float lowest = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = loud;
+    state.ResumeTiming();
+    for (int b = 0; b < kBlocksPerIteration; ++b)
+      bus.Process(work.data() + static_cast<size_t>(b) * kBlock * 2, kBlock);
+    benchmark::DoNotOptimize(work.data());
+    lowest = std::min(lowest, bus.TakeLowestGain());
+  }
+  state.counters["lowest_gain"] = lowest;
+}
+BENCHMARK(Limiter)->Name("limiter/stereo")->Unit(benchmark::kMicrosecond);
 
 // Remembers each run's CPU time, converted to microseconds per second of audio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -209,11 +311,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> perSecond;
 
  private:
-  // "ours/a_8_audible/8/8_median" -> "ours/a_8_audible"
+  // "mono/ours/a_8_audible/0/8/8_median" -> "mono/ours/a_8_audible",
+  // "limiter/stereo_median" -> "limiter/stereo"
   static std::string Key(const std::string& name) {
-    size_t first = name.find('/');
-    size_t second = name.find('/', first + 1);
-    return name.substr(0, second);
+    size_t end = 0;
+    for (int part = 0; part < 3 && end != std::string::npos; ++part) end = name.find('/', end + 1);
+    if (end == std::string::npos && name.ends_with("_median")) end = name.size() - 7;
+    return name.substr(0, end);
   }
 };
 
@@ -228,31 +332,29 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::Log::SetConsoleEnabled(false);
   benchmark::Initialize(&argc, argv);
+  Register("mono", kMono);
+  Register("stereo", kStereo);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double a = Get(reporter, "ours/a_8_audible");
-  const double b = Get(reporter, "ours/b_120_8_audible");
-  const double c = Get(reporter, "ours/c_120_audible");
-  const double sa = Get(reporter, "sdl_mixer/a_8_audible");
-  const double sb = Get(reporter, "sdl_mixer/b_120_8_audible");
-  const double sc = Get(reporter, "sdl_mixer/c_120_audible");
-  const double bare8 = Get(reporter, "bare/8_audible");
-  const double bare120 = Get(reporter, "bare/120_audible");
-  std::printf("\nCPU microseconds per second of 48 kHz stereo audio (512-frame blocks), %u cores\n",
-              std::thread::hardware_concurrency());
-  std::printf("  scene              ours      SDL_mixer  bare loop\n");
-  std::printf("  (a) 8 audible    %8.1f   %8.1f   %8.1f\n", a, sa, bare8);
-  std::printf("  (b) 120, 8 aud.  %8.1f   %8.1f   %8.1f\n", b, sb, bare8);
-  std::printf("  (c) 120 audible  %8.1f   %8.1f   %8.1f\n", c, sc, bare120);
   auto ratio = [](double x, double y) { return y > 0 ? x / y : 0.0; };
-  std::printf("Ratios (target in brackets):\n");
-  std::printf("  ours (b) / ours (a)       = %.3f  [<= 1.15]\n", ratio(b, a));
-  std::printf("  ours (b) / SDL_mixer (b)  = %.3f  [<= 1/7 = 0.143]  (SDL_mixer is %.1fx)\n",
-              ratio(b, sb), ratio(sb, b));
-  std::printf("  ours (b) / bare loop (8)  = %.3f  [<= 1.6]\n", ratio(b, bare8));
-  std::printf("  ours (c) / SDL_mixer (c)  = %.3f  [<= 1/6 = 0.167]  (SDL_mixer is %.1fx)\n",
-              ratio(c, sc), ratio(sc, c));
-  std::printf("  ours (c) / bare loop (120) = %.3f\n", ratio(c, bare120));
+  std::printf(
+      "\nCPU microseconds per second of 48 kHz audio (512-frame stereo float blocks), %u cores\n",
+      std::thread::hardware_concurrency());
+  for (const std::string set : {"mono", "stereo"}) {
+    auto get = [&](const std::string& name) { return Get(reporter, set + "/" + name); };
+    const double a = get("ours/a_8_audible"), b = get("ours/b_120_8_audible"),
+                 c = get("ours/c_120_audible");
+    const double sb = get("sdl_mixer/b_120_8_audible"), sc = get("sdl_mixer/c_120_audible");
+    const double bare8 = get("bare/8"), bare120 = get("bare/120");
+    std::printf("%s clips:    ours      SDL_mixer  bare loop\n", set.c_str());
+    std::printf("  (a) 8 audible    %8.1f   %8.1f   %8.1f\n", a, get("sdl_mixer/a_8_audible"),
+                bare8);
+    std::printf("  (b) 120, 8 aud.  %8.1f   %8.1f   %8.1f\n", b, sb, bare8);
+    std::printf("  (c) 120 audible  %8.1f   %8.1f   %8.1f\n", c, sc, bare120);
+    std::printf(
+        "  (b)/(a) %.3f, (b)/SDL_mixer (b) %.3f, (b)/bare (8) %.3f, (c)/SDL_mixer (c) %.3f\n",
+        ratio(b, a), ratio(b, sb), ratio(b, bare8), ratio(c, sc));
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -123,6 +123,14 @@ struct GameScreen {
     background.AddComponent<SpriteRenderer>().sprite =
         std::make_shared<Sprite>(Texture::Solid(960, 540, Color::FromBytes(60, 30, 90)));
     background.localScale = {2, 2, 1};
+    // The loudspeakers either side of the stage: still, soft-edged, blended over the backdrop.
+    auto speaker = Part(260, 420, 30, 30, 40);
+    for (float x : {-8.0f, 8.0f}) {
+      auto& o = scene.CreateObject("Speaker");
+      o.SetActive((parts & 8) != 0);
+      o.localPosition = {x, -1.5f, 4};
+      o.AddComponent<SpriteRenderer>().sprite = speaker;
+    }
 
     auto figure = Figure();
     for (int i = 0; i < 10; ++i) {
@@ -208,7 +216,9 @@ void BM_GameScreenFrame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(screen.render.LastTriangleCount());
 }
 
-// The same frame as a bare SDL loop: the drawing calls of one engine frame, replayed.
+// The same frame as a bare SDL loop: the drawing calls of one engine frame, replayed. They are
+// recorded in the fourth frame, before any layer has stood still long enough to be kept in a
+// picture: the calls the engine makes when it draws everything.
 void BM_BareSdlFrame(benchmark::State& state) {
   Log::SetConsoleEnabled(false);
   GameScreen screen(15, state.range(0) != 0);

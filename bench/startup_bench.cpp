@@ -1,7 +1,8 @@
 // Start-up as whole processes, wall-clock: the game up to its first drawn home-screen frame
 // with the caches of an earlier start warm (beat maps, kept labels), against a bare SDL program
 // that opens a window and presents one frame. The game reports the milliseconds it spent
-// loading content and drawing its first frame, kept as counters.
+// loading content and drawing its first frame, kept as counters. Then the headless demo, first
+// launch against a later one.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -49,8 +50,49 @@ void BM_Game(benchmark::State& state) {
   state.counters["first_frame_ms"] = runs > 0 ? frame / runs : 0;
 }
 
+// The headless demo as a whole process (launch, themes, placements, the battle, the WAV and
+// pictures written), wall clock: a first launch on a fresh data folder and cache against a later
+// launch over what the first one left.
+const fs::path kDemo = fs::path(LOOPSTAGE_BENCH_CONTENT_DIR).parent_path() / "bench-demo";
+
+bool Demo(benchmark::State& state) {
+  setenv("XDG_CACHE_HOME", (kDemo / "cache").c_str(), 1);
+  const auto r =
+      bench::RunProcess({LOOPSTAGE_BENCH_GAME, "--headless", "--demo", "--content",
+                         LOOPSTAGE_BENCH_CONTENT_DIR, "--data-dir", (kDemo / "data").string(),
+                         "--output", (kDemo / "out").string(), "--log-level", "error"});
+  if (r.exitCode == 0) return true;
+  state.SkipWithError("the demo failed");
+  return false;
+}
+
+void BM_DemoFirst(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(kDemo);
+    state.ResumeTiming();
+    if (!Demo(state)) break;
+  }
+}
+void BM_DemoLater(benchmark::State& state) {
+  fs::remove_all(kDemo);
+  if (!Demo(state)) return;
+  for (auto _ : state)
+    if (!Demo(state)) break;
+}
+
 BENCHMARK(BM_Bare)->Name("startup/bare_sdl")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Game)->Name("startup/game")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoFirst)
+    ->Name("startup/demo_first")
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoLater)
+    ->Name("startup/demo_later")
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

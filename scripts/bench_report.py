@@ -43,7 +43,10 @@ def load(results_dir):
     runs, context = {}, None
     for path in sorted(glob.glob(os.path.join(results_dir, "*.json"))):
         with open(path) as f:
-            doc = json.load(f)
+            try:
+                doc = json.load(f)
+            except json.JSONDecodeError:
+                continue  # a run that wrote nothing: its figures show as "not run"
         context = context or doc.get("context")
         for b in doc.get("benchmarks", []):
             if b.get("run_type") != "iteration" or b.get("error_occurred"):
@@ -111,21 +114,16 @@ def main():
         "reference of the medians, (the widest range the runs allow).")
     add("")
 
-    # Mixer: CPU microseconds per second of 48 kHz stereo audio (each iteration mixes 4 s).
+    # Mixer: CPU microseconds per second of 48 kHz audio (each iteration mixes 4 s).
     per_s = lambda name: field(runs, name).scaled(lambda us: us / 4.0)
-    a, b, c = (per_s("ours/a_8_audible/8/8"), per_s("ours/b_120_8_audible/120/8"),
-               per_s("ours/c_120_audible/120/120"))
-    sa, sb, sc = (per_s("sdl_mixer/a_8_audible/8/8"), per_s("sdl_mixer/b_120_8_audible/120/8"),
-                  per_s("sdl_mixer/c_120_audible/120/120"))
-    bare8, bare120 = per_s("bare/8_audible/8"), per_s("bare/120_audible/120")
     add("## Mixer")
     add("")
-    add("CPU µs per second of 48 kHz stereo audio, mixed in 512-frame blocks. Scenes: (a) 8 "
-        "audible looping voices, (b) 120 voices of which 8 audible and 112 muted, (c) 120 "
-        "audible.")
+    add("CPU µs per second of 48 kHz audio, mixed into 512-frame stereo float blocks. Scenes: "
+        "(a) 8 audible looping voices, (b) 120 voices of which 8 audible and 112 muted, (c) 120 "
+        "audible. SDL_mixer as it is usually used: its chunks converted to the device format "
+        "when loaded, mixing into float output. The bare loop sums the audible voices' samples "
+        "into the block and does nothing else.")
     add("")
-    add("| figure | ours | reference | ratio | target | |")
-    add("|---|---|---|---|---|---|")
 
     def row(name, ours, ref_name, ref, target_text, check, unit="µs"):
         text, r = ratio_cell(ours, ref)
@@ -133,6 +131,40 @@ def main():
         add(f"| {name} | {cell(ours, unit)} | {ref_name}: {cell(ref, unit)} | {text} | "
             f"{target_text} | {met(ok)} |")
 
+    def scenes(clip_set):
+        args = "0" if clip_set == "mono" else "1"
+        get = lambda mixer, scene, shape: per_s(f"{clip_set}/{mixer}/{scene}/{args}/{shape}")
+        return (get("ours", "a_8_audible", "8/8"), get("ours", "b_120_8_audible", "120/8"),
+                get("ours", "c_120_audible", "120/120"),
+                get("sdl_mixer", "a_8_audible", "8/8"),
+                get("sdl_mixer", "b_120_8_audible", "120/8"),
+                get("sdl_mixer", "c_120_audible", "120/120"),
+                per_s(f"{clip_set}/bare/8/{args}/8"), per_s(f"{clip_set}/bare/120/{args}/120"))
+
+    a, b, c, sa, sb, sc, bare8, bare120 = scenes("mono")
+    add("The game's loops: every generated loop of the catalog (mono, 48 kHz), through the "
+        "master bus as the game plays them.")
+    add("")
+    add("| figure | ours | reference | ratio | target | |")
+    add("|---|---|---|---|---|---|")
+    row("(a) 8 audible", a, "SDL_mixer (a)", sa, "—", lambda r: None)
+    row("(b) 120 voices, 8 audible", b, "SDL_mixer (b)", sb, "≤ 1/12 = 0.083",
+        lambda r: r <= 1 / 12)
+    row("(b) 120 voices, 8 audible", b, "bare loop (8)", bare8, "≤ 1.0", lambda r: r <= 1.0)
+    row("(b) 120 voices, 8 audible", b, "ours (a)", a, "≤ 1.05", lambda r: r <= 1.05)
+    row("(c) 120 audible", c, "SDL_mixer (c)", sc, "—", lambda r: None)
+    row("(c) 120 audible", c, "bare loop (120)", bare120, "—", lambda r: None)
+    limiter = per_s("limiter/stereo")
+    if limiter:
+        add(f"| the limiter alone | {cell(limiter, 'µs')} | — | — | ≤ 15 µs | "
+            f"{met(limiter.median <= 15)} |")
+    add("")
+
+    a, b, c, sa, sb, sc, bare8, bare120 = scenes("stereo")
+    add("Stereo clips (two seconds of noise each), the same scenes.")
+    add("")
+    add("| figure | ours | reference | ratio | target | |")
+    add("|---|---|---|---|---|---|")
     row("(a) 8 audible", a, "SDL_mixer (a)", sa, "—", lambda r: None)
     row("(b) 120 voices, 8 audible", b, "ours (a)", a, "≤ 1.15", lambda r: r <= 1.15)
     row("(b) 120 voices, 8 audible", b, "SDL_mixer (b)", sb, "≤ 1/7 = 0.143",
@@ -154,7 +186,7 @@ def main():
 
         slopes = Runs(slope([s.values[i] for s in series]) for i in range(reps))
         ok = slopes.median <= 0.2
-        add(f"| each silent voice (8 audible, 0–1,000 muted) | {cell(slopes, 'µs')} per voice | "
+        add(f"| each silent voice (the game's loops, 8 audible, 0–1,000 muted) | {cell(slopes, 'µs')} per voice | "
             f"8 audible, none muted: {cell(series[0], 'µs')} | — | ≤ 0.2 µs per voice | "
             f"{met(ok)} |")
         add("")
@@ -168,7 +200,9 @@ def main():
     add("One 1920×1080 frame of the game screen (ten animated characters, the bar with its "
         "icons, buttons, labels and the battle bar), CPU ms. The reference replays the SDL "
         "drawing calls the engine made for that frame, with the same textures at the same "
-        "places and nothing else: the bare SDL loop.")
+        "places and nothing else: the bare SDL loop. Ours keeps the still layers under the stage "
+        "(backdrop, speakers) in a picture of the screen drawn once and copied while they stay "
+        "as they are; the bare loop replays every call as the engine made them before it did.")
     add("")
     add("| renderer | ours | bare SDL loop | ratio | target | |")
     add("|---|---|---|---|---|---|")
@@ -179,8 +213,8 @@ def main():
         ours = to_ms(field(runs, f"render/{key}/ours/{arg}"))
         ref = to_ms(field(runs, f"render/{key}/bare/{0 if key == 'offscreen' else 1}"))
         text, r = ratio_cell(ours, ref)
-        add(f"| {label} | {cell(ours, 'ms')} | {cell(ref, 'ms')} | {text} | ≤ 1.25 | "
-            f"{met(None if r is None else r <= 1.25)} |")
+        add(f"| {label} | {cell(ours, 'ms')} | {cell(ref, 'ms')} | {text} | ≤ 0.6 | "
+            f"{met(None if r is None else r <= 0.6)} |")
     parts = {0: "nothing (clear)", 1: "characters", 2: "bar", 4: "buttons and battle bar",
              8: "backdrop"}
     add("")
@@ -223,6 +257,27 @@ def main():
         add("| start-up to the first frame | not run | | | | |")
     add("")
 
+    # First launch and first placement.
+    add("The headless demo as a whole process (launch, themes, placements, battle, its WAV and "
+        "pictures written), wall clock: a first launch on a fresh data folder and cache against "
+        "a later launch over what the first left. Then a first placement on a fresh data folder "
+        "(no beat-map cache): the game enters the Normal theme and places eight characters one "
+        "by one, each heard for the first time; the longest main-thread frame (wall clock, "
+        "updates and the drop, drawing not included) from each drop through the next half "
+        "second.")
+    add("")
+    add("| figure | ours | reference | ratio | target | |")
+    add("|---|---|---|---|---|---|")
+    first = to_ms(field(runs, "startup/demo_first/iterations:2/real_time", "real_time"))
+    later = to_ms(field(runs, "startup/demo_later/iterations:2/real_time", "real_time"))
+    text, r = ratio_cell(first, later)
+    add(f"| headless demo, first launch | {cell(first, 'ms')} | a later launch: "
+        f"{cell(later, 'ms')} | {text} | ≤ 1.3 | {met(None if r is None else r <= 1.3)} |")
+    placement = field(runs, "game/first_placement/iterations:3/manual_time", "longest_frame_ms")
+    add(f"| longest frame of a first placement | {cell(placement, 'ms')} | — | — | ≤ 4 ms | "
+        f"{met(placement.median <= 4 if placement else None)} |")
+    add("")
+
     # Content.
     add("## Content generation and beat maps")
     add("")
@@ -232,21 +287,24 @@ def main():
         "time: cold with an empty disk cache, warm from the disk cache; the reference is one "
         "bare aubio onset pass over each loop.")
     add("")
-    add("| figure | ours | reference | ratio |")
-    add("|---|---|---|---|")
+    add("| figure | ours | reference | ratio | target | |")
+    add("|---|---|---|---|---|---|")
     copy = to_ms(field(runs, "content/copy_generated/real_time", "real_time"))
     for label, name in (("generation, cold", "content/generate_cold/real_time"),
                         ("generation, warm", "content/generate_warm/real_time")):
         ours = to_ms(field(runs, name, "real_time"))
         add(f"| {label} | {cell(ours, 'ms')} | copying the output: {cell(copy, 'ms')} | "
-            f"{ratio_cell(ours, copy)[0]} |")
+            f"{ratio_cell(ours, copy)[0]} | — | — |")
     aubio = to_ms(field(runs, "beatmap/bare_aubio"))
     loops = field(runs, "beatmap/analyse_cold", "loops")
-    for label, name in (("beat-map analysis, cold", "beatmap/analyse_cold"),
-                        ("beat maps, warm (disk cache)", "beatmap/analyse_warm")):
+    for label, name, limit in (("beat-map analysis, cold", "beatmap/analyse_cold", 4.0),
+                               ("beat maps, warm (disk cache)", "beatmap/analyse_warm", None)):
         ours = to_ms(field(runs, name))
+        text, r = ratio_cell(ours, aubio)
+        target = f"≤ {limit:g}" if limit else "—"
+        ok = None if limit is None or r is None else r <= limit
         add(f"| {label} | {cell(ours, 'ms')} | one bare aubio pass: {cell(aubio, 'ms')} | "
-            f"{ratio_cell(ours, aubio)[0]} |")
+            f"{text} | {target} | {met(ok)} |")
     if loops:
         add("")
         add(f"{int(loops.median)} loops analysed.")
@@ -302,6 +360,32 @@ def main():
         p = f", {int(players.median):,} players" if players else ""
         add(f"| CPU per frame, {n} characters, every theme visited{p} | {cell(ours, 'µs')} | "
             f"20 characters, battle only: {cell(battle, 'µs')} | {text} | ≤ 1.5 | {met(ok)} |")
+    add("")
+
+    # Real-time safety.
+    add("## Real-time safety")
+    add("")
+    add("A full stage (the battle theme, ten characters placed) playing through the SDL audio "
+        "device, the game's frames paced at 60 a second, while a stress load the benchmark "
+        "starts and stops itself keeps the machine's other cores busy; the whole run at nice "
+        "19. Each block's completion is stamped on the audio thread; a deadline is missed when "
+        "the mix falls further behind real time than the device's two queued blocks.")
+    add("")
+    name = "realtime/full_stage_under_load/iterations:1/real_time"
+    missed = field(runs, name, "missed_deadlines")
+    add("| figure | ours | conditions | target | |")
+    add("|---|---|---|---|---|")
+    if missed:
+        one = lambda key: field(runs, name, key).median
+        driver = (runs.get(name) or [{}])[0].get("label", "?")
+        add(f"| missed device deadlines | {int(missed.median)} in {int(one('blocks')):,} blocks | "
+            f"{one('seconds') / 60:g} min, {int(one('buffer_frames'))} frames a block "
+            f"({one('buffer_frames') / 48:.1f} ms), SDL driver {driver}, "
+            f"{int(one('stress_threads'))} stress threads, load average "
+            f"{one('load_before'):.1f} before, {one('load_after'):.1f} after; longest time "
+            f"between two blocks {one('longest_gap_ms'):.2f} ms | 0 | {met(missed.median == 0)} |")
+    else:
+        add("| missed device deadlines | not run | | | |")
     add("")
 
     with open(out_path, "w") as f:

@@ -3,6 +3,7 @@
 # Google Benchmark JSON they produce. Usage: scripts/run-bench.sh [build dir] (build/default).
 #   BENCH_REPETITIONS (5)  runs of each benchmark, for the min-max spread
 #   BENCH_OUT             where the JSON goes (<build dir>/bench-results)
+#   BENCH_REALTIME_SECONDS (600)  length of the real-time run under load (bench/realtime_bench.cpp)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$here/build/default}" && pwd)"
@@ -19,7 +20,7 @@ run() {  # name binary [google benchmark arguments...]
   local name="$1" exe="$2"
   shift 2
   echo "== $name" >&2
-  "$exe" --benchmark_repetitions="${REPS:-$reps}" --benchmark_out="$out/$name.json" \
+  ${NICE:+nice -n "$NICE"} "$exe" --benchmark_repetitions="${REPS:-$reps}" --benchmark_out="$out/$name.json" \
     --benchmark_out_format=json --benchmark_enable_random_interleaving=true "$@" >&2
 }
 
@@ -30,7 +31,8 @@ run render "$bin/render_bench"
 # alike instead of on one of them; the report gathers each benchmark's rounds.
 for ((round = 1; round <= reps; round++)); do
   for filter in '^game/empty_engine$' '^game/battle/20$' '^game/battle_every_theme/20$' \
-    '^game/battle_every_theme/100$' '^game/battle_every_theme/200$' '^memory/every_theme'; do
+    '^game/battle_every_theme/100$' '^game/battle_every_theme/200$' '^memory/every_theme' \
+    '^game/first_placement/'; do
     name="${filter//[^a-z0-9_]/-}"
     # A second a repetition: a burst of load elsewhere on the machine weighs less in a figure.
     REPS=1 run "game${name}.round${round}" "$bin/game_bench" --benchmark_filter="$filter" \
@@ -39,6 +41,8 @@ for ((round = 1; round <= reps; round++)); do
 done
 run startup "$bin/startup_bench"
 run content "$bin/content_bench"
+# Once, last and at the lowest priority: it keeps every other core busy for its whole length.
+REPS=1 NICE=19 run realtime "$bin/realtime_bench"
 
 python3 "$here/scripts/bench_report.py" "$out" "$here/docs/PERFORMANCE.md"
 echo "wrote $here/docs/PERFORMANCE.md" >&2

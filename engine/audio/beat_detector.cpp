@@ -64,8 +64,9 @@ void BeatDetector::Update() {
     SetUpdatesAsleep(true);
     return;
   }
-  if (mapClip_ != source->Clip().get()) {
-    map_ = system->BeatMaps().Get(*source->Clip());
+  if (mapClip_ != source->Clip().get() || !map_) {
+    // Null while the clip's map is still being made elsewhere: asked again next frame.
+    map_ = system->BeatMaps().Find(source->Clip());
     mapClip_ = source->Clip().get();
   }
   const bool running = source->IsPlaying();

@@ -3,6 +3,7 @@
 #include <aubio/aubio.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <type_traits>
@@ -21,8 +22,7 @@ namespace {
 // disk cache never loads it, nor the codec libraries it pulls in (start-up time and memory).
 // clang-format off
 #define LOOPSTAGE_AUBIO_CALLS(X)                                                    \
-  X(newFilterBiquad, new_aubio_filter_biquad) X(filterDo, aubio_filter_do)         \
-  X(delFilter, del_aubio_filter) X(newOnset, new_aubio_onset)                     \
+  X(newOnset, new_aubio_onset)                                                      \
   X(setThreshold, aubio_onset_set_threshold) X(setSilence, aubio_onset_set_silence) \
   X(setMinIoiMs, aubio_onset_set_minioi_ms) X(onsetDo, aubio_onset_do)             \
   X(getLast, aubio_onset_get_last) X(delOnset, del_aubio_onset)                   \
@@ -68,8 +68,8 @@ const Aubio& AubioApi() {
   return api;
 }
 
-constexpr uint_t kWindow = 1024;
-constexpr uint_t kHop = 256;
+// Every band is read in hops of this many of its own frames' worth of time: 5.3 ms.
+constexpr double kHopSeconds = 256.0 / 48000.0;
 
 struct Biquad {
   double b0, b1, b2, a1, a2;
@@ -86,61 +86,80 @@ Biquad HighPass(double f0, double rate, double q) {
   double a0 = 1 + alpha;
   return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
 }
-// Runs the signal through each section in turn (aubio's biquad filters).
-std::vector<smpl_t> Filtered(const Aubio& aubio, const std::vector<smpl_t>& in,
-                             std::initializer_list<Biquad> chain) {
-  std::vector<smpl_t> out = in;
-  fvec_t buffer{static_cast<uint_t>(out.size()), out.data()};
-  for (const Biquad& s : chain) {
-    aubio_filter_t* f = aubio.newFilterBiquad(s.b0, s.b1, s.b2, s.a1, s.a2);
-    if (!f) continue;
-    aubio.filterDo(f, &buffer);
-    aubio.delFilter(f);
+// Runs the signal through the sections in one pass (transposed direct form II, in double):
+// one sample goes through every section before the next, so the sections' sums overlap.
+template <size_t N>
+std::vector<smpl_t> Filtered(std::vector<smpl_t> signal, const std::array<Biquad, N>& chain) {
+  std::array<double, N> z1{}, z2{};
+  for (smpl_t& sample : signal) {
+    double x = sample;
+    for (size_t k = 0; k < N; ++k) {
+      const Biquad& s = chain[k];
+      const double y = s.b0 * x + z1[k];
+      z1[k] = s.b1 * x - s.a1 * y + z2[k];
+      z2[k] = s.b2 * x - s.a2 * y;
+      x = y;
+    }
+    sample = static_cast<smpl_t>(x);
   }
+  return signal;
+}
+
+// Every `factor`-th sample: the caller has already filtered away what would fold over.
+std::vector<smpl_t> Decimated(const std::vector<smpl_t>& in, size_t factor) {
+  std::vector<smpl_t> out((in.size() + factor - 1) / factor);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = in[i * factor];
   return out;
 }
 
 constexpr smpl_t kBandRangeDb = 15.0f;
 
 // The level of the loudest hop, in dB (aubio's silence gate compares against the same measure).
-smpl_t PeakDb(const std::vector<smpl_t>& signal) {
+smpl_t PeakDb(const std::vector<smpl_t>& signal, size_t hop) {
   double peak = 0;
-  for (size_t start = 0; start < signal.size(); start += kHop) {
-    size_t n = std::min<size_t>(kHop, signal.size() - start);
+  for (size_t start = 0; start < signal.size(); start += hop) {
+    size_t n = std::min<size_t>(hop, signal.size() - start);
     double energy = 0;
     for (size_t i = 0; i < n; ++i) energy += double(signal[start + i]) * signal[start + i];
-    peak = std::max(peak, energy / kHop);
+    peak = std::max(peak, energy / static_cast<double>(hop));
   }
   return peak > 0 ? static_cast<smpl_t>(10 * std::log10(peak)) : -90.0f;
 }
 
 struct OnsetSettings {
   const char* method;
+  uint_t window;  // analysis window in the band's own frames (the hop is kHopSeconds)
   smpl_t threshold;
   smpl_t silenceDb;
   smpl_t minIntervalMs;
 };
 
+// The onsets of `signal` (at `rate`), in frames of `clipRate`.
 std::vector<int64_t> Onsets(const Aubio& aubio, const std::vector<smpl_t>& signal, uint_t rate,
-                            const OnsetSettings& settings) {
+                            uint_t clipRate, const OnsetSettings& settings) {
   std::vector<int64_t> frames;
-  aubio_onset_t* onset = aubio.newOnset(settings.method, kWindow, kHop, rate);
+  const auto hopSize = std::max<size_t>(1, static_cast<size_t>(std::lround(kHopSeconds * rate)));
+  aubio_onset_t* onset =
+      aubio.newOnset(settings.method, settings.window, static_cast<uint_t>(hopSize), rate);
   if (!onset) return frames;
   aubio.setThreshold(onset, settings.threshold);
   // Without a silence gate aubio reports an onset at 0 for a clip that does not start silent.
   // The gate also follows the band's own loudest moment, so what leaks into a band from other
   // instruments (far below that band's own hits) is not taken for a hit.
-  aubio.setSilence(onset, std::max(settings.silenceDb, PeakDb(signal) - kBandRangeDb));
+  aubio.setSilence(onset, std::max(settings.silenceDb, PeakDb(signal, hopSize) - kBandRangeDb));
   aubio.setMinIoiMs(onset, settings.minIntervalMs);
   fvec_t* out = aubio.newFvec(1);
-  std::vector<smpl_t> hop(kHop);
-  for (size_t start = 0; start < signal.size(); start += kHop) {
-    size_t n = std::min<size_t>(kHop, signal.size() - start);
+  std::vector<smpl_t> hop(hopSize);
+  for (size_t start = 0; start < signal.size(); start += hopSize) {
+    size_t n = std::min<size_t>(hopSize, signal.size() - start);
     std::fill(hop.begin(), hop.end(), 0.0f);
     std::copy_n(signal.begin() + static_cast<std::ptrdiff_t>(start), n, hop.begin());
-    fvec_t in{kHop, hop.data()};
+    fvec_t in{static_cast<uint_t>(hopSize), hop.data()};
     aubio.onsetDo(onset, &in, out);
-    if (out->data[0] != 0) frames.push_back(static_cast<int64_t>(aubio.getLast(onset)));
+    if (out->data[0] != 0) {
+      const auto last = static_cast<int64_t>(aubio.getLast(onset));
+      frames.push_back(last * static_cast<int64_t>(clipRate) / static_cast<int64_t>(rate));
+    }
   }
   aubio.delFvec(out);
   aubio.delOnset(onset);
@@ -193,27 +212,41 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
   }
   const auto urate = static_cast<uint_t>(clip.Frequency());
   constexpr double kQ = std::numbers::sqrt2 / 2;
+  // The low bands are read at a fraction of the clip's rate: what lies above their top is
+  // filtered away first, then only every few samples are kept, so their onset passes and their
+  // later filters cost a fraction of a full-rate one. The snare and kick bands share the
+  // filter that clears the way for the first decimation.
+  constexpr size_t kLowFactor = 4;   // 12 kHz: the snare band, up to 4 kHz
+  constexpr size_t kBassFactor = 2;  // and again: 6 kHz, the kick band, up to 100 Hz
+  const double lowRate = rate / kLowFactor, bassRate = lowRate / kBassFactor;
+  const std::vector<smpl_t> low = Decimated(
+      Filtered(mono, std::array{LowPass(4000, rate, kQ), LowPass(4000, rate, kQ)}), kLowFactor);
+  std::vector<smpl_t> bass =
+      Decimated(Filtered(low, std::array{LowPass(100, lowRate, kQ)}), kBassFactor);
   struct Band {
     BeatKind kind;
     std::vector<smpl_t> signal;
+    double rate;
     OnsetSettings settings;
   };
   Band bands[] = {
-      {BeatKind::Energy, mono, {"energy", 0.6f, -35.0f, 90.0f}},
+      {BeatKind::Energy, std::move(mono), rate, {"energy", 256, 0.6f, -35.0f, 90.0f}},
       {BeatKind::Kick,
-       Filtered(aubio, mono,
-                {LowPass(100, rate, kQ), LowPass(100, rate, kQ), LowPass(100, rate, kQ)}),
-       {"energy", 0.3f, -45.0f, 60.0f}},
+       Filtered(std::move(bass),
+                std::array{LowPass(100, bassRate, kQ), LowPass(100, bassRate, kQ)}),
+       bassRate,
+       {"energy", 128, 0.3f, -45.0f, 60.0f}},
       {BeatKind::Snare,
-       Filtered(aubio, mono,
-                {HighPass(400, rate, kQ), HighPass(400, rate, kQ), LowPass(4000, rate, kQ)}),
-       {"hfc", 0.3f, -45.0f, 60.0f}},
-      {BeatKind::HitHat,
-       Filtered(aubio, mono, {HighPass(7000, rate, kQ), HighPass(7000, rate, kQ)}),
-       {"hfc", 0.3f, -50.0f, 40.0f}},
+       Filtered(low, std::array{HighPass(400, lowRate, kQ), HighPass(400, lowRate, kQ)}),
+       lowRate,
+       {"hfc", 128, 0.3f, -45.0f, 60.0f}},
+      {BeatKind::HitHat, {}, rate, {"hfc", 256, 0.3f, -50.0f, 40.0f}},
   };
+  bands[3].signal =
+      Filtered(bands[0].signal, std::array{HighPass(7000, rate, kQ), HighPass(7000, rate, kQ)});
   for (const Band& band : bands) {
-    for (int64_t frame : Onsets(aubio, band.signal, urate, band.settings)) {
+    for (int64_t frame :
+         Onsets(aubio, band.signal, static_cast<uint_t>(band.rate), urate, band.settings)) {
       if (frame < map.length) map.entries.push_back({band.kind, frame});
     }
   }

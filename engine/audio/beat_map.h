@@ -37,7 +37,7 @@ struct BeatMap {
   // Analyses `clip` (the expensive step: a few milliseconds per second of audio).
   [[nodiscard]] static BeatMap Analyse(const AudioClip& clip);
   // Changes whenever the analysis changes, so cached maps of an older analysis are not used.
-  static constexpr int kAnalysisVersion = 1;
+  static constexpr int kAnalysisVersion = 2;
 };
 
 }  // namespace engine

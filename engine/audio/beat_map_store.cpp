@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/log.h"
@@ -11,28 +12,95 @@ namespace engine {
 
 BeatMapStore::BeatMapStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
+BeatMapStore::~BeatMapStore() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+std::string BeatMapStore::FileName(const AudioClip& clip) {
+  return fmt::format("{:016x}.beatmap.json", clip.ContentHash());
+}
+
 std::filesystem::path BeatMapStore::PathFor(const AudioClip& clip) const {
-  return directory_ / fmt::format("{:016x}.beatmap.json", clip.ContentHash());
+  return directory_ / FileName(clip);
+}
+
+std::shared_ptr<const BeatMap> BeatMapStore::Known(const AudioClip& clip) {
+  if (auto it = maps_.find(clip.ContentHash()); it != maps_.end()) return it->second;
+  std::shared_ptr<const BeatMap> map;
+  if (!shipped_.empty()) map = ReadDisk(shipped_ / FileName(clip), clip);
+  if (!map && !directory_.empty()) map = ReadDisk(PathFor(clip), clip);
+  if (map) maps_.emplace(clip.ContentHash(), map);
+  return map;
 }
 
 std::shared_ptr<const BeatMap> BeatMapStore::Get(const AudioClip& clip) {
-  if (auto it = maps_.find(clip.ContentHash()); it != maps_.end()) return it->second;
-  std::shared_ptr<const BeatMap> map = directory_.empty() ? nullptr : ReadDisk(clip);
-  if (!map) {
-    map = std::make_shared<const BeatMap>(BeatMap::Analyse(clip));
-    ++analysed_;
-    if (!directory_.empty()) WriteDisk(clip, *map);
-  }
+  Collect();
+  if (auto map = Known(clip)) return map;
+  auto map = std::make_shared<const BeatMap>(BeatMap::Analyse(clip));
+  ++analysed_;
+  if (!directory_.empty()) Write(directory_, clip, *map);
   maps_.emplace(clip.ContentHash(), map);
   return map;
+}
+
+std::shared_ptr<const BeatMap> BeatMapStore::Find(const AudioClipPtr& clip) {
+  if (!clip) return nullptr;
+  if (!background_) return Get(*clip);
+  Collect();
+  if (auto it = maps_.find(clip->ContentHash()); it != maps_.end()) return it->second;
+  if (pending_.contains(clip->ContentHash())) return nullptr;
+  if (auto map = Known(*clip)) return map;
+  pending_.insert(clip->ContentHash());
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({clip, directory_});
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+  }
+  wake_.notify_one();
+  return nullptr;
+}
+
+void BeatMapStore::Collect() {
+  if (pending_.empty()) return;
+  std::vector<std::pair<uint64_t, std::shared_ptr<const BeatMap>>> done;
+  {
+    std::lock_guard lock(mutex_);
+    done.swap(done_);
+  }
+  for (auto& [hash, map] : done) {
+    pending_.erase(hash);
+    ++analysed_;
+    maps_.emplace(hash, std::move(map));
+  }
+}
+
+void BeatMapStore::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    if (stop_) return;
+    auto [clip, directory] = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    auto map = std::make_shared<const BeatMap>(BeatMap::Analyse(*clip));
+    if (!directory.empty()) Write(directory, *clip, *map);
+    lock.lock();
+    done_.emplace_back(clip->ContentHash(), std::move(map));
+  }
 }
 
 void BeatMapStore::Put(const AudioClip& clip, BeatMap map) {
   maps_[clip.ContentHash()] = std::make_shared<const BeatMap>(std::move(map));
 }
 
-std::shared_ptr<const BeatMap> BeatMapStore::ReadDisk(const AudioClip& clip) const {
-  const std::filesystem::path path = PathFor(clip);
+std::shared_ptr<const BeatMap> BeatMapStore::ReadDisk(const std::filesystem::path& path,
+                                                      const AudioClip& clip) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return nullptr;
   std::ifstream in(path);
@@ -65,29 +133,37 @@ std::shared_ptr<const BeatMap> BeatMapStore::ReadDisk(const AudioClip& clip) con
   return map;
 }
 
-void BeatMapStore::WriteDisk(const AudioClip& clip, const BeatMap& map) const {
+bool BeatMapStore::Write(const std::filesystem::path& directory, const AudioClip& clip,
+                         const BeatMap& map) {
   std::error_code ec;
-  std::filesystem::create_directories(directory_, ec);
+  std::filesystem::create_directories(directory, ec);
   nlohmann::json doc;
   doc["version"] = BeatMap::kAnalysisVersion;
-  doc["clip"] = clip.Name();
+  doc["clip"] = std::filesystem::path(clip.Name()).filename().string();
   doc["length"] = map.length;
   doc["sampleRate"] = map.sampleRate;
   doc["entries"] = nlohmann::json::array();
   for (const BeatEntry& e : map.entries)
     doc["entries"].push_back({{"kind", ToString(e.kind)}, {"frame", e.frame}});
-  const std::filesystem::path path = PathFor(clip);
-  const std::filesystem::path temp = path.string() + ".tmp";
+  const std::filesystem::path path = directory / FileName(clip);
+  // A name of this thread's own, so two writers of one map never share a temporary file.
+  const std::filesystem::path temp = fmt::format(
+      "{}.{}.tmp", path.string(), std::hash<std::thread::id>{}(std::this_thread::get_id()));
   {
     std::ofstream out(temp, std::ios::trunc);
     out << doc.dump();
     if (!out) {
       Log::Warning("[BeatMap] cannot write the cache file {}", temp.string());
-      return;
+      return false;
     }
   }
   std::filesystem::rename(temp, path, ec);
-  if (ec) Log::Warning("[BeatMap] cannot write the cache file {}: {}", path.string(), ec.message());
+  if (ec) {
+    Log::Warning("[BeatMap] cannot write the cache file {}: {}", path.string(), ec.message());
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace engine

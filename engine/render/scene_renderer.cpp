@@ -120,11 +120,29 @@ struct SceneRenderer::Impl {
   bool warned = false;
   bool software = false;
 
+  // The still layers under the stage (backdrop, speakers and whatever else has not changed
+  // for a while, up to the first thing that moves): drawn once, over the pass's clear, into a
+  // picture of the whole screen that later frames copy instead. Items are told apart by what
+  // they drew (pictures, versions, corners, colours), so the picture is made again as soon as
+  // one of them changes. Software renderer only, where each layer costs a full blend.
+  static constexpr int kStillFrames = 30;  // unchanged this long: taken into the picture
+  struct StillLayers {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::vector<uint64_t> items;  // what each item drew when the picture was made
+    bool valid = false;
+  } still;
+  std::vector<DrawList> leading;       // this frame's leading stage items, drawn, not flushed
+  std::vector<uint64_t> leadingPrint;  // what each drew
+  std::vector<uint64_t> lastPrint;     // and in the previous frame
+  std::vector<int> unchangedFor;       // frames each has drawn the same
+
   explicit Impl(SDL_Renderer* r) : renderer(r) {
     SDL_RendererInfo info{};
     software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   ~Impl() {
+    if (still.texture) SDL_DestroyTexture(still.texture);
     for (auto& [id, c] : cache)
       if (c.texture) SDL_DestroyTexture(c.texture);
     for (auto& [key, s] : scaled)
@@ -534,6 +552,101 @@ struct SceneRenderer::Impl {
     return {};
   }
 
+  // The pass's clear: its camera's colour over its view (a camera that does not clear keeps
+  // the frame's black).
+  void Clear(const CameraPass& pass, const SDL_Rect& view) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    if (pass.camera && pass.camera->clearColor) {
+      const Color c = pass.camera->backgroundColor;
+      SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+    } else {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    }
+    SDL_RenderFillRect(renderer, &view);
+  }
+
+  // A target picture of the screen's size for the still layers; false when there is none.
+  bool MakeStill(int w, int h) {
+    if (still.texture && (still.w != w || still.h != h)) {
+      SDL_DestroyTexture(still.texture);
+      still.texture = nullptr;
+    }
+    if (!still.texture) {
+      // The screen's own format, so showing the picture is a plain copy.
+      SDL_Window* window = SDL_RenderGetWindow(renderer);
+      const Uint32 fallback = SDL_PIXELFORMAT_ARGB8888;
+      const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : fallback;
+      still.texture =
+          SDL_CreateTexture(renderer, format != SDL_PIXELFORMAT_UNKNOWN ? format : fallback,
+                            SDL_TEXTUREACCESS_TARGET, w, h);
+      still.w = w;
+      still.h = h;
+    }
+    return still.texture != nullptr;
+  }
+
+  // What a drawn item will put on the screen, as a hash of its batches.
+  static uint64_t Print(const DrawList& drawn) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t bytes) {
+      const auto* p = static_cast<const unsigned char*>(data);
+      for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (const DrawBatch& b : drawn.Batches()) {
+      const uint64_t id = b.texture ? b.texture->Id() : 0;
+      const uint32_t version = b.texture ? b.texture->Version() : 0;
+      mix(&id, sizeof id);
+      mix(&version, sizeof version);
+      for (const DrawVertex& v : b.vertices) {
+        const float f[] = {v.position.x, v.position.y, v.position.z, v.color.r, v.color.g,
+                           v.color.b,    v.color.a,    v.uv.x,       v.uv.y};
+        mix(f, sizeof f);
+      }
+    }
+    return h;
+  }
+
+  // Draws (without showing) the renderer items that open the pass, each into its own list.
+  void DrawLeading(const CameraPass& pass, size_t firstItem) {
+    size_t n = 0;
+    for (size_t i = firstItem; i < pass.items.size() && pass.items[i].renderer; ++i, ++n) {
+      if (leading.size() <= n) leading.emplace_back();
+      leading[n].Clear();
+      pass.items[i].renderer->Draw(leading[n]);
+    }
+    leadingPrint.resize(n);
+    for (size_t i = 0; i < n; ++i) leadingPrint[i] = Print(leading[i]);
+    unchangedFor.resize(n, 0);
+    lastPrint.resize(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+      unchangedFor[i] = leadingPrint[i] == lastPrint[i] ? unchangedFor[i] + 1 : 0;
+      lastPrint[i] = leadingPrint[i];
+    }
+  }
+
+  template <typename Project>
+  void FlushLeading(size_t from, size_t to, const Project& project) {
+    for (size_t i = from; i < to; ++i) {
+      std::swap(list, leading[i]);
+      Flush(project);
+      std::swap(list, leading[i]);
+    }
+  }
+
+  // Whether the still picture holds what the leading items drew this frame.
+  [[nodiscard]] bool StillValid() const {
+    if (!still.valid || still.w != width || still.h != height) return false;
+    if (still.items.size() > leadingPrint.size()) return false;
+    return std::equal(still.items.begin(), still.items.end(), leadingPrint.begin());
+  }
+
+  // The number of leading items that have drawn the same for long enough.
+  [[nodiscard]] size_t StillCount() const {
+    size_t n = 0;
+    while (n < unchangedFor.size() && unchangedFor[n] >= kStillFrames) ++n;
+    return n;
+  }
+
   // The pass's items from `firstItem` on, and that item's graphics from `firstGraphic` on.
   void DrawItems(const CameraPass& pass, const PassProjection& project, size_t firstItem,
                  size_t firstGraphic) {
@@ -573,26 +686,62 @@ void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int wi
   im.triangles = 0;
   im.width = width;
   im.height = height;
-  SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(im.renderer);
   im.order.Build(scene, layers, width, height);
   const std::vector<CameraPass>& passes = im.order.Passes();
   const DrawStart start = im.FirstVisible();
+  // A first pass over the whole screen that may keep still layers paints all of it itself.
+  auto whole = [&im, width, height](const CameraPass& pass) {
+    const SDL_Rect view = im.PassView(pass);
+    return view.x <= 0 && view.y <= 0 && view.x + view.w >= width && view.y + view.h >= height;
+  };
+  const bool keepStill = start.pass < passes.size() && im.software && !start.covered &&
+                         passes[start.pass].camera && whole(passes[start.pass]);
+  if (!keepStill) {
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(im.renderer);
+  }
   for (size_t p = start.pass; p < passes.size(); ++p) {
     const CameraPass& pass = passes[p];
     const bool first = p == start.pass;
     const SDL_Rect view = im.PassView(pass);
     im.clip = {static_cast<float>(view.x), static_cast<float>(view.y),
                static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)};
-    if (pass.camera && pass.camera->clearColor && !(first && start.covered)) {
-      const Color c = pass.camera->backgroundColor;
-      SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(im.renderer, Byte(c.r), Byte(c.g), Byte(c.b), 255);
-      SDL_RenderFillRect(im.renderer, &view);
+    const PassProjection project{pass.camera};
+    size_t firstItem = first ? start.item : 0;
+    size_t firstGraphic = first ? start.graphic : 0;
+    if (first && keepStill) {
+      im.DrawLeading(pass, firstItem);
+      const size_t leading = im.leadingPrint.size();
+      size_t done = 0;
+      if (im.StillValid()) {
+        done = im.still.items.size();
+      } else if (const size_t count = im.StillCount(); count > 0 && im.MakeStill(width, height)) {
+        SDL_SetRenderTarget(im.renderer, im.still.texture);
+        im.Clear(pass, view);
+        im.FlushLeading(0, count, project);
+        SDL_RenderSetClipRect(im.renderer, nullptr);
+        SDL_SetRenderTarget(im.renderer, nullptr);
+        im.still.items.assign(im.leadingPrint.begin(), im.leadingPrint.begin() + count);
+        im.still.valid = true;
+        done = count;
+      } else {
+        im.still.valid = false;
+      }
+      if (done > 0) {
+        SDL_SetTextureBlendMode(im.still.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(im.renderer, im.still.texture, nullptr, nullptr);
+        ++im.triangles;
+      } else {
+        im.Clear(pass, view);
+      }
+      im.FlushLeading(done, leading, project);
+      firstItem += leading;
+      firstGraphic = 0;
+    } else if (pass.camera && pass.camera->clearColor && !(first && start.covered)) {
+      im.Clear(pass, view);
     }
-    im.DrawItems(pass, PassProjection{pass.camera}, first ? start.item : 0,
-                 first ? start.graphic : 0);
+    im.DrawItems(pass, project, firstItem, firstGraphic);
   }
   SDL_RenderSetClipRect(im.renderer, nullptr);
   im.ReleaseDecodedPixels();

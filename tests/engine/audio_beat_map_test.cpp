@@ -142,13 +142,33 @@ TEST(AudioBeatMap, ABrokenCacheFileIsNamedAndAnalysedAgain) {
   BeatMapStore store(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(store.PathFor(*loop.clip))
-      << R"({"version":1,"length":384000,"entries":[{"kind":"Clap","frame":3}]})";
+      << R"({"version":)" << BeatMap::kAnalysisVersion
+      << R"(,"length":384000,"entries":[{"kind":"Clap","frame":3}]})";
   LogCapture log;
   auto map = store.Get(*loop.clip);
   EXPECT_TRUE(log.Contains(store.PathFor(*loop.clip).string()));
   EXPECT_TRUE(log.Contains("kind"));
   EXPECT_EQ(store.Analysed(), 1);
   EXPECT_FALSE(map->OfKind(BeatKind::Kick).empty());
+}
+
+// The content's own maps are found first: nothing is analysed and the cache stays empty.
+TEST(AudioBeatMap, AMapThatCameWithTheContentIsReadBeforeTheCache) {
+  DrumLoop loop = MakeDrumLoop();
+  const auto shipped = FreshDirectory("beatmap_shipped");
+  const auto cache = FreshDirectory("beatmap_shipped_cache");
+  BeatMap given;
+  given.length = loop.clip->Samples();
+  given.entries = {{BeatKind::Snare, 7}, {BeatKind::Kick, 4800}};
+  ASSERT_TRUE(BeatMapStore::Write(shipped, *loop.clip, given));
+  BeatMapStore store(cache);
+  store.SetShippedDirectory(shipped);
+  store.SetBackgroundAnalysis(true);
+  auto map = store.Find(loop.clip);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->entries, given.entries);
+  EXPECT_EQ(store.Analysed(), 0);
+  EXPECT_FALSE(std::filesystem::exists(cache));
 }
 
 }  // namespace

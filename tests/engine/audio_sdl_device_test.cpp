@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
 
 namespace engine {
@@ -25,6 +30,35 @@ TEST(AudioSdlDevice, OpensAt48kHzWithABufferOfAtMost512Frames) {
     audio.Flush();
   }
   EXPECT_GT(audio.FramesMixed(), 0);
+}
+
+// Records the scheduling policy of the thread that mixes.
+class PolicyTap final : public MixTap {
+ public:
+  void OnMixed(const float* /*samples*/, int64_t /*frames*/) noexcept override {
+    policy.store(sched_getscheduler(0));
+  }
+  std::atomic<int> policy{-1};
+};
+
+// Where the system lets this process schedule a thread in real time, the audio thread is.
+TEST(AudioSdlDevice, MixesOnARealTimeThreadWhereTheSystemAllowsIt) {
+  bool allowed = false;
+  std::thread probe([&allowed] {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    allowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+  });
+  probe.join();
+  if (!allowed) GTEST_SKIP() << "this process may not schedule threads in real time";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioSystem audio(std::make_unique<SdlAudioDevice>(256));
+  PolicyTap tap;
+  audio.GetMixer().SetTap(&tap);
+  for (int i = 0; i < 2000 && tap.policy.load() == -1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  audio.GetMixer().SetTap(nullptr);
+  EXPECT_EQ(tap.policy.load(), SCHED_FIFO);
 }
 
 }  // namespace

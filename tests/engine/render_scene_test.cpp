@@ -361,5 +361,63 @@ TEST(RenderScene, AnOpaqueFillOverTheWholeScreenHidesWhatIsUnderIt) {
   }
 }
 
+// A picture whose pixels differ everywhere, so a blend or copy that went wrong shows.
+std::shared_ptr<Sprite> Gradient(int w, int h, uint8_t alpha) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 255 / w);
+      p[1] = static_cast<uint8_t>(y * 255 / h);
+      p[2] = static_cast<uint8_t>((x + y) % 256);
+      p[3] = alpha;
+    }
+  return std::make_shared<Sprite>(std::make_shared<Texture>(w, h, std::move(rgba)), 100.0f);
+}
+
+// A stage whose backdrop and speaker stand still while a figure moves, one frame at a time.
+struct StillStage : StageAndUi {
+  SpriteRenderer* backdrop = nullptr;
+  SceneObject* figure = nullptr;
+  StillStage() {
+    Scene& scene = runner.GetScene();
+    auto add = [&](const char* name, std::shared_ptr<Sprite> sprite, int order) {
+      auto& o = scene.CreateObject(name);
+      auto& r = o.AddComponent<SpriteRenderer>();
+      r.sprite = std::move(sprite);
+      r.sortingOrder = order;
+      return &o;
+    };
+    backdrop = add("Backdrop", Gradient(960, 540, 255), -10)->GetComponent<SpriteRenderer>();
+    backdrop->Object().localScale = {2, 2, 1};
+    add("Speaker", Gradient(300, 400, 160), -5)->localPosition = {-6, -1, 0};
+    figure = add("Figure", Gradient(200, 300, 220), 0);
+  }
+  // The figure at step `k` of its walk, then the frame.
+  std::shared_ptr<Texture> Frame(int k) {
+    figure->localPosition = {-5.0f + 0.1f * static_cast<float>(k % 100), 0.5f, 0};
+    return render.CaptureFrame();
+  }
+};
+
+bool SamePixels(const Texture& a, const Texture& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && a.Pixels() == b.Pixels();
+}
+
+// Layers kept from earlier frames show exactly what drawing them again would, and a change to
+// one of them shows in the very next frame.
+TEST(RenderScene, StillLayersKeptFromEarlierFramesLookTheSameAsDrawnAnew) {
+  StillStage kept;
+  for (int k = 0; k < 40; ++k) kept.Frame(k);
+  for (int k : {40, 41, 45}) {
+    StillStage fresh;
+    EXPECT_TRUE(SamePixels(*kept.Frame(k), *fresh.Frame(k))) << "frame " << k;
+  }
+  kept.backdrop->color = Color::FromBytes(255, 128, 128);
+  StillStage fresh;
+  fresh.backdrop->color = Color::FromBytes(255, 128, 128);
+  EXPECT_TRUE(SamePixels(*kept.Frame(46), *fresh.Frame(46))) << "after the backdrop changed";
+}
+
 }  // namespace
 }  // namespace engine

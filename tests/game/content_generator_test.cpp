@@ -14,6 +14,8 @@
 
 #include "content_test_support.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/beat_map_store.h"
+#include "engine/audio/clip_cache.h"
 #include "engine/audio/loudness_meter.h"
 #include "engine/platform/log.h"
 #include "game/content/content_clips.h"
@@ -221,6 +223,32 @@ TEST_F(GeneratedContent, CatalogClipsBindToDecodedClips) {
   EXPECT_EQ(cache.Size(), 2u);
   EXPECT_TRUE(capture.Lines().empty());
   EXPECT_EQ(BindClip(cache, content.audio.musics.at(0).clip)->Samples(), 384000);
+}
+
+// The loops' beat maps come with the content: a player's first run analyses none of them and
+// leaves its own cache empty.
+TEST_F(GeneratedContent, EveryLoopComesWithItsBeatMap) {
+  const GameContent content = GameContentLoader::Load(First(), First());
+  const fs::path cache = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "beatmaps-shipped-cache";
+  fs::remove_all(cache);
+  engine::ClipCache clips;
+  engine::BeatMapStore store(cache);
+  store.SetShippedDirectory(First() / "beatmaps");
+  size_t withKicks = 0, loops = 0;
+  for (const CharacterSO& c : content.catalog.Characters) {
+    for (GameStyle style : kAllGameStyles) {
+      const engine::AudioClipPtr clip = BindClip(clips, c.GetAudioClip(style));
+      if (!clip) continue;
+      const auto map = store.Get(*clip);
+      EXPECT_EQ(map->length, clip->Samples()) << clip->Name();
+      withKicks += map->OfKind(engine::BeatKind::Kick).empty() ? 0 : 1;
+      ++loops;
+    }
+  }
+  EXPECT_GT(loops, 0u);
+  EXPECT_GT(withKicks, 0u);  // the maps hold the analysis, not empty stand-ins
+  EXPECT_EQ(store.Analysed(), 0);
+  EXPECT_FALSE(fs::exists(cache));
 }
 
 }  // namespace

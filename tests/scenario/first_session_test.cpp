@@ -19,6 +19,7 @@
 #include "adkit/main/torvin_ads_manager.h"
 #include "base/audio/music_manager.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/button.h"
 #include "game/popups/complete_ui_canvas.h"
@@ -301,6 +302,11 @@ TEST(FirstSession, PlaysTheWholeGameAndLeavesItsRecordsAndEvents) {
   EXPECT_GE(revenues, adsShown);
   EXPECT_GE(impressions, 1);
   EXPECT_LT(impressions, revenues);
+
+  // Every loop heard came with its beat map: a first run analyses nothing and caches nothing.
+  const engine::BeatMapStore& maps = rig.engine.GetService<engine::AudioSystem>()->BeatMaps();
+  EXPECT_EQ(maps.Analysed(), 0);
+  EXPECT_FALSE(fs::exists(maps.Directory())) << maps.Directory();
 }
 
 // The periodic ad counts from the first entry into the game screen, not from the launch: a

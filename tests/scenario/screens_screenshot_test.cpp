@@ -54,6 +54,7 @@ struct ShotRig {
     auto& audio =
         engine.AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
     audio.BeatMaps().SetDirectory(out / "beatmaps");
+    audio.BeatMaps().SetShippedDirectory(fs::path(LOOPSTAGE_CONTENT_DIR) / "beatmaps");
     render = &engine::OffscreenTarget::Install(engine, 1920, 1080);
     input = engine.GetService<engine::Input>();
     const fs::path dir = LOOPSTAGE_CONTENT_DIR;

@@ -130,6 +130,7 @@ struct StageRig {
 
   void Load(size_t catalogEntries) {
     audio.BeatMaps().SetDirectory(ScratchDir("beatmaps"));
+    if (generated) audio.BeatMaps().SetShippedDirectory(media / "beatmaps");
     const fs::path content = fs::path(LOOPSTAGE_SOURCE_DIR) / "content";
     settings = SceneSettingsLoader::Load(content / "scene.json", media);
     catalog = CharacterCatalogLoader::Load(

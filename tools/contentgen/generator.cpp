@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/beat_map_store.h"
 #include "figures.h"
 #include "music.h"
 #include "scenery.h"
@@ -89,6 +91,17 @@ ThemeLook ReadLook(const json& looks, const std::string& name) {
   return {name, ParseHex(node->at("sky").get<std::string>()),
           ParseHex(node->at("ground").get<std::string>()),
           ParseHex(node->at("accent").get<std::string>()), node->at("costume").get<std::string>()};
+}
+
+// The loops' beat maps ship with the content, so the game analyses none of them.
+constexpr const char* kBeatMapDir = "beatmaps";
+
+// Analyses the loop as the game decodes it (the map is keyed by the decoded samples' hash).
+void WriteBeatMap(const fs::path& loopFile, const fs::path& directory) {
+  const engine::AudioClipPtr clip = engine::AudioClip::Load(loopFile.string());
+  if (!clip) throw std::runtime_error(loopFile.string() + ": cannot be read back");
+  if (!engine::BeatMapStore::Write(directory, *clip, engine::BeatMap::Analyse(*clip)))
+    throw std::runtime_error("cannot write the beat map of " + loopFile.string());
 }
 
 class JobList {
@@ -203,6 +216,7 @@ GeneratorReport Generate(const GeneratorOptions& options) {
         }
         loop.CheckSeamless(name);
         WriteWav(loop, timing.sampleRate, file);
+        WriteBeatMap(file, out / kBeatMapDir);
       });
     }
   }

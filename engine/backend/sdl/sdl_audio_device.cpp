@@ -1,6 +1,8 @@
 #include "engine/backend/sdl/sdl_audio_device.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <string>
@@ -18,9 +20,20 @@ struct SdlAudioDevice::Impl {
   std::string driver;
   bool ownsSubsystem = false;
 
+  // Asked once, from the first block: the audio thread is scheduled ahead of every ordinary
+  // thread where the system allows it (SCHED_FIFO), so a busy machine cannot starve it past its
+  // deadline; where it does not, the thread keeps the priority SDL gave it.
+  bool scheduled = false;
+
   // SDL's audio thread.
   static void Callback(void* userdata, Uint8* stream, int length) {
     auto* self = static_cast<Impl*>(userdata);
+    if (!self->scheduled) {
+      self->scheduled = true;
+      sched_param param{};
+      param.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 9);
+      pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    }
     const int64_t frames = length / static_cast<int>(sizeof(float) * Mixer::kChannels);
     self->mixer->Mix(reinterpret_cast<float*>(stream), frames);
   }
