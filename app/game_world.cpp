@@ -11,6 +11,7 @@
 #include "adkit/main/ads_scriptable_obj.h"
 #include "adkit/main/torvin_ads_first.h"
 #include "adkit/main/torvin_ads_manager.h"
+#include "app/audio_managers.h"
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
 #include "base/storage/runtime_storage_data.h"
@@ -21,7 +22,6 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/content/content_clips.h"
 #include "game/content/content_json.h"
 #include "game/screens/loading_canvas.h"
 #include "game/services/firebase_manager.h"
@@ -136,14 +136,9 @@ void GameWorld::BuildManagers() {
   manager->IsIngame = m.IsIngame;
   manager->IsPopupUnlock = m.IsPopupUnlock;
   manager->InterAutoReloadTimer = m.InterAutoReloadTimer;
-  music = &managers.AddComponent<MusicManager>();
-  for (const auto& row : content_.audio.musics)
-    if (row.music == ToString(Music::Main))
-      music->musics.push_back({Music::Main, BindClip(audio->Clips(), row.clip)});
-  sound = &managers.AddComponent<SoundManager>();
-  for (const auto& row : content_.audio.sounds)
-    if (row.sound == ToString(Sound::CharacterDrop))
-      sound->sounds.push_back({Sound::CharacterDrop, BindClip(audio->Clips(), row.clip)});
+  const AudioManagers audioManagers = AudioManagers::Add(managers, content_, audio->Clips());
+  music = audioManagers.music;
+  sound = audioManagers.sound;
   firebase = &managers.AddComponent<FirebaseManager>();
   managers.SetActive(true);
 

@@ -11,6 +11,7 @@
 #include "app/game_world.h"
 #include "app/install_layout.h"
 #include "app/recording_session.h"
+#include "app/video_export.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/offline_renderer.h"
 #include "engine/backend/headless/offscreen_target.h"
@@ -63,11 +64,20 @@ int main(int argc, char** argv) {
                  "Where saves, preferences and logs live (default: $XDG_DATA_HOME/loopstage)");
   cli.add_flag("--demo", options.demo,
                "Play the scripted demo session (headless: writes the WAV and PNGs to --output)");
-  cli.add_option("--output", options.outputDir, "Folder for the demo's WAV and PNG files");
+  cli.add_option("--output", options.outputDir,
+                 "Folder for the demo's WAV and PNG files; with --render-video, the MP4 file");
   cli.add_option("--content", options.contentDir,
                  "Folder of the generated content (default: installed or build tree)");
   cli.add_option("--record", options.recordFile,
                  "Record everything the mixer plays into FILE (WAV) and an OGG beside it");
+  cli.add_option("mix", options.mixFile, "A mix file (.loopmix) to open, as My mixes opens it");
+  cli.add_flag("--render-video", options.renderVideo,
+               "Export the mix file to an MP4 video (H.264 and AAC) at --output, headless");
+  cli.add_option("--size", options.videoSize, "Video export: picture size WIDTHxHEIGHT")
+      ->capture_default_str();
+  cli.add_option("--fps", options.videoFps, "Video export: frames per second")
+      ->check(CLI::IsMember({30, 60}))
+      ->capture_default_str();
   cli.add_option("--log-level", logLevel, "Lowest level logged to stderr and the log file")
       ->check(CLI::IsMember({"info", "warning", "error"}))
       ->capture_default_str();
@@ -84,6 +94,25 @@ int main(int argc, char** argv) {
   if (logFile) engine::CrashReport::Install(dataDir);
   engine::Log::Info("[loopstage] content {}",
                     ContentLocation::Resolve(options.contentDir).string());
+
+  if (options.renderVideo) {
+    VideoExportOptions video;
+    if (options.mixFile.empty() || options.outputDir == LaunchOptions{}.outputDir) {
+      engine::Log::Error("[loopstage] --render-video needs a mix file and --output OUT.mp4");
+      return EXIT_FAILURE;
+    }
+    if (!VideoExport::ParseSize(options.videoSize, video.width, video.height)) {
+      engine::Log::Error("[loopstage] --size {}: give WIDTHxHEIGHT, even, 64 to 4096",
+                         options.videoSize);
+      return EXIT_FAILURE;
+    }
+    video.mixFile = options.mixFile;
+    video.output = options.outputDir;
+    video.fps = options.videoFps;
+    video.contentDir = ContentLocation::Resolve(options.contentDir);
+    video.dataDir = dataDir;
+    return VideoExport::RunCommandLine(video);
+  }
 
   // Without a display SDL would open an invisible offscreen window; play the demo instead.
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
