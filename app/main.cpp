@@ -1,8 +1,10 @@
 // loopstage: the game's entry point. Chooses the window or the headless runner.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 #include "app/content_location.h"
@@ -78,6 +80,16 @@ int main(int argc, char** argv) {
   cli.add_option("--fps", options.videoFps, "Video export: frames per second")
       ->check(CLI::IsMember({30, 60}))
       ->capture_default_str();
+  std::string videoPart;
+  cli.add_option("--video-part", videoPart, "Video export: render only part I/N of the pictures")
+      ->group("");
+  int videoThreads = 4;
+  cli.add_option("--video-threads", videoThreads, "Video export: encoder threads a process")
+      ->group("");
+  int videoJobs = 4;
+  cli.add_option("--jobs", videoJobs, "Video export: processes rendering the pictures")
+      ->check(CLI::Range(1, 16))
+      ->capture_default_str();
   cli.add_option("--log-level", logLevel, "Lowest level logged to stderr and the log file")
       ->check(CLI::IsMember({"info", "warning", "error"}))
       ->capture_default_str();
@@ -111,6 +123,15 @@ int main(int argc, char** argv) {
     video.fps = options.videoFps;
     video.contentDir = ContentLocation::Resolve(options.contentDir);
     video.dataDir = dataDir;
+    video.parts = videoJobs;
+    video.threads = videoThreads;
+    video.program = std::filesystem::read_symlink("/proc/self/exe");
+    if (!videoPart.empty() &&
+        (std::sscanf(videoPart.c_str(), "%d/%d", &video.part, &video.parts) != 2 ||
+         video.part < 0 || video.part >= video.parts)) {
+      engine::Log::Error("[loopstage] --video-part {}: give I/N", videoPart);
+      return EXIT_FAILURE;
+    }
     return VideoExport::RunCommandLine(video);
   }
 

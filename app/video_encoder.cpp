@@ -103,9 +103,30 @@ bool VideoEncoder::Open(const std::filesystem::path& file, const Options& option
     error_ = std::move(text);
     return false;
   };
+  // The encoders' statistics are no news to a player; their errors reach the result.
+  av_log_set_level(AV_LOG_ERROR);
   int code = avformat_alloc_output_context2(&s.format, nullptr, "mp4", file.c_str());
   if (code < 0 || !s.format) return fail("cannot make an MP4: " + AvError(code));
 
+  s.packet.reset(av_packet_alloc());
+  if (options.withVideo && !OpenVideo()) return false;
+  if (options.withAudio && !OpenAudio()) return false;
+  if ((code = avio_open(&s.format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0)
+    return fail(fmt::format("cannot create {}: {}", file.string(), AvError(code)));
+  if ((code = avformat_write_header(s.format, nullptr)) < 0)
+    return fail("cannot write the MP4 header: " + AvError(code));
+  s.headerWritten = true;
+  return true;
+}
+
+bool VideoEncoder::OpenVideo() {
+  Impl& s = *impl_;
+  const Options& options = s.options;
+  auto fail = [this](std::string text) {
+    error_ = std::move(text);
+    return false;
+  };
+  int code = 0;
   const AVCodec* h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
   if (!h264) return fail("no H.264 encoder in this FFmpeg");
   s.video.reset(avcodec_alloc_context3(h264));
@@ -120,13 +141,34 @@ bool VideoEncoder::Open(const std::filesystem::path& file, const Options& option
   if (s.format->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(v->priv_data, "preset", options.preset.c_str(), 0);
   av_opt_set(v->priv_data, "crf", std::to_string(options.crf).c_str(), 0);
+  // Without B-frames every packet's decoding time is its showing time, so pictures encoded in
+  // parts join into one stream by shifting their times.
+  v->max_b_frames = 0;
   if ((code = avcodec_open2(v, h264, nullptr)) < 0)
     return fail("cannot open the H.264 encoder: " + AvError(code));
   s.videoStream = avformat_new_stream(s.format, nullptr);
   s.videoStream->time_base = v->time_base;
   s.videoStream->avg_frame_rate = v->framerate;
   avcodec_parameters_from_context(s.videoStream->codecpar, v);
+  s.picture.reset(av_frame_alloc());
+  s.picture->format = v->pix_fmt;
+  s.picture->width = v->width;
+  s.picture->height = v->height;
+  if (av_frame_get_buffer(s.picture.get(), 0) < 0) return fail("out of memory for the frames");
+  s.scale = sws_getContext(v->width, v->height, AV_PIX_FMT_RGBA, v->width, v->height,
+                           AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!s.scale) return fail("no colour conversion from RGBA");
+  return true;
+}
 
+bool VideoEncoder::OpenAudio() {
+  Impl& s = *impl_;
+  const Options& options = s.options;
+  auto fail = [this](std::string text) {
+    error_ = std::move(text);
+    return false;
+  };
+  int code = 0;
   const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
   if (!aac) return fail("no AAC encoder in this FFmpeg");
   s.audio.reset(avcodec_alloc_context3(aac));
@@ -142,40 +184,23 @@ bool VideoEncoder::Open(const std::filesystem::path& file, const Options& option
   s.audioStream = avformat_new_stream(s.format, nullptr);
   s.audioStream->time_base = a->time_base;
   avcodec_parameters_from_context(s.audioStream->codecpar, a);
-
-  s.packet.reset(av_packet_alloc());
-  s.picture.reset(av_frame_alloc());
-  s.picture->format = v->pix_fmt;
-  s.picture->width = v->width;
-  s.picture->height = v->height;
   s.sound.reset(av_frame_alloc());
   s.sound->format = a->sample_fmt;
   s.sound->sample_rate = a->sample_rate;
   s.sound->nb_samples = a->frame_size;
   av_channel_layout_copy(&s.sound->ch_layout, &a->ch_layout);
-  if (av_frame_get_buffer(s.picture.get(), 0) < 0 || av_frame_get_buffer(s.sound.get(), 0) < 0)
-    return fail("out of memory for the frames");
-
-  s.scale = sws_getContext(v->width, v->height, AV_PIX_FMT_RGBA, v->width, v->height,
-                           AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!s.scale) return fail("no colour conversion from RGBA");
+  if (av_frame_get_buffer(s.sound.get(), 0) < 0) return fail("out of memory for the frames");
   AVChannelLayout stereo;
   av_channel_layout_default(&stereo, 2);
   code = swr_alloc_set_opts2(&s.resample, &a->ch_layout, a->sample_fmt, a->sample_rate, &stereo,
                              AV_SAMPLE_FMT_FLT, options.sampleRate, 0, nullptr);
   if (code < 0 || swr_init(s.resample) < 0) return fail("no sample conversion to planar float");
-
-  if ((code = avio_open(&s.format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0)
-    return fail(fmt::format("cannot create {}: {}", file.string(), AvError(code)));
-  if ((code = avformat_write_header(s.format, nullptr)) < 0)
-    return fail("cannot write the MP4 header: " + AvError(code));
-  s.headerWritten = true;
   return true;
 }
 
 bool VideoEncoder::AddFrame(std::span<const uint8_t> rgba) {
   Impl& s = *impl_;
-  if (!s.headerWritten) return false;
+  if (!s.headerWritten || !s.video) return false;
   const size_t expected = static_cast<size_t>(s.options.width) * s.options.height * 4;
   if (rgba.size() != expected) {
     error_ = fmt::format("a frame of {} bytes, not {}", rgba.size(), expected);
@@ -193,7 +218,7 @@ bool VideoEncoder::AddFrame(std::span<const uint8_t> rgba) {
 
 bool VideoEncoder::AddAudio(std::span<const float> interleaved) {
   Impl& s = *impl_;
-  if (!s.headerWritten) return false;
+  if (!s.headerWritten || !s.audio) return false;
   s.pending.insert(s.pending.end(), interleaved.begin(), interleaved.end());
   const auto frameSize = static_cast<size_t>(s.audio->frame_size);
   while (s.pending.size() >= frameSize * 2) {
@@ -210,13 +235,116 @@ bool VideoEncoder::Finish() {
   Impl& s = *impl_;
   if (!s.headerWritten) return false;
   std::string problem;
-  if (!s.pending.empty()) problem = s.EncodeSound(static_cast<int>(s.pending.size() / 2));
-  if (problem.empty()) problem = s.Encode(s.video.get(), s.videoStream, nullptr);
-  if (problem.empty()) problem = s.Encode(s.audio.get(), s.audioStream, nullptr);
+  if (s.audio && !s.pending.empty())
+    problem = s.EncodeSound(static_cast<int>(s.pending.size() / 2));
+  if (problem.empty() && s.video) problem = s.Encode(s.video.get(), s.videoStream, nullptr);
+  if (problem.empty() && s.audio) problem = s.Encode(s.audio.get(), s.audioStream, nullptr);
   const int code = av_write_trailer(s.format);
   if (problem.empty() && code < 0) problem = "cannot finish the MP4: " + AvError(code);
   s.headerWritten = false;
   if (s.format->pb) avio_closep(&s.format->pb);
   if (!problem.empty()) error_ = problem;
   return problem.empty();
+}
+
+namespace {
+
+struct Input {
+  AVFormatContext* format = nullptr;
+  ~Input() { avformat_close_input(&format); }
+  std::string Open(const std::filesystem::path& file) {
+    const int code = avformat_open_input(&format, file.c_str(), nullptr, nullptr);
+    if (code < 0) return fmt::format("cannot read {}: {}", file.string(), AvError(code));
+    if (format->nb_streams != 1)
+      return fmt::format("{} holds {} streams, not one", file.string(), format->nb_streams);
+    return {};
+  }
+  [[nodiscard]] AVStream* Stream() const { return format->streams[0]; }
+};
+
+}  // namespace
+
+bool VideoEncoder::Join(const std::vector<std::filesystem::path>& parts,
+                        const std::vector<int64_t>& firstPictures, int fps,
+                        const std::filesystem::path& sound, const std::filesystem::path& output,
+                        std::string* error) {
+  auto fail = [error](std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+  };
+  if (parts.empty() || parts.size() != firstPictures.size()) return fail("no video parts");
+  std::vector<std::unique_ptr<Input>> videos;
+  for (const auto& part : parts) {
+    videos.push_back(std::make_unique<Input>());
+    if (std::string problem = videos.back()->Open(part); !problem.empty()) return fail(problem);
+  }
+  Input audio;
+  if (std::string problem = audio.Open(sound); !problem.empty()) return fail(problem);
+
+  AVFormatContext* out = nullptr;
+  int code = avformat_alloc_output_context2(&out, nullptr, "mp4", output.c_str());
+  if (code < 0 || !out) return fail("cannot make an MP4: " + AvError(code));
+  struct OutputCloser {
+    AVFormatContext* format;
+    ~OutputCloser() {
+      if (format->pb) avio_closep(&format->pb);
+      avformat_free_context(format);
+    }
+  } closer{out};
+  AVStream* video = avformat_new_stream(out, nullptr);
+  AVStream* music = avformat_new_stream(out, nullptr);
+  avcodec_parameters_copy(video->codecpar, videos.front()->Stream()->codecpar);
+  avcodec_parameters_copy(music->codecpar, audio.Stream()->codecpar);
+  video->codecpar->codec_tag = music->codecpar->codec_tag = 0;
+  video->time_base = {1, fps};
+  video->avg_frame_rate = {fps, 1};
+  music->time_base = audio.Stream()->time_base;
+  if ((code = avio_open(&out->pb, output.c_str(), AVIO_FLAG_WRITE)) < 0)
+    return fail(fmt::format("cannot create {}: {}", output.string(), AvError(code)));
+  if ((code = avformat_write_header(out, nullptr)) < 0)
+    return fail("cannot write the MP4 header: " + AvError(code));
+
+  std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+  std::unique_ptr<AVPacket, PacketDeleter> heard(av_packet_alloc());
+  bool heardReady = false;
+  bool heardDone = false;
+  // The next audio packet, in the output's time base.
+  auto nextHeard = [&]() -> bool {
+    if (heardReady) return true;
+    if (heardDone || av_read_frame(audio.format, heard.get()) < 0) {
+      heardDone = true;
+      return false;
+    }
+    av_packet_rescale_ts(heard.get(), audio.Stream()->time_base, music->time_base);
+    heard->stream_index = music->index;
+    heardReady = true;
+    return true;
+  };
+  auto writeHeardUntil = [&](int64_t pts, AVRational base) -> std::string {
+    while (nextHeard() &&
+           (pts < 0 || av_compare_ts(heard->dts, music->time_base, pts, base) <= 0)) {
+      heardReady = false;
+      if ((code = av_interleaved_write_frame(out, heard.get())) < 0) return AvError(code);
+    }
+    return {};
+  };
+  for (size_t i = 0; i < videos.size(); ++i) {
+    AVStream* in = videos[i]->Stream();
+    const int64_t shift = av_rescale_q(firstPictures[i], {1, fps}, video->time_base);
+    while (av_read_frame(videos[i]->format, packet.get()) >= 0) {
+      av_packet_rescale_ts(packet.get(), in->time_base, video->time_base);
+      packet->pts += shift;
+      packet->dts += shift;
+      packet->stream_index = video->index;
+      packet->pos = -1;
+      if (std::string problem = writeHeardUntil(packet->dts, video->time_base); !problem.empty())
+        return fail("write: " + problem);
+      if ((code = av_interleaved_write_frame(out, packet.get())) < 0)
+        return fail("write: " + AvError(code));
+    }
+  }
+  if (std::string problem = writeHeardUntil(-1, video->time_base); !problem.empty())
+    return fail("write: " + problem);
+  if ((code = av_write_trailer(out)) < 0) return fail("cannot finish the MP4: " + AvError(code));
+  return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class VideoEncoder {
  public:
@@ -21,6 +22,8 @@ class VideoEncoder {
     int crf = 20;  // H.264 constant quality; lower is better
     std::string preset = "veryfast";
     int64_t audioBitRate = 192000;
+    bool withVideo = true;
+    bool withAudio = true;
   };
 
   VideoEncoder();
@@ -37,10 +40,22 @@ class VideoEncoder {
   // Flushes everything and closes the file; false when any step failed.
   bool Finish();
 
+  // Writes `output` from the video streams of `parts` (each the H.264 of consecutive pictures,
+  // part i starting at picture firstPictures[i]) and the audio stream of `sound`, without
+  // encoding again. The parts come from encoders with the same options, so they join into one
+  // stream; false with `error` set when a file does not read or write.
+  static bool Join(const std::vector<std::filesystem::path>& parts,
+                   const std::vector<int64_t>& firstPictures, int fps,
+                   const std::filesystem::path& sound, const std::filesystem::path& output,
+                   std::string* error);
+
   [[nodiscard]] const std::string& Error() const { return error_; }
   [[nodiscard]] int64_t FramesWritten() const;
 
  private:
+  bool OpenVideo();
+  bool OpenAudio();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string error_;

@@ -1,12 +1,17 @@
 #include "app/video_export.h"
 
 #include <fmt/format.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <span>
 
 #include "app/game_composition.h"
 #include "app/launch_options.h"
@@ -21,7 +26,6 @@
 #include "game/mix/mix_keeper.h"
 #include "game/mix/mix_library.h"
 #include "game/mix/mix_playback.h"
-#include "game/screens/canvas_system.h"
 #include "game/stage/game_spawn.h"
 
 namespace fs = std::filesystem;
@@ -34,13 +38,280 @@ constexpr int kStepsPerSecond = 60;
 constexpr int kSettleFrames = kStepsPerSecond * 2;
 constexpr int kOpenFrames = kStepsPerSecond * 20;
 
-VideoExportResult Failure(std::string error) {
+// What one replay hands out: pictures first..end-1 (none when `picture` is empty) and the sound
+// (none when `sound` is empty). Either returns false to stop with its error.
+struct ReplayHooks {
+  int64_t first = 0;
+  int64_t end = 0;
+  std::function<bool(int64_t k, const engine::Texture& picture)> picture;
+  std::function<bool(std::span<const float> samples)> sound;
+};
+
+// Replays the mix file of `options` once, on a fresh headless engine.
+VideoExportResult Replay(const VideoExportOptions& options, const ReplayHooks& hooks) {
   VideoExportResult result;
-  result.error = std::move(error);
+  if (options.fps != 30 && options.fps != 60) {
+    result.error = "the frame rate is 30 or 60";
+    return result;
+  }
+  if (const MixReadResult early = MixLibrary::Load(options.mixFile); !early.mix) {
+    result.error = fmt::format("{}: {}", options.mixFile.string(), early.error);
+    return result;
+  }
+  try {
+    engine::Engine engine(std::make_unique<engine::FixedStepSource>(1.0 / kStepsPerSecond));
+    LaunchOptions launch;
+    launch.headless = true;
+    launch.dataDir = options.dataDir;
+    GameComposition::InstallPlatform(engine, launch);
+    auto& audio =
+        engine.AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
+    auto& renderer = static_cast<engine::OfflineRenderer&>(audio.Device());
+    engine::RenderService& render =
+        engine::OffscreenTarget::Install(engine, options.width, options.height);
+    MixStage world(engine, options.contentDir);
+    // Characters the shipped catalog lacks are left out, with a note each.
+    const MixReadResult read = MixLibrary::Load(options.mixFile, world.stage.spawn->CharacterData);
+    if (!read.mix) {
+      result.error = read.error;
+      return result;
+    }
+    result.notes = read.notes;
+    for (const std::string& note : read.notes) engine::Log::Warning("[VideoExport] {}", note);
+    const MixDocument& mix = *read.mix;
+
+    // The sound from the session's first sample to the mix's end, block by block.
+    MixKeeper& keeper = *world.keeper;
+    bool stopped = false;
+    renderer.SetSink([&](std::span<const float> samples, int64_t firstFrame) {
+      if (!hooks.sound || stopped || !keeper.InSession() || firstFrame < keeper.SessionStart())
+        return;
+      const int64_t from = firstFrame - keeper.SessionStart();
+      const int64_t take =
+          std::clamp<int64_t>(mix.length - from, 0, static_cast<int64_t>(samples.size()) / 2);
+      if (take <= 0) return;
+      if (!hooks.sound(samples.first(static_cast<size_t>(take) * 2))) stopped = true;
+      result.samples += take;
+    });
+
+    for (int i = 0; i < kSettleFrames; ++i) engine.Frame();
+    if (!world.playback->Play(mix)) {
+      result.error = "the mix's theme cannot be opened";
+      return result;
+    }
+    for (int i = 0; i < kOpenFrames && !world.playback->Started(); ++i) engine.Frame();
+    if (!world.playback->Started()) {
+      result.error = "the mix's theme did not open";
+      return result;
+    }
+    // The engine frame in which the session began has run: its picture is video frame 0.
+    const int stepsPerPicture = kStepsPerSecond / options.fps;
+    const int64_t end = hooks.picture ? hooks.end : 0;
+    for (int64_t k = 0; k < end && !stopped; ++k) {
+      if (k > 0)
+        for (int step = 0; step < stepsPerPicture; ++step) engine.Frame();
+      if (k < hooks.first) continue;
+      const std::shared_ptr<engine::Texture> picture = render.CaptureFrame();
+      if (!picture || !hooks.picture(k, *picture)) stopped = true;
+      ++result.frames;
+    }
+    // The sound of the last picture's stretch (or all of it).
+    while (hooks.sound && !stopped && result.samples < mix.length) engine.Frame();
+    renderer.SetSink({});
+    world.playback->Stop();
+    result.ok = !stopped;
+    if (stopped && result.error.empty()) result.error = "the export stopped";
+    return result;
+  } catch (const std::exception& e) {
+    result.error = e.what();
+    return result;
+  }
+}
+
+int64_t MixLength(const VideoExportOptions& options) {
+  const MixReadResult read = MixLibrary::Load(options.mixFile);
+  return read.mix ? read.mix->length : 0;
+}
+
+VideoEncoder::Options Encoding(const VideoExportOptions& options) {
+  VideoEncoder::Options encoding;
+  encoding.width = options.width;
+  encoding.height = options.height;
+  encoding.fps = options.fps;
+  encoding.threads = options.threads;
+  return encoding;
+}
+
+// One process's encode: pictures [first, end) and, when `withSound`, the whole sound.
+VideoExportResult EncodeOne(const VideoExportOptions& options, const fs::path& file, int64_t first,
+                            int64_t end, bool withPictures, bool withSound) {
+  VideoEncoder encoder;
+  VideoEncoder::Options encoding = Encoding(options);
+  encoding.withVideo = withPictures;
+  encoding.withAudio = withSound;
+  VideoExportResult result;
+  if (!encoder.Open(file, encoding)) {
+    result.error = encoder.Error();
+    return result;
+  }
+  ReplayHooks hooks;
+  hooks.first = first;
+  hooks.end = end;
+  const double count = static_cast<double>(std::max<int64_t>(end - first, 1));
+  if (withPictures)
+    hooks.picture = [&](int64_t k, const engine::Texture& picture) {
+      if (!encoder.AddFrame(picture.Pixels())) return false;
+      if (options.progress) options.progress(static_cast<double>(k - first + 1) / count);
+      return true;
+    };
+  if (withSound)
+    hooks.sound = [&](std::span<const float> samples) { return encoder.AddAudio(samples); };
+  result = Replay(options, hooks);
+  const bool finished = encoder.Finish();
+  if (result.ok && !finished) {
+    result.ok = false;
+    result.error = encoder.Error();
+  }
+  if (!result.ok && result.error == "the export stopped") result.error = encoder.Error();
+  return result;
+}
+
+struct Worker {
+  pid_t pid = -1;
+  int out = -1;  // its stdout, for the "progress N" lines
+  std::string buffer;
+  double done = 0;
+};
+
+bool StartWorker(const VideoExportOptions& options, int part, const fs::path& file,
+                 Worker& worker) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return false;
+  const std::vector<std::string> args = {
+      options.program.string(),
+      "--render-video",
+      options.mixFile.string(),
+      "--output",
+      file.string(),
+      "--size",
+      fmt::format("{}x{}", options.width, options.height),
+      "--fps",
+      std::to_string(options.fps),
+      "--video-part",
+      fmt::format("{}/{}", part, options.parts),
+      "--data-dir",
+      (options.dataDir / fmt::format("part-{}", part)).string(),
+      "--content",
+      options.contentDir.string(),
+      "--log-level",
+      "warning",
+      "--video-threads",
+      std::to_string(std::max(1, options.threads / options.parts)),
+  };
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  const int code = posix_spawn(&worker.pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (code != 0) {
+    close(pipeEnds[0]);
+    return false;
+  }
+  worker.out = pipeEnds[0];
+  return true;
+}
+
+// Reads the workers' progress until every one has closed its output, then reaps them; true
+// when all exited cleanly.
+bool WaitForWorkers(std::vector<Worker>& workers, const std::function<void(double)>& progress) {
+  for (;;) {
+    std::vector<pollfd> open;
+    for (Worker& w : workers)
+      if (w.out >= 0) open.push_back({w.out, POLLIN, 0});
+    if (open.empty()) break;
+    if (poll(open.data(), open.size(), -1) < 0) continue;
+    for (Worker& w : workers) {
+      if (w.out < 0) continue;
+      const auto found =
+          std::find_if(open.begin(), open.end(), [&](const pollfd& p) { return p.fd == w.out; });
+      if (found == open.end() || !found->revents) continue;
+      char chunk[512];
+      const ssize_t n = read(w.out, chunk, sizeof chunk);
+      if (n <= 0) {
+        close(w.out);
+        w.out = -1;
+        continue;
+      }
+      w.buffer.append(chunk, static_cast<size_t>(n));
+      for (size_t line; (line = w.buffer.find('\n')) != std::string::npos;) {
+        int percent = 0;
+        if (std::sscanf(w.buffer.c_str(), "progress %d", &percent) == 1) w.done = percent / 100.0;
+        w.buffer.erase(0, line + 1);
+      }
+    }
+    double sum = 0;
+    for (const Worker& w : workers) sum += w.done;
+    if (progress) progress(sum / static_cast<double>(workers.size()));
+  }
+  bool ok = true;
+  for (Worker& w : workers) {
+    int status = 0;
+    if (waitpid(w.pid, &status, 0) != w.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      ok = false;
+  }
+  return ok;
+}
+
+VideoExportResult RunInParts(const VideoExportOptions& options) {
+  VideoExportResult result;
+  const int64_t pictures = VideoExport::Pictures(MixLength(options), options.fps);
+  const fs::path scratch = options.dataDir / "video-parts";
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  fs::create_directories(scratch, ec);
+  std::vector<fs::path> files;
+  std::vector<int64_t> firsts;
+  std::vector<Worker> workers(static_cast<size_t>(options.parts));
+  for (int part = 0; part < options.parts; ++part) {
+    files.push_back(scratch / fmt::format("part-{}.mp4", part));
+    firsts.push_back(pictures * part / options.parts);
+    if (!StartWorker(options, part, files.back(), workers[static_cast<size_t>(part)])) {
+      result.error = "cannot start " + options.program.string();
+      workers.resize(static_cast<size_t>(part));
+      WaitForWorkers(workers, {});
+      return result;
+    }
+  }
+  // The sound meanwhile, here: a replay without pictures costs little.
+  VideoExportOptions soundOnly = options;
+  soundOnly.progress = {};
+  const fs::path sound = scratch / "sound.mp4";
+  result = EncodeOne(soundOnly, sound, 0, 0, false, true);
+  const bool workersOk = WaitForWorkers(workers, options.progress);
+  if (result.ok && !workersOk) {
+    result.ok = false;
+    result.error = "a picture process failed (its log is in " + scratch.string() + ")";
+  }
+  if (result.ok &&
+      !VideoEncoder::Join(files, firsts, options.fps, sound, options.output, &result.error))
+    result.ok = false;
+  if (result.ok) {
+    result.frames = pictures;
+    fs::remove_all(scratch, ec);
+  }
   return result;
 }
 
 }  // namespace
+
+int64_t VideoExport::Pictures(int64_t length, int fps) {
+  return std::max<int64_t>((length * fps + 47999) / 48000, 1);
+}
 
 bool VideoExport::ParseSize(const std::string& text, int& width, int& height) {
   int w = 0;
@@ -55,107 +326,61 @@ bool VideoExport::ParseSize(const std::string& text, int& width, int& height) {
 }
 
 VideoExportResult VideoExport::Run(const VideoExportOptions& options) {
-  if (options.fps != 30 && options.fps != 60) return Failure("the frame rate is 30 or 60");
-  const MixReadResult read = MixLibrary::Load(options.mixFile);
-  if (!read.mix) return Failure(fmt::format("{}: {}", options.mixFile.string(), read.error));
-  try {
-    engine::Engine engine(std::make_unique<engine::FixedStepSource>(1.0 / kStepsPerSecond));
-    LaunchOptions launch;
-    launch.headless = true;
-    launch.dataDir = options.dataDir;
-    GameComposition::InstallPlatform(engine, launch);
-    auto& audio =
-        engine.AddService<engine::AudioSystem>(std::make_unique<engine::OfflineRenderer>());
-    auto& renderer = static_cast<engine::OfflineRenderer&>(audio.Device());
-    engine::RenderService& render =
-        engine::OffscreenTarget::Install(engine, options.width, options.height);
-    MixStage world(engine, options.contentDir);
-
-    // Characters the shipped catalog lacks are left out, with a note each.
-    const MixReadResult checked =
-        MixLibrary::Load(options.mixFile, world.stage.spawn->CharacterData);
-    if (!checked.mix) return Failure(checked.error);
-    VideoExportResult result;
-    result.notes = checked.notes;
-    for (const std::string& note : checked.notes) engine::Log::Warning("[VideoExport] {}", note);
-    const MixDocument& mix = *checked.mix;
-
-    VideoEncoder encoder;
-    VideoEncoder::Options encoding;
-    encoding.width = options.width;
-    encoding.height = options.height;
-    encoding.fps = options.fps;
-    encoding.threads = options.threads;
-    if (!encoder.Open(options.output, encoding)) return Failure(encoder.Error());
-
-    // The sound from the session's first sample to the mix's end, block by block.
-    MixKeeper& keeper = *world.keeper;
-    bool audioFailed = false;
-    renderer.SetSink([&](std::span<const float> samples, int64_t firstFrame) {
-      if (!keeper.InSession() || firstFrame < keeper.SessionStart()) return;
-      const int64_t from = firstFrame - keeper.SessionStart();
-      const int64_t frames = static_cast<int64_t>(samples.size()) / 2;
-      const int64_t take = std::clamp<int64_t>(mix.length - from, 0, frames);
-      if (take <= 0) return;
-      if (!encoder.AddAudio(samples.first(static_cast<size_t>(take) * 2))) audioFailed = true;
-      result.samples += take;
-    });
-
-    for (int i = 0; i < kSettleFrames; ++i) engine.Frame();
-    if (!world.playback->Play(mix)) return Failure("the mix's theme cannot be opened");
-    for (int i = 0; i < kOpenFrames && !world.playback->Started(); ++i) engine.Frame();
-    if (!world.playback->Started()) return Failure("the mix's theme did not open");
-
-    // The engine frame in which the session began has been run: its picture is video frame 0.
-    const int64_t pictures = (mix.length * options.fps + 47999) / 48000;
-    const int stepsPerPicture = kStepsPerSecond / options.fps;
-    for (int64_t k = 0; k < std::max<int64_t>(pictures, 1); ++k) {
-      if (k > 0)
-        for (int s = 0; s < stepsPerPicture; ++s) engine.Frame();
-      const std::shared_ptr<engine::Texture> picture = render.CaptureFrame();
-      if (!picture) return Failure("no picture was rendered");
-      if (k == options.pictureFrame && !options.picture.empty() &&
-          !picture->SavePng(options.picture.string()))
-        return Failure("cannot write " + options.picture.string());
-      if (!encoder.AddFrame(picture->Pixels())) return Failure(encoder.Error());
-      ++result.frames;
-      if (options.progress)
-        options.progress(static_cast<double>(k + 1) / static_cast<double>(pictures));
-    }
-    // The sound of the last picture's stretch.
-    while (result.samples < mix.length && !audioFailed) engine.Frame();
-    if (audioFailed) return Failure(encoder.Error());
-    if (!encoder.Finish()) return Failure(encoder.Error());
-    world.playback->Stop();
-    renderer.SetSink({});
-    result.ok = true;
-    return result;
-  } catch (const std::exception& e) {
-    return Failure(e.what());
+  const int64_t pictures = Pictures(MixLength(options), options.fps);
+  if (options.part >= 0) {
+    const int64_t first = pictures * options.part / options.parts;
+    const int64_t end = pictures * (options.part + 1) / options.parts;
+    return EncodeOne(options, options.output, first, end, true, false);
   }
+  if (options.parts > 1) return RunInParts(options);
+  return EncodeOne(options, options.output, 0, pictures, true, true);
+}
+
+bool VideoExport::Screenshot(const VideoExportOptions& options, int64_t k, const fs::path& png) {
+  ReplayHooks hooks;
+  hooks.first = k;
+  hooks.end = k + 1;
+  hooks.picture = [&](int64_t, const engine::Texture& picture) {
+    return picture.SavePng(png.string());
+  };
+  return Replay(options, hooks).ok;
+}
+
+std::vector<float> VideoExport::OfflineMix(const VideoExportOptions& options) {
+  std::vector<float> out;
+  ReplayHooks hooks;
+  hooks.sound = [&](std::span<const float> samples) {
+    out.insert(out.end(), samples.begin(), samples.end());
+    return true;
+  };
+  if (!Replay(options, hooks).ok) out.clear();
+  return out;
 }
 
 int VideoExport::RunCommandLine(const VideoExportOptions& given) {
   VideoExportOptions options = given;
+  const bool part = options.part >= 0;
   int shown = -1;
-  options.progress = [&shown](double done) {
+  options.progress = [&shown, part](double done) {
     const int percent = static_cast<int>(done * 100);
     if (percent == shown) return;
     shown = percent;
+    std::printf("progress %d\n", percent);
+    std::fflush(stdout);
+    if (part) return;
     const int filled = percent * 40 / 100;
     std::fprintf(stderr, "\rExporting [%s%s] %3d%%", std::string(filled, '#').c_str(),
                  std::string(40 - filled, '.').c_str(), percent);
-    std::printf("progress %d\n", percent);
-    std::fflush(stdout);
   };
   const VideoExportResult result = Run(options);
-  std::fprintf(stderr, "\n");
+  if (!part) std::fprintf(stderr, "\n");
   if (!result.ok) {
     engine::Log::Error("[VideoExport] {}", result.error);
     return EXIT_FAILURE;
   }
-  engine::Log::Success("[VideoExport] wrote {} ({} frames at {} fps, {:.2f} s of sound)",
-                       options.output.string(), result.frames, options.fps,
-                       static_cast<double>(result.samples) / 48000.0);
+  if (!part)
+    engine::Log::Success("[VideoExport] wrote {} ({} frames at {} fps, {:.2f} s of sound)",
+                         options.output.string(), result.frames, options.fps,
+                         static_cast<double>(result.samples) / 48000.0);
   return EXIT_SUCCESS;
 }
