@@ -22,6 +22,7 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/content/content_json.h"
 #include "game/screens/loading_canvas.h"
 #include "game/services/firebase_manager.h"
@@ -62,13 +63,10 @@ sdk::consent::DebugGeography Geography(const std::string& name) {
 // from the top edge and its size in canvas units, clear of the buttons in the corners.
 engine::RectTransform& BannerArea(engine::Scene& scene, engine::Canvas& canvas,
                                   const std::string& name, const ScreenRect& area) {
-  engine::SceneObject& node = scene.CreateObject(name, &canvas.Object());
-  auto& rect = node.AddComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0.5f, 1.0f};
-  rect.pivot = {0.5f, 1.0f};
-  rect.sizeDelta = {area.width, area.height};
-  rect.SetAnchoredPosition({area.x, -area.y});
-  return rect;
+  return engine::UiKit(scene).Node(
+      name, &canvas.Object(),
+      engine::Place::At({area.x, -area.y}, {area.width, area.height}, {0.5f, 1.0f})
+          .Pivot({0.5f, 1.0f}));
 }
 
 }  // namespace
@@ -228,14 +226,8 @@ void GameWorld::BuildLaunch() {
   engine::Scene& scene = engine_.GetScene();
   engine::SceneObject& screen = screens.loadingCanvas->Object();
 
-  engine::SceneObject& percent = scene.CreateObject("TxtLoadingPercent", &screen);
-  auto& rect = percent.AddComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
-  rect.sizeDelta = {400, 60};
-  rect.SetAnchoredPosition({0, -360});
-  auto& label = percent.AddComponent<engine::Text>();
-  label.fontSize = 40;
-  label.raycastTarget = false;
+  engine::Text& label = engine::UiKit(scene).Label(
+      "TxtLoadingPercent", &screen, engine::Place::At({0, -360}, {400, 60}), "", {.fontSize = 40});
 
   engine::SceneObject& holder = scene.CreateObject("TorvinAdsFirst", &screen);
   holder.SetActive(false);
