@@ -1,17 +1,15 @@
 #include "app/video_export.h"
 
 #include <fmt/format.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <span>
+#include <thread>
 
 #include "app/game_composition.h"
 #include "app/launch_options.h"
@@ -20,6 +18,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/offline_renderer.h"
 #include "engine/backend/headless/offscreen_target.h"
+#include "engine/platform/child_process.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_service.h"
 #include "engine/render/texture.h"
@@ -176,18 +175,10 @@ VideoExportResult EncodeOne(const VideoExportOptions& options, const fs::path& f
   return result;
 }
 
-struct Worker {
-  pid_t pid = -1;
-  int out = -1;  // its stdout, for the "progress N" lines
-  std::string buffer;
-  double done = 0;
-};
-
-bool StartWorker(const VideoExportOptions& options, int part, const fs::path& file,
-                 Worker& worker) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return false;
-  const std::vector<std::string> args = {
+// The command line of the process rendering part `part` into `file`.
+std::vector<std::string> WorkerCommand(const VideoExportOptions& options, int part,
+                                       const fs::path& file) {
+  return {
       options.program.string(),
       "--render-video",
       options.mixFile.string(),
@@ -208,63 +199,29 @@ bool StartWorker(const VideoExportOptions& options, int part, const fs::path& fi
       "--video-threads",
       std::to_string(std::max(1, options.threads / options.parts)),
   };
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  const int code = posix_spawn(&worker.pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  if (code != 0) {
-    close(pipeEnds[0]);
-    return false;
-  }
-  worker.out = pipeEnds[0];
-  return true;
 }
 
-// Reads the workers' progress until every one has closed its output, then reaps them; true
-// when all exited cleanly.
-bool WaitForWorkers(std::vector<Worker>& workers, const std::function<void(double)>& progress) {
-  for (;;) {
-    std::vector<pollfd> open;
-    for (Worker& w : workers)
-      if (w.out >= 0) open.push_back({w.out, POLLIN, 0});
-    if (open.empty()) break;
-    if (poll(open.data(), open.size(), -1) < 0) continue;
-    for (Worker& w : workers) {
-      if (w.out < 0) continue;
-      const auto found =
-          std::find_if(open.begin(), open.end(), [&](const pollfd& p) { return p.fd == w.out; });
-      if (found == open.end() || !found->revents) continue;
-      char chunk[512];
-      const ssize_t n = read(w.out, chunk, sizeof chunk);
-      if (n <= 0) {
-        close(w.out);
-        w.out = -1;
-        continue;
-      }
-      w.buffer.append(chunk, static_cast<size_t>(n));
-      for (size_t line; (line = w.buffer.find('\n')) != std::string::npos;) {
+// Follows the workers' "progress N" lines until every one has ended; true when all exited
+// cleanly.
+bool WaitForWorkers(std::vector<std::unique_ptr<engine::ChildProcess>>& workers,
+                    const std::function<void(double)>& progress) {
+  std::vector<double> done(workers.size(), 0);
+  for (bool running = true; running;) {
+    running = false;
+    for (size_t i = 0; i < workers.size(); ++i) {
+      for (const std::string& line : workers[i]->ReadLines()) {
         int percent = 0;
-        if (std::sscanf(w.buffer.c_str(), "progress %d", &percent) == 1) w.done = percent / 100.0;
-        w.buffer.erase(0, line + 1);
+        if (std::sscanf(line.c_str(), "progress %d", &percent) == 1) done[i] = percent / 100.0;
       }
+      if (!workers[i]->Poll()) running = true;
     }
     double sum = 0;
-    for (const Worker& w : workers) sum += w.done;
+    for (double d : done) sum += d;
     if (progress) progress(sum / static_cast<double>(workers.size()));
+    if (running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  bool ok = true;
-  for (Worker& w : workers) {
-    int status = 0;
-    if (waitpid(w.pid, &status, 0) != w.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      ok = false;
-  }
-  return ok;
+  return std::all_of(workers.begin(), workers.end(),
+                     [](auto& worker) { return worker->Poll() == 0; });
 }
 
 VideoExportResult RunInParts(const VideoExportOptions& options) {
@@ -276,13 +233,14 @@ VideoExportResult RunInParts(const VideoExportOptions& options) {
   fs::create_directories(scratch, ec);
   std::vector<fs::path> files;
   std::vector<int64_t> firsts;
-  std::vector<Worker> workers(static_cast<size_t>(options.parts));
+  std::vector<std::unique_ptr<engine::ChildProcess>> workers;
   for (int part = 0; part < options.parts; ++part) {
     files.push_back(scratch / fmt::format("part-{}.mp4", part));
     firsts.push_back(pictures * part / options.parts);
-    if (!StartWorker(options, part, files.back(), workers[static_cast<size_t>(part)])) {
-      result.error = "cannot start " + options.program.string();
-      workers.resize(static_cast<size_t>(part));
+    workers.push_back(
+        engine::ChildProcess::Start(WorkerCommand(options, part, files.back()), &result.error));
+    if (!workers.back()) {
+      workers.pop_back();
       WaitForWorkers(workers, {});
       return result;
     }
