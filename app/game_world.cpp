@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
 #include "game/content/content_json.h"
+#include "game/mix/mix_controls.h"
 #include "game/screens/loading_canvas.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/game_ads.h"
@@ -85,6 +86,11 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
   BuildManagers();
   stage = StageScene::Build(engine, content_, contentDir, nullptr);
   BuildScreens();
+  mixes = MixScreensBuilder::Build(engine_.GetScene(), screens, contentDir_);
+  if (mixes.controls) {
+    mixes.controls->program = settings.program;
+    mixes.controls->contentDir = contentDir_;
+  }
   BuildAdKit();
   BuildLaunch();
   BuildSdkViews();

@@ -12,6 +12,7 @@
 #include "app/stage_scene.h"
 #include "engine/core/engine.h"
 #include "game/content/game_content.h"
+#include "game/mix/mix_screens_builder.h"
 #include "game/popups/popups_builder.h"
 #include "game/screens/screens_builder.h"
 #include "game/screens/torvin_screen_ads.h"
@@ -64,6 +65,8 @@ struct GameWorldSettings {
   // The stand-ins answer their own dialogs (headless runs and tests): consent is given and the
   // review dialog rates. Otherwise the player answers them on screen.
   bool autoAnswerDialogs = false;
+  // The game's own program, run again to make a mix's video; empty: no video from the game.
+  std::filesystem::path program;
 };
 
 class GameWorld {
@@ -82,6 +85,7 @@ class GameWorld {
   StageScene stage;
   BuiltScreens screens;
   BuiltPopups popups;
+  BuiltMixScreens mixes;
 
   Manager* manager = nullptr;
   MusicManager* music = nullptr;

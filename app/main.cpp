@@ -21,6 +21,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/log_file.h"
 #include "engine/platform/paths.h"
+#include "game/mix/mix_controls.h"
 
 #ifndef LOOPSTAGE_VERSION
 #define LOOPSTAGE_VERSION "0.1.0"
@@ -41,6 +42,8 @@ int RunHeadless(const LaunchOptions& options) {
     GameWorldSettings settings;
     settings.autoAnswerDialogs = true;
     GameWorld world(engine, ContentLocation::Resolve(options.contentDir), settings);
+    if (!options.mixFile.empty() && world.mixes.controls)
+      world.mixes.controls->Open(options.mixFile);
     for (int frame = 0; frame < options.frames; ++frame) engine.Frame();
     if (recording) recording->Finish();
     engine.Quit();
