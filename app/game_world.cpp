@@ -90,6 +90,7 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
   if (mixes.controls) {
     mixes.controls->program = settings.program;
     mixes.controls->contentDir = contentDir_;
+    mixes.controls->screenCovered = [this] { return FullScreenAdShown(); };
   }
   BuildAdKit();
   BuildLaunch();
@@ -101,6 +102,21 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
 GameWorld::~GameWorld() {
   // The scene's components point into the content this object owns.
   engine_.GetScene().Clear();
+}
+
+bool GameWorld::FullScreenAdShown() const {
+  // Full-screen ads have a close button; banners have none and never block play.
+  auto closable = [](const sdk::adnetwork::TestAdPanel& panel) {
+    return panel.Shown() && panel.CloseButton() &&
+           panel.CloseButton()->Object().ActiveInHierarchy();
+  };
+  if (adNetworkView)
+    for (size_t i = 0; i < adNetworkView->ShownCount(); ++i)
+      if (closable(adNetworkView->Panel(i))) return true;
+  if (nativeOverlayView)
+    for (size_t i = 0; i < VKit::Monetize::Ads::NativeOverlayView::kMaxOverlays; ++i)
+      if (closable(nativeOverlayView->Panel(i))) return true;
+  return false;
 }
 
 void GameWorld::InstallSdks(const GameWorldSettings& settings) {

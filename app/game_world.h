@@ -81,6 +81,8 @@ class GameWorld {
 
   [[nodiscard]] const GameContent& Content() const { return content_; }
   [[nodiscard]] const std::filesystem::path& ContentDir() const { return contentDir_; }
+  // True while a full-screen ad (one with a close button) covers the game.
+  [[nodiscard]] bool FullScreenAdShown() const;
 
   StageScene stage;
   BuiltScreens screens;

@@ -44,6 +44,13 @@ void MixControls::ShowNotice(const std::string& text) {
   noticeLeft_ = kNoticeSeconds;
   if (!notice) return;
   notice->text = text;
+  // On the home screen the theme buttons fill the top: the notice goes to the free bottom.
+  if (auto* holder = notice->Object().Parent() ? notice->Object().Parent()->Parent() : nullptr)
+    if (auto* rect = holder->GetComponent<engine::RectTransform>()) {
+      const bool home = AtHome();
+      rect->anchorMin = rect->anchorMax = {0.5f, home ? 0.0f : 1.0f};
+      rect->SetAnchoredPosition({0, home ? 110.0f : -290.0f});
+    }
   if (!noticeBackground) return;
   noticeBackground->Object().SetActive(!text.empty());
   if (auto* rect = noticeBackground->Object().GetComponent<engine::RectTransform>()) {
@@ -77,6 +84,13 @@ bool MixControls::AtHome() {
 }
 
 bool MixControls::Open(const fs::path& file) {
+  // At launch the screens are not up yet: the file opens, or says what is wrong with it, once
+  // the home screen shows.
+  CanvasSystem* screens = Existing<CanvasSystem>();
+  if (!AtHome() && !(screens && screens->ScreenID == CanvasSystem::kGame)) {
+    pendingFile_ = file;
+    return true;
+  }
   GameSpawn* spawn = Existing<GameSpawn>();
   const MixReadResult read = MixLibrary::Load(file, spawn ? spawn->CharacterData : nullptr);
   if (!read.mix) {
@@ -156,14 +170,26 @@ void MixControls::Update() {
       if (control && press.key == engine::KeyCode::S && !press.repeat) BtnSave();
     for (const std::string& dropped : input->DroppedFiles()) Open(dropped);
   }
+  if (pendingFile_ && AtHome() && !(screenCovered && screenCovered())) {
+    const fs::path file = std::move(*pendingFile_);
+    pendingFile_.reset();
+    Open(file);
+  }
   if (pending_ && playback && AtHome()) {
     playback->Play(std::move(*pending_));
     pending_.reset();
   }
   FollowExport();
+  // A replay under way says so, and how the player takes it over.
+  if (playback && playback->Playing() && playback->Started() && playback->Mix()) {
+    const double length = playback->Mix()->Seconds();
+    ShowNotice(fmt::format("Replaying {} / {}: play to take over",
+                           MixClock(playback->Progress() * length), MixClock(length)));
+  }
 
   if (noticeLeft_ > 0) {
-    noticeLeft_ -= static_cast<float>(GetEngine().GetClock().UnscaledDeltaTime());
+    // Game time: an ad freezes it, so a notice under an ad is still there when it goes.
+    noticeLeft_ -= GetEngine().GetClock().DeltaTime();
     if (noticeLeft_ <= 0 && noticeBackground) noticeBackground->Object().SetActive(false);
   }
 }

@@ -35,6 +35,9 @@ class MixControls : public engine::Cloneable<MixControls> {
   // The game's program and content, for the export's own run; empty program: no export.
   std::filesystem::path program;
   std::filesystem::path contentDir;
+  // True while something the game does not own covers the screen (a full-screen ad): a file
+  // named at launch waits for it to go, so its notice is seen.
+  std::function<bool()> screenCovered;
   // The time mixes are named after (the system clock unless a test sets another).
   std::function<std::chrono::system_clock::time_point()> now;
 
@@ -71,7 +74,8 @@ class MixControls : public engine::Cloneable<MixControls> {
   [[nodiscard]] static bool AtHome();
 
   bool wasRecording_ = false;
-  std::optional<MixDocument> pending_;  // opened while away from the home screen
+  std::optional<MixDocument> pending_;                // opened while away from the home screen
+  std::optional<std::filesystem::path> pendingFile_;  // named before the screens were up
   float noticeLeft_ = 0;
   std::string lastNotice_;
   std::unique_ptr<engine::ChildProcess> job_;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -118,6 +119,11 @@ std::optional<MixActionKind> ParseMixAction(std::string_view name) {
   for (const auto& [kind, n] : kNames)
     if (n == name) return kind;
   return std::nullopt;
+}
+
+std::string MixClock(double seconds) {
+  const int whole = static_cast<int>(std::max(0.0, seconds));
+  return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }
 
 std::string WriteMixJson(const MixDocument& mix) {

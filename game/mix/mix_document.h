@@ -61,6 +61,9 @@ struct MixReadResult {
   std::vector<std::string> notes;
 };
 
+// "m:ss" for a stretch of a mix (what the screens show).
+[[nodiscard]] std::string MixClock(double seconds);
+
 // Pretty-printed JSON of `mix`.
 [[nodiscard]] std::string WriteMixJson(const MixDocument& mix);
 // Parses and checks a mix file's text. With a catalog, places of characters it does not have

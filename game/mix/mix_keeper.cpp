@@ -15,7 +15,7 @@ namespace {
 
 int64_t MixerFrames() {
   auto* audio = engine::AudioSystem::Current();
-  return audio ? audio->FramesMixed() : 0;
+  return audio ? audio->Clock() : 0;
 }
 
 bool OnGameScreen() {

@@ -38,7 +38,7 @@ BuiltMixScreens MixScreensBuilder::Build(engine::Scene& scene, const BuiltScreen
 
   if (screens.game)
     kit.ColourButton("BtnSaveMix", &screens.game->Object(),
-                     Place::At({-90, -370}, {120, 120}, {1, 1}), {0.1f, 0.55f, 0.5f, 1}, "Save",
+                     Place::At({-370, -230}, {120, 120}, {1, 1}), {0.1f, 0.55f, 0.5f, 1}, "Save",
                      {.fontSize = 34})
         .button.onClick.AddListener([&controls] { controls.BtnSave(); });
 

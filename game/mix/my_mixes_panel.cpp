@@ -16,12 +16,7 @@ namespace {
 constexpr engine::Color kRowColour{0.16f, 0.18f, 0.27f, 1};
 constexpr engine::Color kSelectedColour{0.27f, 0.31f, 0.48f, 1};
 constexpr engine::Color kEditingColour{0.36f, 0.3f, 0.12f, 1};
-constexpr float kRowHeight = 104;
-
-std::string Length(double seconds) {
-  const int whole = static_cast<int>(seconds + 0.5);
-  return fmt::format("{}:{:02}", whole / 60, whole % 60);
-}
+constexpr float kRowHeight = 96;
 
 // The character a key types into a name, or 0.
 char Typed(KeyCode key, bool shift) {
@@ -50,7 +45,7 @@ MyMixesPanel& MyMixesPanel::Build(const engine::UiKit& kit, engine::SceneObject&
 
   const engine::TextStyle small{.fontSize = 28};
   for (int i = 0; i < kRows; ++i) {
-    const float y = -160 - static_cast<float>(i) * (kRowHeight + 12);
+    const float y = -170 - static_cast<float>(i) * (kRowHeight + 12);
     engine::RectTransform& row = kit.Node(fmt::format("Row{}", i), &window,
                                           Place::At({0, y}, {1480, kRowHeight}, {0.5f, 1}));
     Row out;
@@ -67,12 +62,13 @@ MyMixesPanel& MyMixesPanel::Build(const engine::UiKit& kit, engine::SceneObject&
       engine::Color colour;
       void (MyMixesPanel::*act)(int);
       float x;
+      float width;
     };
     const Action actions[] = {
-        {"BtnPlay", "Play", {0.16f, 0.6f, 0.36f, 1}, &MyMixesPanel::PlayRow, 120},
-        {"BtnRename", "Rename", {0.2f, 0.42f, 0.75f, 1}, &MyMixesPanel::RenameRow, 300},
-        {"BtnDelete", "Delete", {0.72f, 0.22f, 0.26f, 1}, &MyMixesPanel::DeleteRow, 480},
-        {"BtnExport", "Export video", {0.5f, 0.3f, 0.7f, 1}, &MyMixesPanel::ExportRow, 640},
+        {"BtnPlay", "Play", {0.16f, 0.6f, 0.36f, 1}, &MyMixesPanel::PlayRow, 90, 150},
+        {"BtnRename", "Rename", {0.2f, 0.42f, 0.75f, 1}, &MyMixesPanel::RenameRow, 255, 150},
+        {"BtnDelete", "Delete", {0.72f, 0.22f, 0.26f, 1}, &MyMixesPanel::DeleteRow, 420, 150},
+        {"BtnExport", "Export video", {0.5f, 0.3f, 0.7f, 1}, &MyMixesPanel::ExportRow, 615, 210},
     };
     for (const Action& action : actions) {
       const float width = action.act == &MyMixesPanel::ExportRow ? 200.f : 160.f;
@@ -161,7 +157,7 @@ void MyMixesPanel::Draw() {
     row.name->text = i == editing_ ? typed_ + "_" : entry->name;
     row.details->text = entry->problem.empty()
                             ? fmt::format("{}  ·  {}  ·  {}", GameStyleName(entry->theme),
-                                          Length(entry->seconds), entry->created)
+                                          MixClock(entry->seconds), entry->created)
                             : "Damaged: " + entry->problem;
     row.deleteLabel->text = i == confirming_ ? "Sure?" : "Delete";
   }

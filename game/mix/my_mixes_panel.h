@@ -1,4 +1,4 @@
-// "My mixes": a window over the home screen listing the player's kept mixes, newest first, six
+// "My mixes": a window over the home screen listing the player's kept mixes, newest first, five
 // to a page: each with its name, theme, length and date, and Play, Rename, Delete (pressed
 // twice) and Export video. A name is typed in place (letters, digits and spaces; Enter
 // keeps it, Escape drops it). The keyboard works it too: Up and Down pick a mix, Enter plays,
@@ -26,7 +26,7 @@ class UiKit;
 
 class MyMixesPanel : public engine::Cloneable<MyMixesPanel> {
  public:
-  static constexpr int kRows = 6;
+  static constexpr int kRows = 5;
 
   struct Row {
     engine::Image* background = nullptr;
