@@ -42,7 +42,7 @@ constexpr int kOpenFrames = kStepsPerSecond * 20;
 struct ReplayHooks {
   int64_t first = 0;
   int64_t end = 0;
-  std::function<bool(int64_t k, const engine::Texture& picture)> picture;
+  std::function<bool(int64_t k, std::span<const uint8_t> rgba)> picture;
   std::function<bool(std::span<const float> samples)> sound;
 };
 
@@ -106,12 +106,12 @@ VideoExportResult Replay(const VideoExportOptions& options, const ReplayHooks& h
     // The engine frame in which the session began has run: its picture is video frame 0.
     const int stepsPerPicture = kStepsPerSecond / options.fps;
     const int64_t end = hooks.picture ? hooks.end : 0;
+    std::vector<uint8_t> rgba;  // one picture's memory, reused for every frame
     for (int64_t k = 0; k < end && !stopped; ++k) {
       if (k > 0)
         for (int step = 0; step < stepsPerPicture; ++step) engine.Frame();
       if (k < hooks.first) continue;
-      const std::shared_ptr<engine::Texture> picture = render.CaptureFrame();
-      if (!picture || !hooks.picture(k, *picture)) stopped = true;
+      if (!render.CaptureInto(rgba) || !hooks.picture(k, rgba)) stopped = true;
       ++result.frames;
     }
     // The sound of the last picture's stretch (or all of it).
@@ -158,8 +158,8 @@ VideoExportResult EncodeOne(const VideoExportOptions& options, const fs::path& f
   hooks.end = end;
   const double count = static_cast<double>(std::max<int64_t>(end - first, 1));
   if (withPictures)
-    hooks.picture = [&](int64_t k, const engine::Texture& picture) {
-      if (!encoder.AddFrame(picture.Pixels())) return false;
+    hooks.picture = [&](int64_t k, std::span<const uint8_t> rgba) {
+      if (!encoder.AddFrame(rgba)) return false;
       if (options.progress) options.progress(static_cast<double>(k - first + 1) / count);
       return true;
     };
@@ -298,7 +298,8 @@ bool VideoExport::Screenshot(const VideoExportOptions& options, int64_t k, const
   ReplayHooks hooks;
   hooks.first = k;
   hooks.end = k + 1;
-  hooks.picture = [&](int64_t, const engine::Texture& picture) {
+  hooks.picture = [&](int64_t, std::span<const uint8_t> rgba) {
+    const engine::Texture picture(options.width, options.height, {rgba.begin(), rgba.end()});
     return picture.SavePng(png.string());
   };
   return Replay(options, hooks).ok;
