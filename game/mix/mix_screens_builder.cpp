@@ -24,6 +24,10 @@ BuiltMixScreens MixScreensBuilder::Build(engine::Scene& scene, const BuiltScreen
   controls.keeper = out.keeper;
   controls.playback = out.playback;
   controls.recording = screens.recording;
+  out.playback->onEnded = [&controls](bool tookOver) {
+    controls.ShowNotice(tookOver ? "You took over: this is a new mix (Save keeps it)"
+                                 : "The replay is over: play on, Save keeps it as a new mix");
+  };
   if (!screens.canvas) return out;
   engine::SceneObject& canvas = screens.canvas->Object();
 

@@ -32,8 +32,9 @@ char Typed(KeyCode key, bool shift) {
 
 MyMixesPanel& MyMixesPanel::Build(const engine::UiKit& kit, engine::SceneObject& parent,
                                   MixControls& controls) {
+  // The window stays below the top edge, where a banner may show.
   const engine::PopupNodes nodes =
-      kit.Popup("MyMixes", &parent, {0, 0, 0, 0.7f}, "Window", Place::At({0, 0}, {1560, 960}));
+      kit.Popup("MyMixes", &parent, {0, 0, 0, 0.7f}, "Window", Place::At({0, -60}, {1560, 860}));
   engine::SceneObject& window = nodes.window.Object();
   kit.Fill(window, {0.1f, 0.11f, 0.18f, 1});
   MyMixesPanel& panel = nodes.backdrop.Object().AddComponent<MyMixesPanel>();
@@ -96,8 +97,9 @@ MyMixesPanel& MyMixesPanel::Build(const engine::UiKit& kit, engine::SceneObject&
   panel.page = &kit.Label("Page", &window, Place::At({0, 60}, {400, 60}, {0.5f, 0}), "", small);
   panel.status = &kit.Label("Status", &window, Place::At({0, 130}, {1480, 50}, {0.5f, 0}), "",
                             {.fontSize = 28, .color = {1, 0.85f, 0.5f, 1}});
+  // The export's bar sits in the title row, left of the title.
   engine::RectTransform& bar =
-      kit.Node("ExportProgress", &window, Place::At({-440, 60}, {560, 50}, {1, 0}));
+      kit.Node("ExportProgress", &window, Place::At({310, -60}, {560, 50}, {0, 1}));
   kit.Fill(bar.Object(), {0.05f, 0.05f, 0.08f, 1}, false);
   engine::RectTransform& fill =
       kit.Node("Fill", &bar.Object(), Place::At({0, 0}, {0, 50}, {0, 0.5f}).Pivot({0, 0.5f}));
