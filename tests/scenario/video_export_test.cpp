@@ -176,7 +176,8 @@ TEST(VideoExport, AMinuteDecodesBackToTheMixAndItsPictures) {
   auto psnr = [&](size_t from, size_t to) {
     double squared = 0;
     for (size_t i = from; i < to; ++i) {
-      const double d = double{static_cast<uint8_t>(shot[i])} - static_cast<uint8_t>(frame[i]);
+      const double d =
+          static_cast<double>(static_cast<uint8_t>(shot[i])) - static_cast<uint8_t>(frame[i]);
       squared += d * d;
     }
     return 10 *
