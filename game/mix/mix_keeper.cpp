@@ -128,6 +128,9 @@ void MixKeeper::Observe() {
   std::vector<SlotState> now = ReadStage();
   if (baseline_) {
     baseline_ = false;
+    // At the start the stage may have been given more slots than its theme lays out (a replay
+    // opens with its mix's count).
+    if (mix_.actions.empty()) mix_.slots = static_cast<int>(now.size());
     slots_ = std::move(now);
     expected_.clear();
     return;

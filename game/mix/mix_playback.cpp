@@ -118,6 +118,11 @@ void MixPlayback::Update() {
     started_ = true;
     // Heard at the end of a frame; the replay ends at the next update, before it acts again.
     keeper->onPlayerAction = [this](const MixAction&) { tookOver_ = true; };
+    // The stage starts with the mix's slot count (a theme lays out its own; a mix made after
+    // added slots, or by hand, may hold more).
+    GameManager* game = Existing<GameManager>();
+    while (game && game->NumberOfCharacter < std::min(mix_->slots, kMostSlots))
+      if (!Apply(MixAction::Of(0, MixActionKind::AddSlot))) break;
   }
   if (tookOver_) {
     End(true);

@@ -176,4 +176,23 @@ TEST(MixReplay, ThePlayerTakesOverAndTheReplayStops) {
   EXPECT_EQ(mix.actions.back().kind, MixActionKind::Place);
 }
 
+TEST(MixReplay, AMixOfMoreSlotsThanItsThemeOpensWithThem) {
+  MixRig rig;
+  MixDocument mix;
+  mix.slots = 9;
+  mix.length = 48000;
+  const std::string id = rig.FreeIds().at(0);
+  mix.actions.push_back(MixAction::Of(24000, MixActionKind::Place, 8, id));
+  bool ended = false;
+  rig.playback->onEnded = [&](bool) { ended = true; };
+  rig.runner.RunSeconds(1.0);
+  ASSERT_TRUE(rig.playback->Play(mix));
+  rig.stage.RunUntil([&] { return ended; }, 60 * 30);
+  ASSERT_EQ(rig.stage.spawn->RuntimeDataObjects.size(), 9u);
+  EXPECT_EQ(rig.stage.spawn->RuntimeDataObjects[8]->Name(), id);
+  const MixDocument kept = rig.keeper->Current();
+  EXPECT_EQ(kept.slots, 9);
+  EXPECT_EQ(kept.actions, mix.actions);
+}
+
 }  // namespace
