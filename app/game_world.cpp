@@ -14,6 +14,7 @@
 #include "app/audio_managers.h"
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
+#include "base/event/game_event.h"
 #include "base/storage/runtime_storage_data.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/log.h"
@@ -77,9 +78,8 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
   auto* audio = engine.GetService<engine::AudioSystem>();
   auto* paths = engine.GetService<engine::Paths>();
   if (!audio || !paths) throw std::logic_error("GameWorld needs the audio system and the paths");
-  audio->BeatMaps().SetDirectory(paths->PersistentDataPath() / "beatmaps");
-  if (auto* fonts = engine.GetService<engine::FontLibrary>())
-    fonts->KeepIn(paths->PersistentDataPath() / "labels");
+  audio->BeatMaps().SetDirectory(paths->BeatMapDir());
+  if (auto* fonts = engine.GetService<engine::FontLibrary>()) fonts->KeepIn(paths->LabelDir());
   content_ = GameContentLoader::Load(contentDir, contentDir);
 
   InstallSdks(settings);
@@ -145,6 +145,10 @@ void GameWorld::InstallSdks(const GameWorldSettings& settings) {
 void GameWorld::BuildManagers() {
   engine::Scene& scene = engine_.GetScene();
   RuntimeStorageData::SetUpPaths(engine_.GetService<engine::Paths>()->PersistentDataPath());
+  // The records and the event bus are static stores of the game's API: they go with this
+  // engine, so a process that builds a game again (the tests, a relaunch) starts clean.
+  engine_.AddTeardownListener(&RuntimeStorageData::Player, &RuntimeStorageData::Reset);
+  engine_.AddTeardownListener(&GameEvent::OnUITheme, &GameEvent::ClearAll);
   auto* audio = engine_.GetService<engine::AudioSystem>();
 
   // The application controller wakes first: it reads the records the screens are built from.
