@@ -121,7 +121,8 @@ bool MixControls::Export(const fs::path& file) {
     return false;
   }
   auto* paths = GetEngine().GetService<engine::Paths>();
-  const fs::path data = paths ? paths->PersistentDataPath() : fs::temp_directory_path();
+  // The export's own engine keeps its files with the caches, apart from the player's.
+  const fs::path data = paths ? paths->CacheDir() : fs::temp_directory_path();
   exportTarget_ = file.parent_path() / (file.stem().string() + ".mp4");
   std::string error;
   job_ = engine::ChildProcess::Start(
