@@ -20,6 +20,7 @@
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_service.h"
+#include "game/mix/mix_controls.h"
 #include "game/popups/complete_ui_canvas.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/loading_canvas.h"
@@ -266,7 +267,11 @@ int DemoSession::RunWindowed(const LaunchOptions& options) {
     GameWorldSettings settings;
     settings.review.answer = sdk::review::ReviewSettings::Answer::Wait;
     settings.autoAnswerDialogs = options.demo;
+    settings.program = std::filesystem::read_symlink("/proc/self/exe");
     GameWorld world(engine, ContentLocation::Resolve(options.contentDir), settings);
+    // A mix file named on the command line opens as My mixes opens it, once home is up.
+    if (!options.mixFile.empty() && world.mixes.controls)
+      world.mixes.controls->Open(options.mixFile);
     // The window is the player's; with --demo the script plays in it instead.
     std::unique_ptr<DemoDirector> director;
     if (options.demo) {

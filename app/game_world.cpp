@@ -11,6 +11,7 @@
 #include "adkit/main/ads_scriptable_obj.h"
 #include "adkit/main/torvin_ads_first.h"
 #include "adkit/main/torvin_ads_manager.h"
+#include "app/audio_managers.h"
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
 #include "base/event/game_event.h"
@@ -23,8 +24,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
-#include "game/content/content_clips.h"
 #include "game/content/content_json.h"
+#include "game/mix/mix_controls.h"
 #include "game/screens/loading_canvas.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/game_ads.h"
@@ -88,6 +89,12 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
   BuildManagers();
   stage = StageScene::Build(engine, content_, contentDir, nullptr);
   BuildScreens();
+  mixes = MixScreensBuilder::Build(engine_.GetScene(), screens, contentDir_);
+  if (mixes.controls) {
+    mixes.controls->program = settings.program;
+    mixes.controls->contentDir = contentDir_;
+    mixes.controls->screenCovered = [this] { return FullScreenAdShown(); };
+  }
   BuildAdKit();
   BuildLaunch();
   BuildSdkViews();
@@ -98,6 +105,21 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
 GameWorld::~GameWorld() {
   // The scene's components point into the content this object owns.
   engine_.GetScene().Clear();
+}
+
+bool GameWorld::FullScreenAdShown() const {
+  // Full-screen ads have a close button; banners have none and never block play.
+  auto closable = [](const sdk::adnetwork::TestAdPanel& panel) {
+    return panel.Shown() && panel.CloseButton() &&
+           panel.CloseButton()->Object().ActiveInHierarchy();
+  };
+  if (adNetworkView)
+    for (size_t i = 0; i < adNetworkView->ShownCount(); ++i)
+      if (closable(adNetworkView->Panel(i))) return true;
+  if (nativeOverlayView)
+    for (size_t i = 0; i < VKit::Monetize::Ads::NativeOverlayView::kMaxOverlays; ++i)
+      if (closable(nativeOverlayView->Panel(i))) return true;
+  return false;
 }
 
 void GameWorld::InstallSdks(const GameWorldSettings& settings) {
@@ -141,14 +163,9 @@ void GameWorld::BuildManagers() {
   manager->IsIngame = m.IsIngame;
   manager->IsPopupUnlock = m.IsPopupUnlock;
   manager->InterAutoReloadTimer = m.InterAutoReloadTimer;
-  music = &managers.AddComponent<MusicManager>();
-  for (const auto& row : content_.audio.musics)
-    if (row.music == ToString(Music::Main))
-      music->musics.push_back({Music::Main, BindClip(audio->Clips(), row.clip)});
-  sound = &managers.AddComponent<SoundManager>();
-  for (const auto& row : content_.audio.sounds)
-    if (row.sound == ToString(Sound::CharacterDrop))
-      sound->sounds.push_back({Sound::CharacterDrop, BindClip(audio->Clips(), row.clip)});
+  const AudioManagers audioManagers = AudioManagers::Add(managers, content_, audio->Clips());
+  music = audioManagers.music;
+  sound = audioManagers.sound;
   firebase = &managers.AddComponent<FirebaseManager>();
   managers.SetActive(true);
 

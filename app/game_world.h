@@ -12,6 +12,7 @@
 #include "app/stage_scene.h"
 #include "engine/core/engine.h"
 #include "game/content/game_content.h"
+#include "game/mix/mix_screens_builder.h"
 #include "game/popups/popups_builder.h"
 #include "game/screens/screens_builder.h"
 #include "game/screens/torvin_screen_ads.h"
@@ -65,6 +66,8 @@ struct GameWorldSettings {
   // The stand-ins answer their own dialogs (headless runs and tests): consent is given and the
   // review dialog rates. Otherwise the player answers them on screen.
   bool autoAnswerDialogs = false;
+  // The game's own program, run again to make a mix's video; empty: no video from the game.
+  std::filesystem::path program;
 };
 
 class GameWorld {
@@ -79,10 +82,13 @@ class GameWorld {
 
   [[nodiscard]] const GameContent& Content() const { return content_; }
   [[nodiscard]] const std::filesystem::path& ContentDir() const { return contentDir_; }
+  // True while a full-screen ad (one with a close button) covers the game.
+  [[nodiscard]] bool FullScreenAdShown() const;
 
   StageScene stage;
   BuiltScreens screens;
   BuiltPopups popups;
+  BuiltMixScreens mixes;
 
   Manager* manager = nullptr;
   MusicManager* music = nullptr;

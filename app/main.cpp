@@ -1,8 +1,10 @@
 // loopstage: the game's entry point. Chooses the window or the headless runner.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "app/game_world.h"
 #include "app/install_layout.h"
 #include "app/recording_session.h"
+#include "app/video_export.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/offline_renderer.h"
 #include "engine/backend/headless/offscreen_target.h"
@@ -20,6 +23,7 @@
 #include "engine/platform/log_file.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/process_memory.h"
+#include "game/mix/mix_controls.h"
 
 #ifndef LOOPSTAGE_VERSION
 #define LOOPSTAGE_VERSION "0.1.0"
@@ -40,6 +44,8 @@ int RunHeadless(const LaunchOptions& options) {
     GameWorldSettings settings;
     settings.autoAnswerDialogs = true;
     GameWorld world(engine, ContentLocation::Resolve(options.contentDir), settings);
+    if (!options.mixFile.empty() && world.mixes.controls)
+      world.mixes.controls->Open(options.mixFile);
     for (int frame = 0; frame < options.frames; ++frame) engine.Frame();
     if (recording) recording->Finish();
     engine.Quit();
@@ -84,7 +90,8 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   cli.add_flag("--demo", options.demo,
                "Play the scripted demo session (headless: writes the WAV and PNGs to --output)");
-  cli.add_option("--output", options.outputDir, "Folder for the demo's WAV and PNG files")
+  cli.add_option("--output", options.outputDir,
+                 "Folder for the demo's WAV and PNG files; with --render-video, the MP4 file")
       ->type_name("OUTPUT")
       ->capture_default_str();
   cli.add_option("--content", options.contentDir,
@@ -95,6 +102,28 @@ int main(int argc, char** argv) {
                  "Record everything the mixer plays into FILE (WAV) and an OGG beside it "
                  "(default: no recording)")
       ->type_name("FILE");
+  cli.add_option("mix", options.mixFile, "A mix file (.loopmix) to open, as My mixes opens it")
+      ->type_name("FILE.loopmix");
+  cli.add_flag("--render-video", options.renderVideo,
+               "Export the mix file to an MP4 video (H.264 and AAC) at --output, headless");
+  cli.add_option("--size", options.videoSize, "Video export: picture size")
+      ->type_name("WxH")
+      ->capture_default_str();
+  cli.add_option("--fps", options.videoFps, "Video export: frames per second")
+      ->check(CLI::IsMember({30, 60}))
+      ->type_name("30|60")
+      ->capture_default_str();
+  int videoJobs = 4;
+  cli.add_option("--jobs", videoJobs, "Video export: processes drawing the pictures")
+      ->check(CLI::Range(1, 16))
+      ->type_name("N")
+      ->capture_default_str();
+  std::string videoPart;
+  cli.add_option("--video-part", videoPart, "Video export: render only part I/N of the pictures")
+      ->group("");
+  int videoThreads = 4;
+  cli.add_option("--video-threads", videoThreads, "Video export: encoder threads a process")
+      ->group("");
   cli.add_option("--log-level", logLevel, "Lowest level logged to stderr and the log file")
       ->check(CLI::IsMember({"info", "warning", "error"}))
       ->type_name("LEVEL")
@@ -122,6 +151,35 @@ int main(int argc, char** argv) {
                       to.string());
   engine::Log::Info("[loopstage] content {}",
                     ContentLocation::Resolve(options.contentDir).string());
+
+  if (options.renderVideo) {
+    VideoExportOptions video;
+    if (options.mixFile.empty() || options.outputDir == LaunchOptions{}.outputDir) {
+      engine::Log::Error("[loopstage] --render-video needs a mix file and --output OUT.mp4");
+      return EXIT_FAILURE;
+    }
+    if (!VideoExport::ParseSize(options.videoSize, video.width, video.height)) {
+      engine::Log::Error("[loopstage] --size {}: give WIDTHxHEIGHT, even, 64 to 4096",
+                         options.videoSize);
+      return EXIT_FAILURE;
+    }
+    video.mixFile = options.mixFile;
+    video.output = options.outputDir;
+    video.fps = options.videoFps;
+    video.contentDir = ContentLocation::Resolve(options.contentDir);
+    // The export's own engine keeps its files apart from the player's.
+    video.dataDir = options.dataDir.empty() ? folders.cache / "video-export" : options.dataDir;
+    video.parts = videoJobs;
+    video.threads = videoThreads;
+    video.program = std::filesystem::read_symlink("/proc/self/exe");
+    if (!videoPart.empty() &&
+        (std::sscanf(videoPart.c_str(), "%d/%d", &video.part, &video.parts) != 2 ||
+         video.part < 0 || video.part >= video.parts)) {
+      engine::Log::Error("[loopstage] --video-part {}: give I/N", videoPart);
+      return EXIT_FAILURE;
+    }
+    return VideoExport::RunCommandLine(video);
+  }
 
   if (noDisplayDemo) engine::Log::Info("[loopstage] no display: running the headless demo");
   if (!options.headless) return DemoSession::RunWindowed(options);

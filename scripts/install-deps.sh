@@ -12,6 +12,7 @@ packages=(
   libcairo2-dev libsndfile1-dev libaubio-dev libtweeny-dev libglib2.0-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libssl-dev libcurl4-openssl-dev libebur128-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   openjdk-17-jdk-headless
   # tests (the benchmarks are built with everything else)
   googletest libgtest-dev libgmock-dev libbenchmark-dev

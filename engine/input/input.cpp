@@ -70,6 +70,8 @@ bool Input::Apply(const Raw& raw, std::vector<int>& changed) {
 
 void Input::Refresh() {
   for (auto& source : sources_) source(*this);
+  dropped_ = std::move(droppedQueue_);
+  droppedQueue_.clear();
   // Touches that ended last frame are gone; the others rest until an event moves them.
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

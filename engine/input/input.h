@@ -14,6 +14,7 @@
 #include <bitset>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -72,6 +73,10 @@ class Input final : public EngineService {
   // Lets go of every held key (the window lost the keyboard): they end as released.
   void ReleaseAllKeys();
 
+  // Files dropped on the window (their paths), as this frame's input.
+  [[nodiscard]] const std::vector<std::string>& DroppedFiles() const { return dropped_; }
+  void FileDropped(std::string path) { droppedQueue_.push_back(std::move(path)); }
+
   void OnFramePhase(FramePhase phase) override;
   // Applies the queued events as one frame's input; the engine calls it at the input phase.
   void Refresh();
@@ -111,6 +116,8 @@ class Input final : public EngineService {
   std::bitset<kKeys> keysDown_;
   std::bitset<kKeys> keysUp_;
   std::vector<KeyPress> keyPresses_;
+  std::vector<std::string> droppedQueue_;
+  std::vector<std::string> dropped_;
 };
 
 }  // namespace engine

@@ -49,6 +49,18 @@ std::shared_ptr<Texture> RenderService::CaptureFrame() {
   return target_->ReadPixels();
 }
 
+bool RenderService::CaptureInto(std::vector<uint8_t>& rgba) {
+  Draw();
+  return target_->ReadPixelsInto(rgba);
+}
+
+bool RenderTarget::ReadPixelsInto(std::vector<uint8_t>& rgba) {
+  const std::shared_ptr<Texture> frame = ReadPixels();
+  if (!frame) return false;
+  rgba = frame->Pixels();
+  return true;
+}
+
 bool RenderService::CaptureScreenshot(const std::string& path) {
   auto frame = CaptureFrame();
   std::string error;

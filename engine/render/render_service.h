@@ -5,8 +5,10 @@
 // Main thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/render_target.h"
@@ -32,6 +34,9 @@ class RenderService final : public EngineService {
   void RenderFrame();
   // Draws the scene now and returns the picture.
   [[nodiscard]] std::shared_ptr<Texture> CaptureFrame();
+  // Draws the scene now and reads its RGBA pixels into `rgba`, reusing its memory (a video's
+  // frames one after another); false when they cannot be read.
+  bool CaptureInto(std::vector<uint8_t>& rgba);
   // Draws the scene now and writes it as PNG; false (and an error line) when it cannot.
   bool CaptureScreenshot(const std::string& path);
 

@@ -3,7 +3,9 @@
 // so a scene looks the same on either. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Renderer;
 
@@ -22,6 +24,9 @@ class RenderTarget {
   virtual void Present() = 0;
   // The pixels of the last drawn frame at the design size.
   [[nodiscard]] virtual std::shared_ptr<Texture> ReadPixels() = 0;
+  // The same RGBA pixels into `rgba` (resized to fit), reusing its memory frame after frame;
+  // false when they cannot be read.
+  virtual bool ReadPixelsInto(std::vector<uint8_t>& rgba);
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ struct KeyHelpLine {
   std::string_view action;
 };
 
-inline constexpr std::array<KeyHelpLine, 14> kKeyHelp{{
+inline constexpr std::array<KeyHelpLine, 15> kKeyHelp{{
     {"Home", "Arrows, Tab", "Move between the themes"},
     {"Home", "Enter, Space", "Play the highlighted theme"},
     {"Game", "Left, Right, Tab", "Move along the character bar"},
@@ -21,6 +21,7 @@ inline constexpr std::array<KeyHelpLine, 14> kKeyHelp{{
     {"Game", "S", "Solo the selected figure (headphones)"},
     {"Game", "Delete, Backspace", "Remove the selected figure"},
     {"Game", "Escape", "Back to the home screen"},
+    {"Game", "Ctrl+S", "Save the mix (kept in My mixes)"},
     {"Anywhere", "R", "Start or stop recording the mix"},
     {"Anywhere", "F12, P", "Save a screenshot"},
     {"Anywhere", "F11", "Fullscreen on or off"},

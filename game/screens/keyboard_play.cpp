@@ -64,6 +64,11 @@ void KeyboardPlay::Update() {
 }
 
 void KeyboardPlay::HandleKey(const engine::Input::KeyPress& press) {
+  if (keyboardTaken && keyboardTaken()) return;
+  // A Control chord is a command of its own (Ctrl+S saves the mix), not a stage key.
+  auto* input = GetEngine().GetService<engine::Input>();
+  if (input && (input->GetKey(KeyCode::LeftControl) || input->GetKey(KeyCode::RightControl)))
+    return;
   if (HandleAnywhere(press)) return;
   if (help && help->IsShown()) {
     if (press.key == KeyCode::Escape) help->Hide();

@@ -8,6 +8,7 @@
 // popup first. The highlight shows once a key moves it and hides when the pointer is used.
 // A component of the screens; reads the engine's Input each frame. Main thread only.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,6 +38,8 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   engine::RectTransform* figureFrame = nullptr;  // drawn around the selected figure
   engine::Vec2 figureFrameSize{260, 340};        // canvas units
   float focusPadding = 12;                       // canvas units around the highlighted node
+  // True while another panel reads the keyboard (a name being typed): no key acts here.
+  std::function<bool()> keyboardTaken;
 
   [[nodiscard]] bool FocusVisible() const { return focusVisible_; }
   [[nodiscard]] int HomeIndex() const { return homeIndex_; }

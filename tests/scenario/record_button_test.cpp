@@ -26,34 +26,6 @@ fs::path Scratch(const std::string& name) {
   return dir;
 }
 
-// Gives every character a tone loop of its own pitch (instead of the rig's near-silent ones),
-// so every sample of the mix carries something to compare.
-void WriteToneLoops(ScreensRig& rig, GameStyle theme) {
-  int index = 0;
-  for (const CharacterSO& entry : rig.stage.catalog.Characters) {
-    const AudioClipRef ref = entry.GetAudioClip(theme);
-    if (!ref.IsSet()) continue;
-    fs::create_directories(fs::path(ref.path).parent_path());
-    const double hz = 110.0 * (1.0 + 0.37 * index++);
-    std::vector<int16_t> pcm(static_cast<size_t>(stage_test::kLoopFrames) * 2);
-    for (int64_t i = 0; i < stage_test::kLoopFrames; ++i) {
-      const double phase = 2 * std::numbers::pi * hz * static_cast<double>(i) / 48000.0;
-      pcm[static_cast<size_t>(i) * 2] = static_cast<int16_t>(5000 * std::sin(phase));
-      pcm[static_cast<size_t>(i) * 2 + 1] = static_cast<int16_t>(5000 * std::cos(phase));
-    }
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(ref.path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << ref.path;
-    sf_writef_short(file, pcm.data(), stage_test::kLoopFrames);
-    sf_close(file);
-    if (auto clip = rig.stage.audio.Clips().Get(ref.path))
-      rig.stage.audio.BeatMaps().Put(*clip, engine::BeatMap{});
-  }
-}
-
 std::vector<int16_t> ReadPcm(const fs::path& path, SF_INFO& info) {
   info = {};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -85,7 +57,7 @@ TEST(RecordButton, AMinuteRecordedEqualsTheOfflineRenderOfTheSameSession) {
   const engine::testing::ScopedEnv music("XDG_MUSIC_DIR", tunes.c_str());
 
   ScreensRig rig;
-  WriteToneLoops(rig, GameStyle::Normal);
+  screens_test::WriteToneLoops(rig, GameStyle::Normal);
   MixRecording& recording = *rig.ui.recording;
   const auto when = std::chrono::system_clock::from_time_t(1798000000);
   recording.now = [when] { return when; };

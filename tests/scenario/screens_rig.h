@@ -5,9 +5,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -164,5 +168,34 @@ struct ScreensRig {
  private:
   engine::Vec2 pointer_;
 };
+
+// Gives every character a tone loop of its own pitch (instead of the rig's near-silent ones),
+// so every sample of the mix carries something to compare.
+inline void WriteToneLoops(ScreensRig& rig, GameStyle theme) {
+  namespace fs = std::filesystem;
+  int index = 0;
+  for (const CharacterSO& entry : rig.stage.catalog.Characters) {
+    const AudioClipRef ref = entry.GetAudioClip(theme);
+    if (!ref.IsSet()) continue;
+    fs::create_directories(fs::path(ref.path).parent_path());
+    const double hz = 110.0 * (1.0 + 0.37 * index++);
+    std::vector<int16_t> pcm(static_cast<size_t>(stage_test::kLoopFrames) * 2);
+    for (int64_t i = 0; i < stage_test::kLoopFrames; ++i) {
+      const double phase = 2 * std::numbers::pi * hz * static_cast<double>(i) / 48000.0;
+      pcm[static_cast<size_t>(i) * 2] = static_cast<int16_t>(5000 * std::sin(phase));
+      pcm[static_cast<size_t>(i) * 2 + 1] = static_cast<int16_t>(5000 * std::cos(phase));
+    }
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(ref.path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << ref.path;
+    sf_writef_short(file, pcm.data(), stage_test::kLoopFrames);
+    sf_close(file);
+    if (auto clip = rig.stage.audio.Clips().Get(ref.path))
+      rig.stage.audio.BeatMaps().Put(*clip, engine::BeatMap{});
+  }
+}
 
 }  // namespace screens_test

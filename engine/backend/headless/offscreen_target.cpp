@@ -37,16 +37,22 @@ SDL_Renderer* OffscreenTarget::Renderer() {
 }
 
 std::shared_ptr<Texture> OffscreenTarget::ReadPixels() {
-  if (!impl_->renderer) return nullptr;
-  std::vector<uint8_t> rgba(static_cast<size_t>(width_) * height_ * 4);
+  std::vector<uint8_t> rgba;
+  if (!ReadPixelsInto(rgba)) return nullptr;
+  return std::make_shared<Texture>(width_, height_, std::move(rgba));
+}
+
+bool OffscreenTarget::ReadPixelsInto(std::vector<uint8_t>& rgba) {
+  if (!impl_->renderer) return false;
+  rgba.resize(static_cast<size_t>(width_) * height_ * 4);
   if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
                            width_ * 4) != 0) {
     Log::Warning("[OffscreenTarget] read-back failed: {}", SDL_GetError());
-    return nullptr;
+    return false;
   }
   // The frame is opaque: the clear leaves no transparent pixel.
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  return std::make_shared<Texture>(width_, height_, std::move(rgba));
+  return true;
 }
 
 RenderService& OffscreenTarget::Install(Engine& engine, int width, int height, bool everyFrame) {

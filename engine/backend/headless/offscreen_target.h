@@ -24,6 +24,7 @@ class OffscreenTarget final : public RenderTarget {
   [[nodiscard]] int Height() const override { return height_; }
   void Present() override {}
   [[nodiscard]] std::shared_ptr<Texture> ReadPixels() override;
+  bool ReadPixelsInto(std::vector<uint8_t>& rgba) override;
 
   // Installs the visual services on `engine` with an offscreen target that renders only when
   // asked (RenderFrame / CaptureFrame), unless `everyFrame`.

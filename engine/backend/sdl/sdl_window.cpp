@@ -315,6 +315,12 @@ void SdlWindow::PumpEvents(Engine& engine) {
       case SDL_APP_DIDENTERFOREGROUND:
         NotifyPause(engine, false);
         break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          if (input) input->FileDropped(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const KeyCode key = FromSdl(e.key.keysym.sym);
