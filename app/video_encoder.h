@@ -21,7 +21,7 @@ class VideoEncoder {
     int threads = 4;
     int crf = 20;  // H.264 constant quality; lower is better
     std::string preset = "veryfast";
-    int64_t audioBitRate = 192000;
+    int64_t audioBitRate = 256000;
     bool withVideo = true;
     bool withAudio = true;
   };
