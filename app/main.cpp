@@ -15,6 +15,7 @@
 #include "engine/audio/offline_renderer.h"
 #include "engine/backend/headless/offscreen_target.h"
 #include "engine/platform/crash_report.h"
+#include "engine/platform/instance_lock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/log_file.h"
 #include "engine/platform/paths.h"
@@ -80,6 +81,14 @@ int main(int argc, char** argv) {
   const auto level = engine::LogLevelFromString(logLevel).value_or(engine::LogLevel::Info);
   engine::Log::SetConsoleLevel(level);
   const auto dataDir = options.dataDir.empty() ? engine::Paths::DefaultDataDir() : options.dataDir;
+  // One game per data folder: a second one would overwrite the first one's progress. It
+  // leaves before writing anything, the log included.
+  std::string lockError;
+  const auto instanceLock = engine::InstanceLock::Acquire(dataDir, &lockError);
+  if (!instanceLock) {
+    engine::Log::Error("[loopstage] {}; quitting without touching it", lockError);
+    return 3;
+  }
   const auto logFile = engine::LogFile::Open(dataDir, {.minimum = level});
   if (logFile) engine::CrashReport::Install(dataDir);
   engine::Log::Info("[loopstage] content {}",

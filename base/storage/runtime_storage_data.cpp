@@ -22,6 +22,14 @@ void RuntimeStorageData::EnsurePaths() {
   if (_path.empty()) SetUpPaths(StoragePlatform::PersistentDataPath());
 }
 
+bool RuntimeStorageData::HasSaveFiles() {
+  std::error_code ec;
+  for (DATATYPE type : {DATATYPE::SOUND, DATATYPE::PLAYER}) {
+    if (fs::exists(fs::symlink_status(GetPath(type), ec))) return true;
+  }
+  return false;
+}
+
 void RuntimeStorageData::ReadData() {
   Sound = ReadData<SoundSerializable>(DATATYPE::SOUND);
   Player = ReadData<PlayerSerializable>(DATATYPE::PLAYER);

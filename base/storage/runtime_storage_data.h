@@ -39,6 +39,10 @@ class RuntimeStorageData {
 
   [[nodiscard]] static bool IsReady() { return Sound != nullptr && Player != nullptr; }
 
+  // Whether either save file is there (whatever it holds): the launch then reads them
+  // even when the preferences that mark an earlier launch were lost.
+  [[nodiscard]] static bool HasSaveFiles();
+
   static void ReadData();
   static void CreateData();
   // Sound first, then player, each attempted even when the other fails; the first write

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -46,12 +46,15 @@ void BeatMapStore::Put(const AudioClip& clip, BeatMap map) {
 
 std::shared_ptr<const BeatMap> BeatMapStore::ReadDisk(const AudioClip& clip) const {
   const std::filesystem::path path = PathFor(clip);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return nullptr;
-  std::ifstream in(path);
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  const FileRead read = ReadRegularFile(path, kMaxCacheBytes);
+  if (read.status == FileStatus::Missing) return nullptr;
+  if (!read.Ok()) {
+    Log::Warning("[BeatMap] {}; analysing again", read.error);
+    return nullptr;
+  }
+  nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
   auto bad = [&path](std::string_view field) {
-    Log::Warning("[BeatMap] {}: bad field \"{}\"; analysing again", path.string(), field);
+    Log::Warning("[BeatMap] {}: bad field \"{}\"; analysing again", DisplayPath(path), field);
     return nullptr;
   };
   if (doc.is_discarded() || !doc.is_object()) return bad("(not JSON)");
@@ -90,17 +93,12 @@ void BeatMapStore::WriteDisk(const AudioClip& clip, const BeatMap& map) const {
   for (const BeatEntry& e : map.entries)
     doc["entries"].push_back({{"kind", ToString(e.kind)}, {"frame", e.frame}});
   const std::filesystem::path path = PathFor(clip);
-  const std::filesystem::path temp = path.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << doc.dump();
-    if (!out) {
-      Log::Warning("[BeatMap] cannot write the cache file {}", temp.string());
-      return;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) Log::Warning("[BeatMap] cannot write the cache file {}: {}", path.string(), ec.message());
+  std::string error;
+  // A clip name that is not UTF-8 is stored with replacement characters; it only labels the
+  // file for a person reading it.
+  if (!WriteFileAtomically(path, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                           &error))
+    Log::Warning("[BeatMap] cannot write the cache file: {}", error);
 }
 
 }  // namespace engine

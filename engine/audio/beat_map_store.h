@@ -3,6 +3,7 @@
 // per run. Owned by the audio system; main thread only.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
@@ -13,6 +14,9 @@ namespace engine {
 
 class BeatMapStore {
  public:
+  // Far above the largest real map (a few thousand entries); a bigger file is rebuilt.
+  static constexpr std::size_t kMaxCacheBytes = std::size_t{4} << 20;
+
   // The disk cache lives in `directory`; empty: $XDG_CACHE_HOME/loopstage/beatmaps (or
   // ~/.cache/...).
   explicit BeatMapStore(std::filesystem::path directory = {});

@@ -27,7 +27,10 @@ void Manager::Awake() {
   if (IsDestroyed()) return;
 
   auto* prefs = GetEngine().GetService<engine::Preferences>();
-  const bool hasData = prefs && prefs->GetInt(kDataKey, 0) != 0;
+  // The save files decide, not only the preference: losing or damaging the preferences file
+  // may cost preferences, never progress.
+  const bool hasData =
+      (prefs && prefs->GetInt(kDataKey, 0) != 0) || RuntimeStorageData::HasSaveFiles();
   if (hasData) {
     RuntimeStorageData::ReadData();
   } else {

@@ -7,6 +7,7 @@
 #include "base/storage/save_file.h"
 #include "base/storage/storage_settings.h"
 #include "engine/platform/log.h"
+#include "storage_fault_injection.h"
 #include "storage_test_env.h"
 
 namespace {
@@ -66,7 +67,9 @@ TEST(RuntimeStorageData, SavedRecordsReadBackInANewRun) {
   EXPECT_EQ(lines[0], soundJson);
   EXPECT_EQ(lines[1], playerJson);
   EXPECT_EQ(lines[2], "Save all data in game");
-  EXPECT_FALSE(fs::exists(SaveFile::TemporaryPath(RuntimeStorageData::GetPath(Type::PLAYER))));
+  EXPECT_TRUE(
+      storage_fault::Leftovers(fs::path(RuntimeStorageData::GetPath(Type::PLAYER)).parent_path())
+          .empty());
 
   // The file is the JSON, Base64, Triple DES, Base64: one line of Base64 text.
   const std::string content = storage_test::ReadText(RuntimeStorageData::GetPath(Type::PLAYER));
