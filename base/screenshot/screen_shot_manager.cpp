@@ -25,7 +25,10 @@ engine::Task ScreenShotManager::TakeScreenShotCo() {
   const engine::LocalDateTime now =
       device ? device->LocalNow()
              : engine::ToLocalDateTime(std::chrono::system_clock::now(), std::chrono::seconds{0});
-  const std::filesystem::path file = data.parent_path() / FileName(now);
+  // "/a/data/" names the same folder as "/a/data": its parent is "/a" either way.
+  std::filesystem::path folder = data;
+  while (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  const std::filesystem::path file = folder.parent_path() / FileName(now);
   auto* render = GetEngine().GetService<engine::RenderService>();
   if (!render) {
     engine::Log::Error("[ScreenShotManager] no renderer to capture the screen");

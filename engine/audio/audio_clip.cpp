@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/platform/log.h"
 
@@ -82,20 +83,45 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name,
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int targetRate) {
+  // A pipe or device would block or never end; only regular files are decoded.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Log::Error("[AudioClip] cannot open {}: not a regular file", path);
+    return nullptr;
+  }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
     Log::Error("[AudioClip] cannot open {}: {}", path, sf_strerror(nullptr));
     return nullptr;
   }
-  if (info.channels < 1 || info.channels > 2 || info.frames <= 0 || info.samplerate <= 0) {
+  // Bounds before allocation: the header's claims decide nothing about memory.
+  if (info.channels < 1 || info.channels > 2 || info.frames <= 0 || info.samplerate < kMinRate ||
+      info.samplerate > kMaxRate || targetRate < kMinRate || targetRate > kMaxRate) {
     Log::Error("[AudioClip] {}: unsupported format ({} channels, {} frames, {} Hz)", path,
                info.channels, static_cast<long long>(info.frames), info.samplerate);
     sf_close(file);
     return nullptr;
   }
-  std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
-  sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+  const sf_count_t maxFrames = sf_count_t{kMaxSeconds} * info.samplerate;
+  if (info.frames > maxFrames) {
+    Log::Error("[AudioClip] {}: longer than {} seconds", path, kMaxSeconds);
+    sf_close(file);
+    return nullptr;
+  }
+  // Read as decoded, not as claimed: a header may promise far more frames than the file has.
+  constexpr sf_count_t kChunk = 1 << 16;
+  std::vector<float> samples;
+  sf_count_t read = 0;
+  for (;;) {
+    const sf_count_t want = std::min(kChunk, maxFrames - read);
+    if (want <= 0) break;
+    samples.resize(static_cast<size_t>((read + want) * info.channels));
+    const sf_count_t got =
+        sf_readf_float(file, samples.data() + static_cast<size_t>(read * info.channels), want);
+    if (got <= 0) break;
+    read += got;
+  }
   sf_close(file);
   if (read <= 0) {
     Log::Error("[AudioClip] {}: no samples could be decoded", path);

@@ -89,6 +89,8 @@ LocalDateTime ToLocalDateTime(system_clock::time_point t, seconds utcOffset) {
 }
 
 system_clock::time_point FromLocalDateTime(const LocalDateTime& l, seconds utcOffset) {
+  if (l.year < kMinTimePointYear) return system_clock::time_point::min();
+  if (l.year > kMaxTimePointYear) return system_clock::time_point::max();
   sys_days days{year{l.year} / month{static_cast<unsigned>(l.month)} /
                 day{static_cast<unsigned>(l.day)}};
   return system_clock::time_point{days + hours{l.hour} + minutes{l.minute} + seconds{l.second} -

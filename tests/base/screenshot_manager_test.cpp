@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "base/screenshot/screen_shot_manager.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -23,10 +25,14 @@ TEST(ScreenShotManager, HourHasNoLeadingZeroMinutesAndSecondsHaveTwoDigits) {
   EXPECT_EQ(ScreenShotManager::FileName({2026, 1, 1, 0, 0, 5}), "Screenshot_20260101_00005.png");
 }
 
-TEST(ScreenShotManager, CapturesTheFrameNextToTheDataFolder) {
-  const fs::path root = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "screenshot";
+// The data folder as given: plain, or with one or more trailing separators.
+class ScreenShotManagerFolder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScreenShotManagerFolder, CapturesTheFrameNextToTheDataFolder) {
+  const fs::path root = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "screenshot" /
+                       std::to_string(std::string_view(GetParam()).size());
   fs::remove_all(root);
-  const fs::path data = root / "data";
+  const fs::path data = (root / "data").string() + GetParam();
   engine::LogCapture logs;
   engine::HeadlessRunner runner;
   engine::OffscreenTarget::Install(runner.GetEngine(), 320, 180);
@@ -53,5 +59,11 @@ TEST(ScreenShotManager, CapturesTheFrameNextToTheDataFolder) {
   EXPECT_EQ(texts[texts.size() - 2], "Screen Shot Captured");
   EXPECT_EQ(texts.back(), data.string());
 }
+
+INSTANTIATE_TEST_SUITE_P(Suffixes, ScreenShotManagerFolder, ::testing::Values("", "/", "//"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Plain" : "TrailingSlashes") +
+                                  std::to_string(info.index);
+                         });
 
 }  // namespace
