@@ -1,9 +1,10 @@
 #include "engine/platform/atomic_file.h"
 
+#include "engine/platform/utf.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utf8.h>
 
 #include <algorithm>
 #include <atomic>
@@ -96,15 +97,7 @@ bool TargetIsReplaceable(const std::filesystem::path& file, std::string* error) 
 }  // namespace
 
 std::string DisplayPath(const std::filesystem::path& file) {
-  const std::string& raw = file.native();
-  try {
-    if (utf8::is_valid(raw.begin(), raw.end())) return raw;
-    std::string out;
-    utf8::replace_invalid(raw.begin(), raw.end(), std::back_inserter(out));
-    return out;
-  } catch (...) {
-    return "(unprintable path)";
-  }
+  return ValidUtf8(file.native());
 }
 
 namespace {
