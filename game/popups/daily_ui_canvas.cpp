@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/session/manager.h"
 
 namespace {
 
@@ -62,4 +63,5 @@ void DailyUICanvas::ReceiverCharacter(const std::string& ID) {
   MarkClaimed(slot);
   player->NumberOfCheckIn += 1;
   player->DayCheckIn = today;
+  Manager::SavePaidChange();
 }

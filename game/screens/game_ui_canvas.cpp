@@ -311,6 +311,7 @@ void GameUICanvas::UnlockAllCharacter() {
   for (engine::SceneObject* child : Content->Children())
     if (EndsWith(child->Name(), "ads"))
       if (auto* handle = child->GetComponent<CharacterUIHandle>()) handle->Unlock();
+  Manager::SavePaidChange();
 }
 
 void GameUICanvas::Mode3Create() {
