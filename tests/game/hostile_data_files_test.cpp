@@ -47,16 +47,19 @@ const Reader kReaders[] = {
      [](const fs::path& d, const fs::path&) {
        return StorageSettings::Load(d).source != (d / StorageSettings::kFileName).string();
      }},
-    {"AppsFlyerSettings", [](const fs::path& d) { return d / TVKit::Ads::AppsFlyerSettings::kFileName; },
+    {"AppsFlyerSettings",
+     [](const fs::path& d) { return d / TVKit::Ads::AppsFlyerSettings::kFileName; },
      [](const fs::path& d, const fs::path&) {
-       return TVKit::Ads::AppsFlyerSettings::Load(d).devKey == TVKit::Ads::AppsFlyerSettings::kDefaultDevKey;
+       return TVKit::Ads::AppsFlyerSettings::Load(d).devKey ==
+              TVKit::Ads::AppsFlyerSettings::kDefaultDevKey;
      }},
     {"Preferences", [](const fs::path& d) { return d / "prefs.json"; },
      [](const fs::path&, const fs::path& t) { return !engine::Preferences(t).HasKey("Data"); }},
     {"DeviceId", [](const fs::path& d) { return d / "device_id"; },
-     [](const fs::path& d, const fs::path&) { return !engine::Device(d).UniqueIdentifier().empty(); }},
-    {"BeatMapCache",
-     [](const fs::path& d) { return engine::BeatMapStore(d).PathFor(*Clip()); },
+     [](const fs::path& d, const fs::path&) {
+       return !engine::Device(d).UniqueIdentifier().empty();
+     }},
+    {"BeatMapCache", [](const fs::path& d) { return engine::BeatMapStore(d).PathFor(*Clip()); },
      [](const fs::path& d, const fs::path&) {
        engine::BeatMapStore store(d);
        return store.Get(*Clip()) != nullptr && store.Analysed() == 1;
@@ -91,8 +94,7 @@ const Reader kReaders[] = {
      [](const fs::path&, const fs::path& t) { return engine::AudioClip::Load(t) == nullptr; }},
 };
 
-class HostileDataFile
-    : public ::testing::TestWithParam<std::tuple<Reader, Occupant>> {};
+class HostileDataFile : public ::testing::TestWithParam<std::tuple<Reader, Occupant>> {};
 
 TEST_P(HostileDataFile, ReaderAnswersItsFallbackWithoutHangingOrThrowing) {
   const auto& [reader, occupant] = GetParam();
@@ -118,14 +120,14 @@ TEST_P(HostileDataFile, ReaderAnswersItsFallbackWithoutHangingOrThrowing) {
   EXPECT_TRUE(fellBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readers, HostileDataFile,
-    ::testing::Combine(::testing::ValuesIn(kReaders),
-                       ::testing::Values(Occupant::Directory, Occupant::Fifo)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == Occupant::Directory ? "Directory" : "Fifo");
-    });
+INSTANTIATE_TEST_SUITE_P(Readers, HostileDataFile,
+                         ::testing::Combine(::testing::ValuesIn(kReaders),
+                                            ::testing::Values(Occupant::Directory, Occupant::Fifo)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == Occupant::Directory ? "Directory"
+                                                                                  : "Fifo");
+                         });
 
 TEST(HostileDataFile, KeptLabelInADirectoryIsRasterisedAgain) {
   const fs::path dir = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "hostile-files" / "kept";

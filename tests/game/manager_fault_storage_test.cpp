@@ -20,6 +20,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/tween/tween_manager.h"
 #include "game/session/manager.h"
+#include "manager_rig.h"
 
 namespace {
 
@@ -43,25 +44,7 @@ std::string ReadText(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A launch of the controller over `dataDir`, with the platform services it uses.
-struct Game {
-  explicit Game(const fs::path& dataDir) {
-    RuntimeStorageData::Reset();
-    auto& engine = runner.GetEngine();
-    engine.AddService<engine::Paths>(dataDir);
-    prefs = &engine.AddService<engine::Preferences>(dataDir / "prefs.json");
-    engine.AddService<engine::Device>(dataDir);
-    engine.AddService<engine::TweenManager>(engine);
-    RuntimeStorageData::SetUpPaths(dataDir);
-    manager = &runner.GetScene().CreateObject("Manager").AddComponent<Manager>();
-    runner.Frames(2);
-  }
-  ~Game() { RuntimeStorageData::Reset(); }
-
-  engine::HeadlessRunner runner;
-  engine::Preferences* prefs = nullptr;
-  Manager* manager = nullptr;
-};
+using Game = loopstage_test::ManagerRig;
 
 // A first session that earns coins and pauses (saving), then quits.
 void PlayFirstSession(const fs::path& dir, int gold) {

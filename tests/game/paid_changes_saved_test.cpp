@@ -11,18 +11,14 @@
 
 #include "base/storage/runtime_storage_data.h"
 #include "base/storage/save_file.h"
-#include "engine/backend/headless/headless_runner.h"
-#include "engine/platform/device.h"
 #include "engine/platform/log.h"
-#include "engine/platform/paths.h"
-#include "engine/platform/preferences.h"
-#include "engine/tween/tween_manager.h"
 #include "game/popups/daily_ui_canvas.h"
 #include "game/popups/unlock_ui_canvas.h"
 #include "game/screens/character_ui_handle.h"
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/screen_ads.h"
 #include "game/session/manager.h"
+#include "manager_rig.h"
 
 namespace {
 
@@ -37,25 +33,16 @@ struct WatchedAds : ScreenAds {
 
 // A running controller over a fresh data folder, and what its player file holds.
 struct Game {
-  explicit Game(const std::string& name) {
-    dir = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "paid-changes" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+  explicit Game(const std::string& name) : dir(Fresh(name)), rig(dir), runner(rig.runner) {
     engine::Log::SetConsoleEnabled(false);
-    RuntimeStorageData::Reset();
-    auto& engine = runner.GetEngine();
-    engine.AddService<engine::Paths>(dir);
-    engine.AddService<engine::Preferences>(dir / "prefs.json");
-    engine.AddService<engine::Device>(dir);
-    engine.AddService<engine::TweenManager>(engine);
-    RuntimeStorageData::SetUpPaths(dir);
-    runner.GetScene().CreateObject("Manager").AddComponent<Manager>();
-    runner.Frames(2);
   }
-  ~Game() {
-    RuntimeStorageData::Reset();
-    engine::Log::SetConsoleEnabled(true);
+  static fs::path Fresh(const std::string& name) {
+    fs::path d = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "paid-changes" / name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
   }
+  ~Game() { engine::Log::SetConsoleEnabled(true); }
   [[nodiscard]] Json Saved() const {
     const std::string path = RuntimeStorageData::GetPath(RuntimeStorageData::DATATYPE::PLAYER);
     if (!fs::exists(path)) return Json::object();
@@ -70,7 +57,8 @@ struct Game {
   }
 
   fs::path dir;
-  engine::HeadlessRunner runner;
+  loopstage_test::ManagerRig rig;
+  engine::HeadlessRunner& runner;
   WatchedAds ads;
 };
 
