@@ -217,6 +217,22 @@ TEST(ImageHandler, PictureOverTheSizeCapWritesNothing) {
   EXPECT_TRUE(d.logs.Contains("size limit"));
 }
 
+// A valid picture too large to hold (20000 x 20000, 1.6 GB as RGBA) is refused from its header
+// before anything is decoded.
+TEST(ImageHandler, PictureBeyondThePixelLimitIsRefusedFromItsHeader) {
+  std::ifstream in(
+      fs::path(LOOPSTAGE_SOURCE_DIR) / "tests/engine/hostile_media/valid-20000x20000.png",
+      std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 1000u);
+  LoopbackServer server({{"/huge.png", {200, "image/png", bytes}}});
+  Downloads d;
+  d.handler->downloadImage(server.Url("/huge.png"), "huge.png");
+  d.Finish();
+  EXPECT_EQ(d.FilesWritten(), 0u);
+  EXPECT_TRUE(d.logs.Contains("beyond the limit")) << d.logs.Texts().back();
+}
+
 class ImageHandlerRefusedName : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ImageHandlerRefusedName, IsRefusedWithAnErrorAndNothingIsRequested) {
