@@ -7,6 +7,7 @@
 #include "base/storage/save_file.h"
 #include "base/storage/storage_platform.h"
 #include "base/storage/storage_settings.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace fs = std::filesystem;
@@ -30,13 +31,21 @@ bool RuntimeStorageData::HasSaveFiles() {
   return false;
 }
 
+void RuntimeStorageData::RemoveLeftovers() {
+  EnsurePaths();
+  engine::RemoveLeftoverTemporaries(_dataSound);
+  engine::RemoveLeftoverTemporaries(_dataPlayer);
+}
+
 void RuntimeStorageData::ReadData() {
+  RemoveLeftovers();
   Sound = ReadData<SoundSerializable>(DATATYPE::SOUND);
   Player = ReadData<PlayerSerializable>(DATATYPE::PLAYER);
   engine::Log::Success("Load all data in game");
 }
 
 void RuntimeStorageData::CreateData() {
+  RemoveLeftovers();
   Sound = ReadNew<SoundSerializable>(DATATYPE::SOUND);
   Player = ReadNew<PlayerSerializable>(DATATYPE::PLAYER);
   engine::Log::Success("Load all data in game");

@@ -131,6 +131,10 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int ta
   if (info.samplerate != targetRate) {
     samples = Resample(samples, info.channels, info.samplerate, targetRate);
   }
+  if (samples.empty()) {  // shorter than one frame at the mixer's rate
+    Log::Error("[AudioClip] {}: too short to play", path);
+    return nullptr;
+  }
   return FromFloat(path, samples, info.channels, targetRate);
 }
 

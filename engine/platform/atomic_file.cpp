@@ -244,6 +244,19 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   }
 }
 
+void RemoveLeftoverTemporaries(const std::filesystem::path& file) noexcept {
+  try {
+    const std::string prefix = "." + file.filename().native() + ".tmp-";
+    const std::filesystem::path dir = file.parent_path().empty() ? "." : file.parent_path();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      if (!entry.path().filename().native().starts_with(prefix)) continue;
+      if (entry.is_regular_file(ec) && !entry.is_symlink(ec)) std::filesystem::remove(entry, ec);
+    }
+  } catch (...) {  // nothing to clean is no failure
+  }
+}
+
 int OpenForAppend(const std::filesystem::path& file, std::string* error) noexcept {
   // O_NONBLOCK: a FIFO planted here must not block the open.
   const int fd = ::open(file.c_str(),

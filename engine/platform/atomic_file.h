@@ -51,6 +51,11 @@ inline constexpr std::size_t kDefaultMaxReadBytes = std::size_t{64} << 20;
 [[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                                        std::string* error = nullptr) noexcept;
 
+// Removes the temporaries that writers of `file` killed mid-write left beside it (regular
+// files only). For a process that knows no other writer of `file` runs, such as the one
+// holding the data folder's instance lock.
+void RemoveLeftoverTemporaries(const std::filesystem::path& file) noexcept;
+
 // Opens `file` for appending (created 0600 when missing): a descriptor, or -1 with `error`
 // filled when the path is a link or not a regular file, or cannot be opened. The caller
 // closes it.

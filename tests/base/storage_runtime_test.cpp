@@ -38,6 +38,26 @@ TEST(RuntimeStorageData, FirstLaunchMakesDefaultsAndWritesNothing) {
   EXPECT_FALSE(fs::exists(RuntimeStorageData::GetPath(Type::SOUND)));
 }
 
+// What saves killed mid-write left beside the files goes at the next launch; a link of that
+// name is no temporary and is left alone.
+TEST(RuntimeStorageData, LaunchClearsTheTemporariesOfKilledSaves) {
+  storage_test::Env env;
+  RuntimeStorageData::CreateData();
+  RuntimeStorageData::Player->Gold = 7;
+  RuntimeStorageData::SaveAllData();
+  const fs::path player = RuntimeStorageData::GetPath(Type::PLAYER);
+  const fs::path left = env.Dir() / ("." + player.filename().string() + ".tmp-99-0-1");
+  const fs::path link = env.Dir() / ("." + player.filename().string() + ".tmp-99-0-2");
+  storage_test::WriteText(left, "half a save");
+  fs::create_symlink(player, link);
+  RuntimeStorageData::Reset();
+  RuntimeStorageData::SetUpPaths(env.Dir());
+  RuntimeStorageData::ReadData();
+  EXPECT_EQ(RuntimeStorageData::Player->Gold, 7);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
 TEST(RuntimeStorageData, MissingFilesReadAsDefaultsSilently) {
   storage_test::Env env;
   engine::LogCapture log;

@@ -55,6 +55,8 @@ const MediaCase kCases[] = {
        const auto clip = AudioClip::Load(f.string());
        return clip && clip->Samples() <= 400 * 6 + 6;
      }},
+    {"WavShorterThanOneFrameAtTheTargetRate", "one-frame-48khz.wav",
+     [](const fs::path& f) { return AudioClip::Load(f.string(), 8000) == nullptr; }},
     {"PngClaiming60000Squared", "claims-60000x60000.png",
      [](const fs::path& f) {
        const auto t = Texture::LoadPng(f.string());
