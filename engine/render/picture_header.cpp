@@ -102,4 +102,22 @@ std::optional<PictureSize> ReadPictureHeader(std::span<const std::uint8_t> bytes
   return size;
 }
 
+std::optional<PictureSize> CheckWholePicture(std::span<const std::uint8_t> bytes,
+                                             std::string* error) {
+  auto size = ReadPictureHeader(bytes, error);
+  if (!size || bytes[0] != kPngSignature[0]) return size;
+  // Length, type, data, CRC: each chunk must end within the file, up to IEND.
+  std::size_t at = 8;
+  while (at + 12 <= bytes.size()) {
+    const std::uint64_t length = (std::uint64_t{bytes[at]} << 24) |
+                                 (std::uint64_t{bytes[at + 1]} << 16) |
+                                 (std::uint64_t{bytes[at + 2]} << 8) | std::uint64_t{bytes[at + 3]};
+    if (at + 12 + length > bytes.size()) break;
+    if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return size;
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  Fail(error, "a PNG whose chunks run past its end");
+  return std::nullopt;
+}
+
 }  // namespace engine

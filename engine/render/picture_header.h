@@ -27,6 +27,12 @@ inline constexpr int kMaxPictureSide = 16384;
 [[nodiscard]] std::optional<PictureSize> ReadPictureHeader(std::span<const std::uint8_t> bytes,
                                                            std::string* error = nullptr);
 
+// ReadPictureHeader of a whole picture file, and its layout checked too: every PNG chunk lies
+// within the bytes at hand (a chunk claiming gigabytes would make the decoder read and check
+// that much). What the decoders get.
+[[nodiscard]] std::optional<PictureSize> CheckWholePicture(std::span<const std::uint8_t> bytes,
+                                                           std::string* error = nullptr);
+
 // Bytes enough for ReadPictureHeader on any PNG; a JPEG states its size after its tables, so
 // a reader of a file hands over the whole file (bounded by its own limit).
 inline constexpr std::size_t kPngHeaderBytes = 33;

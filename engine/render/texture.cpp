@@ -98,7 +98,7 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
     if (error) *error = "no picture data";
     return nullptr;
   }
-  const auto size = ReadPictureHeader(bytes, error);
+  const auto size = CheckWholePicture(bytes, error);
   if (!size) return nullptr;
   SDL_RWops* ops = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = ops ? IMG_Load_RW(ops, 1) : nullptr;
@@ -154,7 +154,7 @@ void Texture::DecodeNow() const {
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(read.bytes.data()),
                                        read.bytes.size());
   std::string why = read.error;
-  const auto size = read.Ok() ? ReadPictureHeader(bytes, &why) : std::nullopt;
+  const auto size = read.Ok() ? CheckWholePicture(bytes, &why) : std::nullopt;
   if (size && (size->width != width_ || size->height != height_)) {
     why = "its size changed since it was opened";
   } else if (size) {
