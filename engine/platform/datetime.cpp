@@ -156,6 +156,7 @@ std::optional<LocalDateTime> ParseDateTime(std::string_view text, std::string_vi
   auto readNumber = [&](int minDigits, int maxDigits) -> std::optional<int> {
     size_t start = pos;
     int value = 0;
+    maxDigits = std::min(maxDigits, 9);  // a pattern of ten letters or more still fits an int
     while (pos < text.size() && pos - start < static_cast<size_t>(maxDigits) &&
            std::isdigit(static_cast<unsigned char>(text[pos]))) {
       value = value * 10 + (text[pos] - '0');
