@@ -63,6 +63,25 @@ TEST(SaveFile, FailedWriteLeavesTheOldFileAndNamesTheFile) {
   EXPECT_EQ(storage_test::ReadText(file), "good");
 }
 
+// Links planted where a save puts or keeps its bytes: the save never writes through them, so
+// nothing outside the data folder changes.
+TEST(SaveFile, WriteAtomicallyNeverWritesThroughALink) {
+  const fs::path dir = storage_test::FreshTestDir();
+  const fs::path outside = dir / "outside.txt";
+  storage_test::WriteText(outside, "precious");
+  fs::create_directories(dir / "data");
+  const fs::path file = dir / "data" / "record";
+  fs::create_symlink(outside, file.string() + ".tmp");
+  SaveFile::WriteAtomically(file, "new");
+  EXPECT_EQ(storage_test::ReadText(file), "new");
+  EXPECT_EQ(storage_test::ReadText(outside), "precious");
+
+  const fs::path linked = dir / "data" / "linked";
+  fs::create_symlink(outside, linked);
+  EXPECT_THROW(SaveFile::WriteAtomically(linked, "new"), SaveFileError);
+  EXPECT_EQ(storage_test::ReadText(outside), "precious");
+}
+
 TEST(SaveFile, ReadAllNamesAMissingFile) {
   const fs::path file = storage_test::FreshTestDir() / "absent";
   try {
