@@ -3,14 +3,16 @@
 #include "engine/platform/utf.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <random>
 #include <utility>
 
 namespace engine {
@@ -27,6 +29,10 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   [[nodiscard]] int Get() const { return fd_; }
   int Release() { return std::exchange(fd_, -1); }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -72,15 +78,17 @@ std::string_view KindOf(mode_t mode) {
   return "is not a regular file";
 }
 
-// A name no other writer in this or another process picks: pid, a per-process counter and
-// random bits. O_EXCL makes a clash an error rather than a shared file anyway.
+// A name no other writer in this or another process picks: the pid and 64 random bits from
+// the kernel (no state kept here). O_EXCL makes a clash an error, and the caller tries again.
 std::filesystem::path TemporaryName(const std::filesystem::path& file) {
-  static std::atomic<unsigned> counter{0};
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  std::string name = "." + file.filename().native() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1)) + "-" +
-                     std::to_string(random() & 0xffffffffu);
-  return file.parent_path() / name;
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(bits));
+  return file.parent_path() /
+         ("." + file.filename().native() + ".tmp-" + std::to_string(::getpid()) + "-" + suffix);
 }
 
 // The target may be missing or a regular file; a link or anything else is refused.
@@ -215,8 +223,13 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     if (FileHolds(file, bytes)) return true;
     std::filesystem::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
-    const std::filesystem::path temp = TemporaryName(file);
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    std::filesystem::path temp;
+    Fd fd(-1);
+    for (int attempt = 0; attempt < 8 && fd.Get() < 0; ++attempt) {
+      temp = TemporaryName(file);
+      fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (fd.Get() < 0 && errno != EEXIST) break;
+    }
     if (fd.Get() < 0) return Fail(error, file, "cannot create a temporary file beside it", errno);
     bool ok = true;
     if (!WriteAll(fd.Get(), bytes)) {
