@@ -198,15 +198,11 @@ SDL_Surface* WrapAsSurface(const Texture& t) {
 }  // namespace
 
 bool Texture::SavePng(const std::string& path, std::string* error) const {
-  SDL_Surface* surface = WrapAsSurface(*this);
-  if (!surface) {
-    if (error) *error = SDL_GetError();
-    return false;
-  }
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok && error) *error = IMG_GetError();
-  SDL_FreeSurface(surface);
-  return ok;
+  // Encoded in memory, then written as every replacing write is: never through a link.
+  const std::vector<uint8_t> png = EncodePng(error);
+  if (png.empty()) return false;
+  return WriteFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
 }
 
 namespace {

@@ -62,5 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"NoPicture", "rate-8hz.wav", 0, "neither a PNG nor a JPEG"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A screenshot or a saved picture replaces its file as every write does: a link planted at its
+// name is refused, not followed out of the folder.
+TEST(PictureWrite, SavePngNeverWritesThroughALink) {
+  const fs::path dir = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "picture-write";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  { std::ofstream(dir / "outside.txt") << "precious"; }
+  fs::create_symlink(dir / "outside.txt", dir / "Screenshot.png");
+  const auto picture = Texture::Solid(4, 4, Color{1, 0, 0, 1});
+  std::string error;
+  EXPECT_FALSE(picture->SavePng((dir / "Screenshot.png").string(), &error));
+  std::ifstream in(dir / "outside.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  ASSERT_TRUE(picture->SavePng((dir / "plain.png").string(), &error)) << error;
+  EXPECT_EQ(Texture::LoadPng((dir / "plain.png").string())->Width(), 4);
+}
+
 }  // namespace
 }  // namespace engine
