@@ -112,7 +112,8 @@ TEST_P(HostileMedia, AnswersWithinTheMemoryBudget) {
             << baselineKb / 1024 << " MB)\n";
   RecordProperty("peak_resident_kb", std::to_string(peakKb));
   EXPECT_TRUE(answered) << "the loader did not answer as it should (or ran out of memory)";
-  EXPECT_LT(peakKb, kBudgetKb);
+  // Above what an idle child holds (a sanitizer's own tables are tens of megabytes).
+  EXPECT_LT(peakKb - baselineKb, kBudgetKb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileMedia, ::testing::ValuesIn(kCases),
