@@ -18,7 +18,7 @@ class AdLoadingGate final : public engine::Cloneable<AdLoadingGate> {
  public:
   static constexpr float MaxWaitSeconds = 10;
   static constexpr float MaxPausedSeconds = 240;
-  // 1 until a gate becomes Instance, then that gate's _minShowDelaySeconds.
+  // The Instance's _minShowDelaySeconds; 1 while there is none.
   [[nodiscard]] static float MinShowDelaySeconds();
   [[nodiscard]] static AdLoadingGate* Instance();
 
@@ -37,6 +37,10 @@ class AdLoadingGate final : public engine::Cloneable<AdLoadingGate> {
   void RequestShowAd(std::function<bool()> canPossiblyLoad, std::function<bool()> isReady,
                      Callback requestLoad, Callback showAd, BoolCallback onResult,
                      std::optional<float> minShowDelayOverride = std::nullopt);
+
+  // Freezes the game for a full-screen ad shown without a gated request (as the gate does
+  // at a hand-over, watchdog included); nothing when the gate holds it already.
+  void FreezeForShow() { FreezeGame(); }
 
   // Unfreezes the game. With force the cached time scale is restored even when the gate did
   // not freeze the game.

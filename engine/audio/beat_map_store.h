@@ -17,8 +17,8 @@ class BeatMapStore {
   // Far above the largest real map (a few thousand entries); a bigger file is rebuilt.
   static constexpr std::size_t kMaxCacheBytes = std::size_t{4} << 20;
 
-  // The disk cache lives in `directory`; empty: $XDG_CACHE_HOME/loopstage/beatmaps (or
-  // ~/.cache/...).
+  // The disk cache lives in `directory` (the game gives it Paths::BeatMapDir()); empty: maps
+  // are kept in memory only.
   explicit BeatMapStore(std::filesystem::path directory = {});
 
   void SetDirectory(std::filesystem::path directory) { directory_ = std::move(directory); }

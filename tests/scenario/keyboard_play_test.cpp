@@ -17,6 +17,7 @@
 #include "game/screens/loading_canvas.h"
 #include "game/screens/mix_recording.h"
 #include "screens_rig.h"
+#include "tests/engine/platform_test_support.h"
 
 namespace {
 using engine::KeyCode;
@@ -328,6 +329,9 @@ TEST(KeyboardPlay, KeysWaitWhileALoadingScreenCoversTheScreens) {
 TEST(KeyboardPlay, FullscreenScreenshotAndRecordKeysReachTheirServices) {
   const fs::path data = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "keyboard_play" / "data";
   fs::remove_all(data.parent_path());
+  const fs::path pictures = data.parent_path() / "Pictures";
+  // The player's, as the session exports it.
+  const engine::testing::ScopedEnv picturesEnv("XDG_PICTURES_DIR", pictures.c_str());
   ScreensRig rig;
   rig.engine.AddService<engine::Paths>(data);
   // Headless: no window is attached, F11 is a no-op.
@@ -348,7 +352,7 @@ TEST(KeyboardPlay, FullscreenScreenshotAndRecordKeysReachTheirServices) {
     ASSERT_NE(shots, nullptr);
     ASSERT_FALSE(shots->LastPath().empty()) << engine::KeyName(key);
     EXPECT_TRUE(fs::exists(shots->LastPath())) << shots->LastPath();
-    EXPECT_EQ(fs::path(shots->LastPath()).parent_path(), data.parent_path());
+    EXPECT_EQ(fs::path(shots->LastPath()).parent_path(), pictures / "Loopstage");
   }
 
   rig.ui.recording->folder = data.parent_path() / "music";
