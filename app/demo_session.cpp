@@ -18,6 +18,7 @@
 #include "engine/backend/headless/offscreen_target.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/backend/sdl/sdl_window.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_service.h"
 #include "game/mix/mix_controls.h"
@@ -217,7 +218,7 @@ fs::path DemoSession::ScratchDataDir(const fs::path& outputDir) {
     return dir;
   }
   fs::create_directories(dir, ec);
-  if (std::FILE* marker = std::fopen((dir / kMarker).c_str(), "w")) std::fclose(marker);
+  (void)engine::WriteFileAtomically(dir / kMarker, "");
   if (ec) engine::Log::Warning("[Demo] cannot prepare {}: {}", dir.string(), ec.message());
   return dir;
 }

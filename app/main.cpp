@@ -19,6 +19,7 @@
 #include "engine/audio/offline_renderer.h"
 #include "engine/backend/headless/offscreen_target.h"
 #include "engine/platform/crash_report.h"
+#include "engine/platform/instance_lock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/log_file.h"
 #include "engine/platform/paths.h"
@@ -143,6 +144,14 @@ int main(int argc, char** argv) {
   const auto level = engine::LogLevelFromString(logLevel).value_or(engine::LogLevel::Info);
   engine::Log::SetConsoleLevel(level);
   const engine::Paths::Folders folders = engine::Paths::For(options.dataDir);
+  // One game per data folder: a second one would overwrite the first one's progress. It
+  // leaves before writing anything, the log included.
+  std::string lockError;
+  const auto instanceLock = engine::InstanceLock::Acquire(folders.data, &lockError);
+  if (!instanceLock) {
+    engine::Log::Error("[loopstage] {}; quitting without touching it", lockError);
+    return 3;
+  }
   const auto moved = engine::Paths::MoveEarlierFiles(folders);
   const auto logFile = engine::LogFile::Open(folders.state, {.minimum = level});
   if (logFile) engine::CrashReport::Install(folders.state);

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -23,6 +22,7 @@
 #include "game/stage/pool_by_id.h"
 #include "game/stage/sound_spawn.h"
 #include "game/stage/stage_templates.h"
+#include "engine/platform/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -40,13 +40,13 @@ FigureTemplateSpec FigureSpec(const std::string& id, const fs::path& contentDir,
   recipe.activeColor = ToColor(tint._activeColor);
   recipe.inactiveColor = ToColor(tint._inactiveColor);
   const fs::path figureDir = contentDir / "figures" / id;
-  std::ifstream in(figureDir / "figure.json");
-  if (!in) {
+  const engine::FileRead read = engine::ReadRegularFile(figureDir / "figure.json");
+  if (!read.Ok()) {
     engine::Log::Warning("[StageScene] {}: no figure.json; the figure has bare looks",
                          figureDir.string());
     return recipe;
   }
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
   if (doc.is_discarded() || !doc.contains("looks") || !doc["looks"].is_object()) {
     engine::Log::Warning("[StageScene] {}: looks: not an object",
                          (figureDir / "figure.json").string());

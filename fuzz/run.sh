@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target (or those named), FUZZ_PARALLEL at a time, each for FUZZ_SECONDS
-# (0: no time limit) or until FUZZ_RUNS executions (0: no limit), whichever comes first.
+# (0: no time limit) or until FUZZ_RUNS executions (0: no limit), whichever comes first;
+# FUZZ_MAX_LEN caps the input size (0: libFuzzer's choice).
 # New inputs go to build/fuzz/corpus-work/<target>; FUZZ_MERGE=1 then minimises them into the
 # committed corpus fuzz/corpus/<target> with -merge=1. A crash, leak or timeout leaves its
 # input under build/fuzz/artifacts/<target>/ and fails the run.
@@ -16,7 +17,10 @@ SECONDS_EACH=${FUZZ_SECONDS:-180}
 RUNS=${FUZZ_RUNS:-0}
 PARALLEL=${FUZZ_PARALLEL:-2}
 MERGE=${FUZZ_MERGE:-0}
+MAX_LEN=${FUZZ_MAX_LEN:-0}
 DICT=fuzz/json.dict
+# Leaks of third-party decoders are listed there; any other leak still fails the run.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 LEDGER="$BUILD_DIR/executions.tsv"
 SUMMARY="$BUILD_DIR/summary.txt"
 RESULTS="$BUILD_DIR/results-$$"
@@ -39,6 +43,7 @@ run_one() {
   local log="$BUILD_DIR/fuzz-$name.log"
   local limits=(-max_total_time="$SECONDS_EACH")
   [ "$RUNS" != 0 ] && limits+=(-runs="$RUNS")
+  [ "$MAX_LEN" != 0 ] && limits+=(-max_len="$MAX_LEN")
   local started=$SECONDS
   if ASAN_OPTIONS=detect_leaks=1 "$exe" "${limits[@]}" -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -dict="$DICT" \
@@ -76,7 +81,7 @@ run_one() {
   [ "$status" = ok ]
 }
 export -f run_one
-export BUILD_DIR SECONDS_EACH RUNS MERGE DICT LEDGER RESULTS
+export BUILD_DIR SECONDS_EACH RUNS MERGE MAX_LEN DICT LEDGER RESULTS
 
 mkdir -p "$RESULTS"
 failed=0

@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcairo2-dev libsndfile1-dev libaubio-dev libtweeny-dev libglib2.0-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
-  libssl-dev libcurl4-openssl-dev libebur128-dev
+  libssl-dev libcurl4-openssl-dev libebur128-dev libutfcpp-dev libjpeg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   openjdk-17-jdk-headless
   # tests (the benchmarks are built with everything else)

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "adkit/appsflyer/game_apps_flyer.h"
 #include "engine/platform/log.h"
+#include "engine/platform/atomic_file.h"
 
 namespace TVKit::Ads {
 namespace {
@@ -25,15 +25,13 @@ constexpr Field kFields[] = {
 };
 
 nlohmann::json ReadFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return nlohmann::json::object();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    engine::Log::Error("[AppsFlyerSettings] {}: cannot open; using the built-in values",
-                       file.string());
+  const engine::FileRead read = engine::ReadRegularFile(file);
+  if (read.status == engine::FileStatus::Missing) return nlohmann::json::object();
+  if (!read.Ok()) {
+    engine::Log::Error("[AppsFlyerSettings] {}; using the built-in values", read.error);
     return nlohmann::json::object();
   }
-  auto parsed = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  auto parsed = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     engine::Log::Error("[AppsFlyerSettings] {}: not a JSON object; using the built-in values",
                        file.string());

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "sdk/adnetwork/test_ad_unit_ids.h"
+#include "engine/platform/atomic_file.h"
 
 namespace TVKit::Ads::Main {
 
@@ -99,12 +99,12 @@ std::optional<AdsScriptableObj> AdsScriptableObj::FromJson(const json& j, std::s
 
 std::optional<AdsScriptableObj> AdsScriptableObj::LoadFile(const std::string& path,
                                                            std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = fmt::format("{}: cannot be opened", path);
+  const engine::FileRead read = engine::ReadRegularFile(path);
+  if (!read.Ok()) {
+    error = fmt::format("{}: cannot be opened ({})", path, read.error);
     return std::nullopt;
   }
-  json j = json::parse(in, nullptr, /*allow_exceptions=*/false);
+  json j = json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     error = fmt::format("{}: not valid JSON", path);
     return std::nullopt;

@@ -1,18 +1,16 @@
 #include "base/json/file_handler.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 #include "base/storage/storage_platform.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, std::string_view step) {
-  throw FileHandlerError(path + ": " + std::string(step) + " failed: " + std::strerror(errno));
+[[noreturn]] void Fail(const std::string& error) {
+  throw FileHandlerError(error);
 }
 
 bool IsSpace(char c) {
@@ -29,22 +27,15 @@ std::string FileHandler::GetPath(std::string_view name) {
 }
 
 void FileHandler::WriteFile(const std::string& path, std::string_view content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) Fail(path, "open for writing");
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.flush();
-  if (!out) Fail(path, "write");
+  std::string error;
+  if (!engine::WriteFileAtomically(path, content, &error)) Fail(error);
 }
 
 std::string FileHandler::ReadFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return "";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(path, "open for reading");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) Fail(path, "read");
-  return std::move(text).str();
+  engine::FileRead read = engine::ReadRegularFile(path);
+  if (read.status == engine::FileStatus::Missing) return "";
+  if (!read.Ok()) Fail(read.error);
+  return std::move(read.bytes);
 }
 
 void FileHandler::SaveFile(std::string_view content, std::string_view name) {

@@ -7,6 +7,7 @@
 #include "base/storage/save_file.h"
 #include "base/storage/storage_platform.h"
 #include "base/storage/storage_settings.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace fs = std::filesystem;
@@ -22,13 +23,29 @@ void RuntimeStorageData::EnsurePaths() {
   if (_path.empty()) SetUpPaths(StoragePlatform::PersistentDataPath());
 }
 
+bool RuntimeStorageData::HasSaveFiles() {
+  std::error_code ec;
+  for (DATATYPE type : {DATATYPE::SOUND, DATATYPE::PLAYER}) {
+    if (fs::exists(fs::symlink_status(GetPath(type), ec))) return true;
+  }
+  return false;
+}
+
+void RuntimeStorageData::RemoveLeftovers() {
+  EnsurePaths();
+  engine::RemoveLeftoverTemporaries(_dataSound);
+  engine::RemoveLeftoverTemporaries(_dataPlayer);
+}
+
 void RuntimeStorageData::ReadData() {
+  RemoveLeftovers();
   Sound = ReadData<SoundSerializable>(DATATYPE::SOUND);
   Player = ReadData<PlayerSerializable>(DATATYPE::PLAYER);
   engine::Log::Success("Load all data in game");
 }
 
 void RuntimeStorageData::CreateData() {
+  RemoveLeftovers();
   Sound = ReadNew<SoundSerializable>(DATATYPE::SOUND);
   Player = ReadNew<PlayerSerializable>(DATATYPE::PLAYER);
   engine::Log::Success("Load all data in game");

@@ -39,6 +39,11 @@ class RuntimeStorageData {
 
   [[nodiscard]] static bool IsReady() { return Sound != nullptr && Player != nullptr; }
 
+  // Whether either save file is there (whatever it holds): the launch then reads them
+  // even when the preferences that mark an earlier launch were lost.
+  [[nodiscard]] static bool HasSaveFiles();
+
+  // Both also clear what a save killed mid-write left beside the files.
   static void ReadData();
   static void CreateData();
   // Sound first, then player, each attempted even when the other fails; the first write
@@ -85,6 +90,9 @@ class RuntimeStorageData {
 
  private:
   static void EnsurePaths();
+  // Temporaries of the two save files left by a save the process died in (the launch holds
+  // the data folder alone).
+  static void RemoveLeftovers();
   // Decodes the type's file and hands its JSON to `apply`. False when there is no file or
   // any step (read, decode, parse, apply) failed; a failure is logged and the file kept
   // aside.

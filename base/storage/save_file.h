@@ -5,6 +5,7 @@
 // writes to the same file (the game writes from the main thread only).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -23,14 +24,17 @@ class SaveFile {
   // File content -> JSON text; throws HashLibError when the content does not decode.
   [[nodiscard]] static std::string Decode(std::string_view content);
 
-  // The whole file; throws SaveFileError naming the file.
+  // Far above any real record; a bigger file is not read into memory.
+  static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
+
+  // The whole file; throws SaveFileError naming the file (also for a directory, a pipe or a
+  // file over kMaxBytes).
   [[nodiscard]] static std::string ReadAll(const std::filesystem::path& file);
-  // Replaces `file` with `bytes` or throws SaveFileError naming the file, leaving it unchanged.
-  // A file already holding exactly `bytes` is left as it is.
+  // Replaces `file` with `bytes` (engine::WriteFileAtomically) or throws SaveFileError naming
+  // the file, leaving it unchanged. A file already holding exactly `bytes` is left as it is.
   static void WriteAtomically(const std::filesystem::path& file, std::string_view bytes);
 
   [[nodiscard]] static std::filesystem::path CorruptPath(const std::filesystem::path& file);
-  [[nodiscard]] static std::filesystem::path TemporaryPath(const std::filesystem::path& file);
   // Copies `file` to CorruptPath(file), replacing an earlier copy; the file itself stays.
   // Returns false (after a warning naming the file) when the copy could not be made.
   static bool KeepAside(const std::filesystem::path& file);

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "base/hash/hash_lib.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace {
@@ -24,15 +24,13 @@ StorageSettings StorageSettings::Load(const std::filesystem::path& dataDir) {
     return BuiltIn();
   }
   const std::filesystem::path file = dataDir / kFileName;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return BuiltIn();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    engine::Log::Error("[StorageSettings] {}: cannot open; using the built-in passphrase",
-                       file.string());
+  const engine::FileRead read = engine::ReadRegularFile(file, kMaxBytes);
+  if (read.status == engine::FileStatus::Missing) return BuiltIn();
+  if (!read.Ok()) {
+    engine::Log::Error("[StorageSettings] {}; using the built-in passphrase", read.error);
     return BuiltIn();
   }
-  const auto settings = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  const auto settings = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
   if (settings.is_discarded() || !settings.is_object()) {
     engine::Log::Error("[StorageSettings] {}: not a JSON object; using the built-in passphrase",
                        file.string());

@@ -5,12 +5,14 @@
 // Static; called at start-up before any save file is touched.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 struct StorageSettings {
   static constexpr const char* kEnvironmentVariable = "LOOPSTAGE_SAVE_PASSPHRASE";
   static constexpr const char* kFileName = "storage_settings.json";
+  static constexpr std::size_t kMaxBytes = std::size_t{64} << 10;
   static constexpr const char* kPassphraseKey = "stringEnCode";
 
   std::string stringEnCode;

@@ -49,7 +49,11 @@ std::vector<std::string> UnlockTime::ReadPatterns() {
 
 std::optional<engine::LocalDateTime> UnlockTime::Parse(std::string_view text) {
   for (const std::string& pattern : ReadPatterns()) {
-    if (auto parsed = engine::ParseDateTime(text, pattern)) return parsed;
+    if (auto parsed = engine::ParseDateTime(text, pattern)) {
+      // A year no time point holds is no stamp the game wrote.
+      if (parsed->year < kMinYear || parsed->year > kMaxYear) return std::nullopt;
+      return parsed;
+    }
   }
   return std::nullopt;
 }
@@ -57,5 +61,9 @@ std::optional<engine::LocalDateTime> UnlockTime::Parse(std::string_view text) {
 bool UnlockTime::IsActive(const CharacterUnlockData& data, const engine::LocalDateTime& now) {
   const auto stamp = Parse(data.Time);
   if (!stamp) return false;
-  return AsInstant(*stamp) + kUnlockDuration >= AsInstant(now);
+  const auto at = AsInstant(*stamp);
+  const auto current = AsInstant(now);
+  // A stamp further ahead than an unlock lasts is no unlock the game gave: it would hold for
+  // good. Closer ahead (the clock was set back a little) it still holds.
+  return at + kUnlockDuration >= current && at <= current + kUnlockDuration;
 }

@@ -17,6 +17,9 @@
 class UnlockTime {
  public:
   static constexpr std::chrono::hours kUnlockDuration{12};
+  // Stamps are read within these years (a time point holds them whole); others are expired.
+  static constexpr int kMinYear = engine::kMinTimePointYear;
+  static constexpr int kMaxYear = engine::kMaxTimePointYear;
 
   // The device's local time now (without a device: the system clock read as UTC).
   [[nodiscard]] static engine::LocalDateTime LocalNow();
@@ -28,7 +31,8 @@ class UnlockTime {
   // The current culture's pattern first, then the other patterns in the order tried.
   [[nodiscard]] static std::vector<std::string> ReadPatterns();
 
-  // `data.Time` parses and lies no more than kUnlockDuration before `now`.
+  // `data.Time` parses and lies no more than kUnlockDuration before `now`, nor more than that
+  // after it.
   [[nodiscard]] static bool IsActive(const CharacterUnlockData& data,
                                      const engine::LocalDateTime& now);
   [[nodiscard]] static bool IsActive(const CharacterUnlockData& data) {

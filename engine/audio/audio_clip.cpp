@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/platform/log.h"
 
@@ -82,40 +83,72 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name,
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int targetRate) {
+  // A pipe or device would block or never end; only regular files are decoded.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Log::Error("[AudioClip] cannot open {}: not a regular file", path);
+    return nullptr;
+  }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
     Log::Error("[AudioClip] cannot open {}: {}", path, sf_strerror(nullptr));
     return nullptr;
   }
-  if (info.channels < 1 || info.channels > 2 || info.frames <= 0 || info.samplerate <= 0) {
+  // Bounds before allocation: the header's claims decide nothing about memory.
+  if (info.channels < 1 || info.channels > 2 || info.frames <= 0 || info.samplerate < kMinRate ||
+      info.samplerate > kMaxRate || targetRate < kMinRate || targetRate > kMaxRate) {
     Log::Error("[AudioClip] {}: unsupported format ({} channels, {} frames, {} Hz)", path,
                info.channels, static_cast<long long>(info.frames), info.samplerate);
     sf_close(file);
     return nullptr;
   }
+  const sf_count_t maxFrames = sf_count_t{kMaxSeconds} * info.samplerate;
+  if (info.frames > maxFrames) {
+    Log::Error("[AudioClip] {}: longer than {} seconds", path, kMaxSeconds);
+    sf_close(file);
+    return nullptr;
+  }
+  // Read as decoded, not as claimed: a header may promise far more frames than the file has.
+  auto readAll = [&](auto& out, auto readFrames) {
+    constexpr sf_count_t kChunk = 1 << 16;
+    sf_count_t frames = 0;
+    for (;;) {
+      const sf_count_t want = std::min(kChunk, maxFrames - frames);
+      if (want <= 0) break;
+      out.resize(static_cast<size_t>((frames + want) * info.channels));
+      const sf_count_t got =
+          readFrames(file, out.data() + static_cast<size_t>(frames * info.channels), want);
+      if (got <= 0) break;
+      frames += got;
+    }
+    out.resize(static_cast<size_t>(frames * info.channels));
+    return frames;
+  };
   if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == targetRate) {
     // Stored as the mixer keeps it: read the integers as they are, with no float round trip.
-    std::vector<int16_t> pcm(static_cast<size_t>(info.frames * info.channels));
-    sf_count_t read = sf_readf_short(file, pcm.data(), info.frames);
+    std::vector<int16_t> pcm;
+    const sf_count_t read = readAll(pcm, sf_readf_short);
     sf_close(file);
     if (read <= 0) {
       Log::Error("[AudioClip] {}: no samples could be decoded", path);
       return nullptr;
     }
-    pcm.resize(static_cast<size_t>(read * info.channels));
     return FromPcm16(path, std::move(pcm), info.channels, targetRate);
   }
-  std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
-  sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+  std::vector<float> samples;
+  const sf_count_t read = readAll(samples, sf_readf_float);
   sf_close(file);
   if (read <= 0) {
     Log::Error("[AudioClip] {}: no samples could be decoded", path);
     return nullptr;
   }
-  samples.resize(static_cast<size_t>(read * info.channels));
   if (info.samplerate != targetRate) {
     samples = Resample(samples, info.channels, info.samplerate, targetRate);
+  }
+  if (samples.empty()) {  // shorter than one frame at the mixer's rate
+    Log::Error("[AudioClip] {}: too short to play", path);
+    return nullptr;
   }
   return FromFloat(path, samples, info.channels, targetRate);
 }

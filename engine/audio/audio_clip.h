@@ -13,8 +13,14 @@ namespace engine {
 
 class AudioClip {
  public:
+  // Files outside these bounds are refused before anything is allocated for them.
+  static constexpr int kMinRate = 8000;
+  static constexpr int kMaxRate = 192000;
+  static constexpr int kMaxSeconds = 180;  // far above any loop or effect
+
   // Decodes a WAV, OGG or FLAC file; resampled to `targetRate` when the file's rate differs.
-  // A missing or undecodable file logs an error naming the file and answers nullptr.
+  // A missing or undecodable file, or one beyond the bounds below, logs an error naming the
+  // file and answers nullptr.
   [[nodiscard]] static std::shared_ptr<const AudioClip> Load(const std::string& path,
                                                              int targetRate = 48000);
   // A clip from float samples in [-1, 1] (interleaved, `channels` 1 or 2): generated content

@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -101,12 +100,15 @@ void BeatMapStore::Put(const AudioClip& clip, BeatMap map) {
 
 std::shared_ptr<const BeatMap> BeatMapStore::ReadDisk(const std::filesystem::path& path,
                                                       const AudioClip& clip) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return nullptr;
-  std::ifstream in(path);
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  const FileRead read = ReadRegularFile(path, kMaxCacheBytes);
+  if (read.status == FileStatus::Missing) return nullptr;
+  if (!read.Ok()) {
+    Log::Warning("[BeatMap] {}; analysing again", read.error);
+    return nullptr;
+  }
+  nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
   auto bad = [&path](std::string_view field) {
-    Log::Warning("[BeatMap] {}: bad field \"{}\"; analysing again", path.string(), field);
+    Log::Warning("[BeatMap] {}: bad field \"{}\"; analysing again", DisplayPath(path), field);
     return nullptr;
   };
   if (doc.is_discarded() || !doc.is_object()) return bad("(not JSON)");
@@ -146,21 +148,13 @@ bool BeatMapStore::Write(const std::filesystem::path& directory, const AudioClip
   for (const BeatEntry& e : map.entries)
     doc["entries"].push_back({{"kind", ToString(e.kind)}, {"frame", e.frame}});
   const std::filesystem::path path = directory / FileName(clip);
-  // A name of this thread's own, so two writers of one map never share a temporary file.
-  const std::filesystem::path temp = fmt::format(
-      "{}.{}.tmp", path.string(), std::hash<std::thread::id>{}(std::this_thread::get_id()));
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << doc.dump();
-    if (!out) {
-      Log::Warning("[BeatMap] cannot write the cache file {}", temp.string());
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    Log::Warning("[BeatMap] cannot write the cache file {}: {}", path.string(), ec.message());
-    std::filesystem::remove(temp, ec);
+  std::string error;
+  // A clip name that is not UTF-8 is stored with replacement characters; it only labels the
+  // file for a person reading it. The helper's temporary names are unique, so the analysis
+  // thread and the main thread never share one.
+  if (!WriteFileAtomically(path, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                           &error)) {
+    Log::Warning("[BeatMap] cannot write the cache file: {}", error);
     return false;
   }
   return true;

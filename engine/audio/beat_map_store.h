@@ -7,6 +7,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,9 @@ namespace engine {
 
 class BeatMapStore {
  public:
+  // Far above the largest real map (a few thousand entries); a bigger file is rebuilt.
+  static constexpr std::size_t kMaxCacheBytes = std::size_t{4} << 20;
+
   // The disk cache lives in `directory` (the game gives it Paths::BeatMapDir()); empty: maps
   // are kept in memory only.
   explicit BeatMapStore(std::filesystem::path directory = {});

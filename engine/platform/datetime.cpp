@@ -89,6 +89,8 @@ LocalDateTime ToLocalDateTime(system_clock::time_point t, seconds utcOffset) {
 }
 
 system_clock::time_point FromLocalDateTime(const LocalDateTime& l, seconds utcOffset) {
+  if (l.year < kMinTimePointYear) return system_clock::time_point::min();
+  if (l.year > kMaxTimePointYear) return system_clock::time_point::max();
   sys_days days{year{l.year} / month{static_cast<unsigned>(l.month)} /
                 day{static_cast<unsigned>(l.day)}};
   return system_clock::time_point{days + hours{l.hour} + minutes{l.minute} + seconds{l.second} -
@@ -154,6 +156,7 @@ std::optional<LocalDateTime> ParseDateTime(std::string_view text, std::string_vi
   auto readNumber = [&](int minDigits, int maxDigits) -> std::optional<int> {
     size_t start = pos;
     int value = 0;
+    maxDigits = std::min(maxDigits, 9);  // a pattern of ten letters or more still fits an int
     while (pos < text.size() && pos - start < static_cast<size_t>(maxDigits) &&
            std::isdigit(static_cast<unsigned char>(text[pos]))) {
       value = value * 10 + (text[pos] - '0');

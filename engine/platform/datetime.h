@@ -19,6 +19,12 @@ struct LocalDateTime {
 // Whole seconds; sub-second parts are dropped.
 [[nodiscard]] LocalDateTime ToLocalDateTime(std::chrono::system_clock::time_point t,
                                             std::chrono::seconds utcOffset);
+// The years a system_clock time point (nanoseconds) holds whole: 1678 to 2261.
+inline constexpr int kMinTimePointYear = 1678;
+inline constexpr int kMaxTimePointYear = 2261;
+
+// Years outside kMinTimePointYear..kMaxTimePointYear are held at the nearest end, never
+// overflowed.
 [[nodiscard]] std::chrono::system_clock::time_point FromLocalDateTime(
     const LocalDateTime& local, std::chrono::seconds utcOffset);
 

@@ -66,13 +66,13 @@ Device::Device(std::filesystem::path dataDir)
 std::string Device::LoadOrCreateId(const std::filesystem::path& dataDir) {
   if (dataDir.empty()) return NewId();
   std::filesystem::path file = dataDir / kIdFile;
-  std::ifstream in(file);
-  if (in) {
-    std::string stored;
-    std::getline(in, stored);
+  const FileRead read = ReadRegularFile(file, 4096);
+  if (read.Ok()) {
+    const std::string stored = read.bytes.substr(0, read.bytes.find('\n'));
     if (IsHexId(stored)) return stored;
-    Log::Warning("[Device] Unreadable device id in {}: making a new one", file.string());
   }
+  if (read.status != FileStatus::Missing)
+    Log::Warning("[Device] Unreadable device id in {}: making a new one", DisplayPath(file));
   std::string id = NewId();
   std::string error;
   if (!WriteFileAtomically(file, id + "\n", &error))

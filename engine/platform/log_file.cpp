@@ -3,6 +3,8 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "engine/platform/log_markup.h"
@@ -31,8 +33,16 @@ std::unique_ptr<LogFile> LogFile::Open(const fs::path& dir, Options options) {
   auto impl = std::make_unique<Impl>();
   impl->minimum = options.minimum;
   try {
+    // The sink opens by name: a link or anything but a regular file at that name is refused
+    // before each open (also at rotation), so the log never writes through a planted link.
+    spdlog::file_event_handlers guard;
+    guard.before_open = [](const spdlog::filename_t& name) {
+      struct stat st {};
+      if (::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw spdlog::spdlog_ex(name + " is not a regular file");
+    };
     auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-        path.string(), options.maxBytes, options.maxFiles);
+        path.string(), options.maxBytes, options.maxFiles, false, guard);
     impl->logger = std::make_shared<spdlog::logger>("loopstage-file", std::move(sink));
   } catch (const spdlog::spdlog_ex& e) {
     Log::Warning("[LogFile] cannot open {}: {}", path.string(), e.what());

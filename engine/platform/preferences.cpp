@@ -1,7 +1,6 @@
 #include "engine/platform/preferences.h"
 
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <system_error>
 
 #include "engine/platform/atomic_file.h"
@@ -14,21 +13,21 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
 }
 
 void Preferences::Load() {
+  const FileRead read = ReadRegularFile(file_, kMaxBytes);
+  if (read.status == FileStatus::Missing) return;  // no preferences yet
+  if (read.status == FileStatus::Failed || read.status == FileStatus::TooLarge) {
+    Log::Warning("[Preferences] Cannot read preferences: {}: starting empty", read.error);
+    return;
+  }
   std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;  // no preferences yet
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    Log::Warning("[Preferences] Cannot read preferences file {}: starting empty", file_.string());
-    return;
+  if (read.Ok()) {
+    nlohmann::json parsed = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_object()) {
+      values_ = std::move(parsed);
+      return;
+    }
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  in.close();
-  nlohmann::json parsed = nlohmann::json::parse(bytes.str(), nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_object()) {
-    values_ = std::move(parsed);
-    return;
-  }
+  // Bad JSON, or a directory or pipe in the file's place: moved aside either way.
   // Keep the bad bytes for a post-mortem; the next Save() writes a clean file.
   std::filesystem::path aside = file_;
   aside += ".corrupt";

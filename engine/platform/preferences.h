@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace engine {
 
 class Preferences final : public EngineService {
  public:
+  // A preferences file is a few hundred bytes; a bigger one is not read into memory.
+  static constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
+
   // Reads `file` now when it exists (usually Paths::PersistentDataPath() / "prefs.json").
   explicit Preferences(std::filesystem::path file);
 

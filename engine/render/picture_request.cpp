@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <future>
 #include <mutex>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -33,6 +36,8 @@ struct PictureRequest::Impl {
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   std::vector<uint8_t> body;
+  // The answer's decoding, on a worker of its own: it touches nothing but the bytes it owns.
+  std::future<std::pair<std::shared_ptr<Texture>, std::string>> decoding;
   size_t maxBytes = 0;
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -90,6 +95,16 @@ PictureRequest::~PictureRequest() {
 
 bool PictureRequest::Poll() {
   if (done_) return true;
+  if (impl_->decoding.valid()) {
+    if (impl_->decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      return false;
+    }
+    auto [picture, why] = impl_->decoding.get();
+    picture_ = std::move(picture);
+    if (!picture_) error_ = "The answer is no picture: " + why;
+    done_ = true;
+    return true;
+  }
   int running = 0;
   if (curl_multi_perform(impl_->multi, &running) != CURLM_OK) {
     error_ = "The web request failed";
@@ -100,14 +115,13 @@ bool PictureRequest::Poll() {
   while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == impl_->easy) {
       Finish(static_cast<int>(msg->data.result));
-      return true;
+      return done_;
     }
   }
   return false;
 }
 
 void PictureRequest::Finish(int curlResult) {
-  done_ = true;
   curl_easy_getinfo(impl_->easy, CURLINFO_RESPONSE_CODE, &status_);
   const auto result = static_cast<CURLcode>(curlResult);
   if (impl_->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
@@ -117,10 +131,16 @@ void PictureRequest::Finish(int curlResult) {
   } else if (status_ < 200 || status_ >= 300) {
     error_ = "HTTP error " + std::to_string(status_);
   } else {
-    std::string why;
-    picture_ = Texture::Decode(std::span<const uint8_t>(impl_->body), &why);
-    if (!picture_) error_ = "The answer is no picture: " + why;
+    // Decoded off the caller's thread; Poll() hands the picture over once it is ready.
+    impl_->decoding = std::async(std::launch::async, [body = std::move(impl_->body)] {
+      std::string why;
+      auto picture = Texture::Decode(std::span<const uint8_t>(body), &why);
+      return std::pair{std::move(picture), std::move(why)};
+    });
+    impl_->body = {};
+    return;
   }
+  done_ = true;
   impl_->body.clear();
   impl_->body.shrink_to_fit();
 }

@@ -1,7 +1,8 @@
 // A web request for a picture over libcurl: http and https only (redirects too), a cap on
 // the bytes received and a time limit, the answer decoded into a Texture. The transfer is
 // non-blocking and advanced by Poll() on the owner's thread (a timed task polls it once a
-// frame), so no hidden thread touches anything. One request per object; not copyable.
+// frame); the answer is decoded on a worker that owns the bytes and nothing else (its header
+// checked against the picture limits first), and Poll() takes the picture over when ready. One request per object; not copyable.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,8 @@ class PictureRequest {
   PictureRequest(const PictureRequest&) = delete;
   PictureRequest& operator=(const PictureRequest&) = delete;
 
-  // Advances the transfer without blocking; true once it has finished, well or not.
+  // Advances the transfer (or looks at the decoding) without blocking; true once it has
+  // finished, well or not.
   bool Poll();
   [[nodiscard]] bool IsDone() const { return done_; }
   // Finished with a 2xx status and a picture that decoded.

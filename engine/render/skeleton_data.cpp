@@ -1,6 +1,6 @@
 #include "engine/render/skeleton_data.h"
+#include "engine/platform/atomic_file.h"
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -175,12 +175,12 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const nlohmann::json& doc,
 }
 
 std::shared_ptr<SkeletonData> SkeletonData::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = path + ": cannot be opened";
+  const FileRead read = ReadRegularFile(path);
+  if (!read.Ok()) {
+    if (error) *error = read.error;
     return nullptr;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
   if (doc.is_discarded()) {
     if (error) *error = path + ": not valid JSON";
     return nullptr;

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <fstream>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
+#include "engine/render/picture_header.h"
 
 namespace engine {
 namespace {
@@ -57,49 +58,38 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
   rgba_.resize(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
-namespace {
-// The width and height a PNG's header gives, or false when the bytes do not start like a PNG.
-constexpr size_t kPngHeaderBytes = 33;  // the signature and the IHDR chunk
-bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
-  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < kPngHeaderBytes || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
-      std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-    return false;
-  auto be32 = [&bytes](size_t at) {
-    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
-           (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]};
-  };
-  const uint32_t w = be32(16), h = be32(20);
-  if (w == 0 || h == 0 || w > 32768 || h > 32768) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
-}
-}  // namespace
-
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
-  {
-    std::vector<uint8_t> header(kPngHeaderBytes);
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    int w = 0, h = 0;
-    if (in && PngSize(header, w, h)) {
-      auto texture = std::make_shared<Texture>(0, 0);
-      texture->width_ = w;
-      texture->height_ = h;
-      texture->file_ = path;
-      return texture;
-    }
-  }
-  // Not a PNG (or unreadable): decoded now, as SDL_image reads it.
-  SDL_Surface* surface = IMG_Load(path.c_str());
-  if (!surface) {
-    Log::Error("[Texture] cannot load picture {}: {}", path, IMG_GetError());
+  const FileRead head = ReadFileStart(path, kPngHeaderBytes);
+  if (!head.Ok()) {
+    Log::Error("[Texture] cannot load picture: {}", head.error);
     return nullptr;
   }
-  auto texture = FromSurface(surface);
-  SDL_FreeSurface(surface);
-  if (!texture) Log::Error("[Texture] cannot convert picture {}", path);
+  const auto headBytes = std::as_bytes(std::span(head.bytes));
+  const std::span<const uint8_t> headSpan(reinterpret_cast<const uint8_t*>(headBytes.data()),
+                                          headBytes.size());
+  std::string why;
+  if (head.bytes.size() >= 8 && head.bytes.starts_with("\x89PNG")) {
+    // A PNG is opened from its header and decoded when first drawn.
+    const auto size = ReadPictureHeader(headSpan, &why);
+    if (!size) {
+      Log::Error("[Texture] cannot load picture {}: {}", DisplayPath(path), why);
+      return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(0, 0);
+    texture->width_ = size->width;
+    texture->height_ = size->height;
+    texture->file_ = path;
+    return texture;
+  }
+  // Any other picture is decoded now, once its header passed the same checks.
+  const FileRead whole = ReadRegularFile(path, kMaxPictureFileBytes);
+  if (!whole.Ok()) {
+    Log::Error("[Texture] cannot load picture: {}", whole.error);
+    return nullptr;
+  }
+  auto texture = Decode(
+      std::span(reinterpret_cast<const uint8_t*>(whole.bytes.data()), whole.bytes.size()), &why);
+  if (!texture) Log::Error("[Texture] cannot load picture {}: {}", DisplayPath(path), why);
   return texture;
 }
 
@@ -108,6 +98,8 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
     if (error) *error = "no picture data";
     return nullptr;
   }
+  const auto size = CheckWholePicture(bytes, error);
+  if (!size) return nullptr;
   SDL_RWops* ops = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = ops ? IMG_Load_RW(ops, 1) : nullptr;
   if (!surface) {
@@ -157,12 +149,23 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color) {
 }
 
 void Texture::DecodeNow() const {
-  SDL_Surface* surface = IMG_Load(file_.c_str());
-  if (surface && surface->w == width_ && surface->h == height_) rgba_ = ToRgba(surface);
-  if (surface) SDL_FreeSurface(surface);
+  // The file is checked again: it may have been replaced since it was opened.
+  const FileRead read = ReadRegularFile(file_, kMaxPictureFileBytes);
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(read.bytes.data()),
+                                       read.bytes.size());
+  std::string why = read.error;
+  const auto size = read.Ok() ? CheckWholePicture(bytes, &why) : std::nullopt;
+  if (size && (size->width != width_ || size->height != height_)) {
+    why = "its size changed since it was opened";
+  } else if (size) {
+    SDL_RWops* ops = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = ops ? IMG_Load_RW(ops, 1) : nullptr;
+    if (surface && surface->w == width_ && surface->h == height_) rgba_ = ToRgba(surface);
+    why = surface ? "its size changed since it was opened" : IMG_GetError();
+    if (surface) SDL_FreeSurface(surface);
+  }
   if (rgba_.size() != static_cast<size_t>(width_) * height_ * 4) {
-    Log::Error("[Texture] cannot load picture {}: {}", file_,
-               surface ? "its size changed since it was opened" : IMG_GetError());
+    Log::Error("[Texture] cannot load picture {}: {}", DisplayPath(file_), why);
     file_.clear();  // transparent from now on, and said once
     rgba_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
   }
@@ -195,15 +198,11 @@ SDL_Surface* WrapAsSurface(const Texture& t) {
 }  // namespace
 
 bool Texture::SavePng(const std::string& path, std::string* error) const {
-  SDL_Surface* surface = WrapAsSurface(*this);
-  if (!surface) {
-    if (error) *error = SDL_GetError();
-    return false;
-  }
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok && error) *error = IMG_GetError();
-  SDL_FreeSurface(surface);
-  return ok;
+  // Encoded in memory, then written as every replacing write is: never through a link.
+  const std::vector<uint8_t> png = EncodePng(error);
+  if (png.empty()) return false;
+  return WriteFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
 }
 
 namespace {

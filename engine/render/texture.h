@@ -24,11 +24,16 @@ class Texture {
   Texture(int width, int height);
   Texture(int width, int height, std::vector<uint8_t> rgba);
 
-  // Null (and an error line naming the file) when the file is missing or no picture. A file
+  // A picture file (PNG or JPEG) is at most this big.
+  static constexpr size_t kMaxPictureFileBytes = size_t{64} << 20;
+
+  // Null (and an error line naming the file) when the file is missing, not a regular file, no
+  // picture, or states a size beyond kMaxPicturePixels (checked before decoding). A file
   // whose header is a PNG's but whose picture does not decode (or no longer has that size)
   // gives transparent pixels and an error line naming it when its pixels are first asked for.
   [[nodiscard]] static std::shared_ptr<Texture> LoadPng(const std::string& path);
-  // Decodes PNG (or any format SDL_image reads) from memory; null on failure, `error` says why.
+  // Decodes a PNG or JPEG from memory once its header passed the size limits (no allocation
+  // for a picture beyond them); null on failure, `error` says why. Any thread.
   [[nodiscard]] static std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes,
                                                        std::string* error = nullptr);
   // Cairo's ARGB32: premultiplied, native-endian 32-bit words; `stride` in bytes.

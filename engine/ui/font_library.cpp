@@ -90,26 +90,17 @@ std::filesystem::path KeptFile(const std::filesystem::path& directory, const std
 
 // The kept picture for `key`; null when there is none, or it was made from something else.
 std::shared_ptr<Texture> ReadKept(const std::filesystem::path& file, const std::string& key) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
-  std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  uint32_t size[3] = {};
-  if (in && bytes.size() >= kKeptHeader && bytes.starts_with(kKeptTag))
-    std::memcpy(size, bytes.data() + kKeptTag.size(), sizeof size);
-  const uint64_t pixels = static_cast<uint64_t>(size[0]) * size[1];
-  if (pixels == 0 || pixels > (uint64_t{1} << 26) ||
-      bytes.size() != kKeptHeader + size[2] + pixels) {
-    Log::Warning("[FontLibrary] {}: not a kept label; rasterising it again", file.string());
+  const FileRead read = ReadRegularFile(file, FontLibrary::kMaxKeptBytes);
+  if (read.status == FileStatus::Missing) return nullptr;
+  if (!read.Ok()) {
+    Log::Warning("[FontLibrary] {}; rasterising it again", read.error);
     return nullptr;
   }
-  if (std::string_view(bytes).substr(kKeptHeader, size[2]) != key) return nullptr;  // stale
-  std::vector<uint8_t> rgba(pixels * 4, 255);
-  const char* coverage = bytes.data() + kKeptHeader + size[2];
-  for (uint64_t i = 0; i < pixels; ++i) rgba[i * 4 + 3] = static_cast<uint8_t>(coverage[i]);
-  return std::make_shared<Texture>(static_cast<int>(size[0]), static_cast<int>(size[1]),
-                                   std::move(rgba));
+  bool stale = false;
+  auto picture = FontLibrary::DecodeKept(read.bytes, key, &stale);
+  if (!picture && !stale)
+    Log::Warning("[FontLibrary] {}: not a kept label; rasterising it again", DisplayPath(file));
+  return picture;
 }
 
 bool WriteKept(const std::filesystem::path& file, const std::string& key, const Texture& picture,
@@ -132,6 +123,29 @@ bool WriteKept(const std::filesystem::path& file, const std::string& key, const 
 }
 
 }  // namespace
+
+std::shared_ptr<Texture> FontLibrary::DecodeKept(std::string_view bytes, std::string_view key,
+                                                 bool* stale) {
+  if (stale) *stale = false;
+  uint32_t size[3] = {};
+  if (bytes.size() < kKeptHeader || !bytes.starts_with(kKeptTag)) return nullptr;
+  std::memcpy(size, bytes.data() + kKeptTag.size(), sizeof size);
+  const uint64_t pixels = static_cast<uint64_t>(size[0]) * size[1];
+  // Every count is checked against the bytes at hand before anything is allocated.
+  if (pixels == 0 || size[0] > (1u << 15) || size[1] > (1u << 15) ||
+      bytes.size() != kKeptHeader + uint64_t{size[2]} + pixels) {
+    return nullptr;
+  }
+  if (bytes.substr(kKeptHeader, size[2]) != key) {  // made from another text or face
+    if (stale) *stale = true;
+    return nullptr;
+  }
+  std::vector<uint8_t> rgba(pixels * 4, 255);
+  const char* coverage = bytes.data() + kKeptHeader + size[2];
+  for (uint64_t i = 0; i < pixels; ++i) rgba[i * 4 + 3] = static_cast<uint8_t>(coverage[i]);
+  return std::make_shared<Texture>(static_cast<int>(size[0]), static_cast<int>(size[1]),
+                                   std::move(rgba));
+}
 
 const std::vector<std::string>& FontLibrary::DefaultFacePaths() {
   static const std::vector<std::string> kPaths = {

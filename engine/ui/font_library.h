@@ -5,6 +5,7 @@
 // pixel size. An engine service (the render service adds one); main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -48,6 +49,15 @@ class FontLibrary final : public EngineService {
   // picture names the text, layout and faces (with their sizes and dates) it was made from, so
   // a changed text or an updated font is rasterised anew. Empty: nothing is kept.
   void KeepIn(std::filesystem::path directory);
+  // A kept label file is at most this big; a bigger one is rasterised anew, never read.
+  static constexpr std::size_t kMaxKeptBytes = std::size_t{16} << 20;
+  // The picture a kept label file holds, when it was made for `key`; null for bytes that are
+  // no kept label (or, with `stale` set, one made from another text or face). Never throws
+  // for any bytes; allocates only what the bytes at hand account for.
+  [[nodiscard]] static std::shared_ptr<Texture> DecodeKept(std::string_view bytes,
+                                                           std::string_view key,
+                                                           bool* stale = nullptr);
+
   // Whether some loaded face can draw this character.
   [[nodiscard]] bool HasGlyph(char32_t codepoint, int pixelSize = 16);
 

@@ -1,9 +1,9 @@
 #include "game/content/content_json.h"
+#include "engine/platform/atomic_file.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 
 namespace {
@@ -35,10 +35,15 @@ std::string ContentDisplayName(const std::filesystem::path& path) {
 JsonDocument ReadJsonFile(const std::filesystem::path& path) {
   JsonDocument document;
   document.displayName = ContentDisplayName(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(document.displayName, "", "cannot be opened");
+  const engine::FileRead read = engine::ReadRegularFile(path);
+  if (!read.Ok()) {
+    throw ContentError(document.displayName, "",
+                       read.status == engine::FileStatus::NotRegular ? "is not a regular file"
+                       : read.status == engine::FileStatus::TooLarge ? "is too large"
+                                                                     : "cannot be opened");
+  }
   try {
-    document.root = nlohmann::json::parse(in);
+    document.root = nlohmann::json::parse(read.bytes);
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(document.displayName, "",
                        fmt::format("not valid JSON (byte {}): {}", e.byte, e.what()));

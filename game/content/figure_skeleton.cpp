@@ -1,4 +1,6 @@
 #include "game/content/figure_skeleton.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/render/picture_header.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
@@ -16,21 +17,17 @@ using nlohmann::json;
 
 namespace {
 
-// Width and height from a PNG's header chunk; none when the file is no PNG.
+// Width and height from a picture's header; false when the file is no picture within the
+// limits a picture may have.
 bool PngSize(const fs::path& file, int& width, int& height) {
-  std::ifstream in(file, std::ios::binary);
-  std::array<unsigned char, 24> head{};
-  if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
-  static constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P',  'N',  'G',
-                                                              '\r', '\n', 0x1a, '\n'};
-  if (!std::equal(kSignature.begin(), kSignature.end(), head.begin())) return false;
-  auto be32 = [&](size_t at) {
-    return static_cast<int>((uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
-                            (uint32_t{head[at + 2]} << 8) | uint32_t{head[at + 3]});
-  };
-  width = be32(16);
-  height = be32(20);
-  return width > 0 && height > 0;
+  const engine::FileRead head = engine::ReadFileStart(file, engine::kPngHeaderBytes);
+  if (!head.Ok()) return false;
+  const auto size = engine::ReadPictureHeader(std::span(
+      reinterpret_cast<const std::uint8_t*>(head.bytes.data()), head.bytes.size()));
+  if (!size) return false;
+  width = size->width;
+  height = size->height;
+  return true;
 }
 
 // Every value is checked before it is read, so a look of the wrong shape fails with the field
@@ -197,12 +194,12 @@ json Convert(const json& doc, const fs::path& dir) {
 
 std::shared_ptr<engine::SkeletonData> FigureSkeleton::Load(const std::string& path,
                                                            std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = path + ": cannot be read";
+  const engine::FileRead read = engine::ReadRegularFile(path);
+  if (!read.Ok()) {
+    if (error) *error = read.error;
     return nullptr;
   }
-  const json doc = json::parse(in, nullptr, false);
+  const json doc = json::parse(read.bytes, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("bones")) {
     if (error) *error = path + ": bones: missing or not JSON";
     return nullptr;

@@ -10,6 +10,7 @@
 #include "engine/platform/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/session/manager.h"
 
 namespace {
 
@@ -107,4 +108,5 @@ void DailyUICanvas::ReceiverCharacter(const std::string& ID) {
     message->text = "Day " + std::to_string(player->NumberOfCheckIn) + " claimed: " + ID +
                     " is yours for 12 hours";
   Refresh(true);
+  Manager::SavePaidChange();
 }

@@ -10,6 +10,7 @@
 #include "game/screens/canvas_system.h"
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/screen_lookup.h"
+#include "game/session/manager.h"
 
 UnlockUICanvas::UnlockUICanvas(const UnlockUICanvas& other)
     : engine::Cloneable<UnlockUICanvas, PopupCanvas>(other),
@@ -52,6 +53,7 @@ void UnlockUICanvas::ShowAd() {
     cd = kCountdownSeconds;
     if (PlayerSerializable* player = RuntimeStorageData::Player.get())
       player->NumberOfAd = NumberOfAds;
+    Manager::SavePaidChange();
   });
 }
 

@@ -8,6 +8,7 @@
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/screen_lookup.h"
 #include "game/session/game_manager.h"
+#include "game/session/manager.h"
 
 namespace {
 void SetPicture(engine::Image* image, GameUICanvas* screen, const PictureRef& picture) {
@@ -68,7 +69,9 @@ void CharacterUIHandle::BtnUnlockWithAds() {
     return;
   }
   screen->ads->ShowAd([this](bool watched) {
-    if (watched && !IsDestroyed()) Unlock();
+    if (!watched || IsDestroyed()) return;
+    Unlock();
+    Manager::SavePaidChange();
   });
 }
 

@@ -307,6 +307,7 @@ void GameUICanvas::UnlockAllCharacter() {
   for (engine::SceneObject* child : Content->Children())
     if (child->Name().ends_with("ads"))
       if (auto* handle = child->GetComponent<CharacterUIHandle>()) handle->Unlock();
+  Manager::SavePaidChange();
 }
 
 void GameUICanvas::Mode3Create() {

@@ -7,6 +7,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "game/screens/loading_canvas.h"
+#include "game/screens/screen_lookup.h"
 
 namespace {
 constexpr const char* kDataKey = "Data";
@@ -27,7 +28,10 @@ void Manager::Awake() {
   if (IsDestroyed()) return;
 
   auto* prefs = GetEngine().GetService<engine::Preferences>();
-  const bool hasData = prefs && prefs->GetInt(kDataKey, 0) != 0;
+  // The save files decide, not only the preference: losing or damaging the preferences file
+  // may cost preferences, never progress.
+  const bool hasData =
+      (prefs && prefs->GetInt(kDataKey, 0) != 0) || RuntimeStorageData::HasSaveFiles();
   if (hasData) {
     RuntimeStorageData::ReadData();
   } else {
@@ -84,6 +88,10 @@ void Manager::SaveAll() {
     engine::Log::Error("[Manager] Save failed: {}", e.what());
   }
   if (auto* prefs = GetEngine().GetService<engine::Preferences>()) prefs->Save();
+}
+
+void Manager::SavePaidChange() {
+  if (Manager* manager = Existing<Manager>()) manager->SaveAll();
 }
 
 void Manager::OnApplicationPause(bool pause) {

@@ -31,12 +31,16 @@ class Manager : public engine::Cloneable<Manager, MonoSingletonGlobal<Manager>> 
 
   void OnCloned(const engine::CloneMap& map) override;
 
+  // Writes both records and the preferences now; a write error is logged, the records stay in
+  // memory. Called at pause and quit, and right after every change the player paid for (an
+  // ad watched, an unlock, a daily claim), so a crash never takes one away.
+  void SaveAll();
+  // SaveAll() on the running controller; nothing without one.
+  static void SavePaidChange();
+
  protected:
   void Awake() override;
   void Start() override;
   void OnApplicationPause(bool pause) override;
   void OnApplicationQuit() override;
-
- private:
-  void SaveAll();
 };

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +21,7 @@
 #include "game/stage/character.h"
 #include "game/stage/character_canvas_handle.h"
 #include "game/stage/sound_prefab.h"
+#include "engine/platform/atomic_file.h"
 
 namespace {
 
@@ -55,12 +55,12 @@ struct FigureFile {
 };
 
 std::optional<FigureFile> ReadFigureFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    engine::Log::Error("[StageTemplates] {}: cannot be read", path);
+  const engine::FileRead read = engine::ReadRegularFile(path);
+  if (!read.Ok()) {
+    engine::Log::Error("[StageTemplates] {}: cannot be read ({})", path, read.error);
     return std::nullopt;
   }
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     engine::Log::Error("[StageTemplates] {}: not a JSON object", path);
     return std::nullopt;

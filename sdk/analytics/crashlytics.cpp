@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <typeinfo>
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 #include "sdk/analytics/firebase.h"
 #include "sdk/common/sdk_delivery.h"
@@ -69,22 +69,22 @@ void Crashlytics::RecordException(const std::exception& error) {
                                {"logs", report.logs},
                                {"frame", report.frame}};
   const std::string refusal = settings_.crashReportError;
-  delivery_.Schedule(settings_.crashReportLatencySeconds, [state = state_, path = reportsPath_(),
-                                                           text = line.dump(), refusal] {
-    bool stored = refusal.empty();
-    if (!stored) {
-      engine::Log::Warning("[Crashlytics] the non-fatal report was refused: {}", refusal);
-    } else if (!path.empty()) {
-      std::ofstream out(path, std::ios::app | std::ios::binary);
-      out << text << '\n';
-      stored = static_cast<bool>(out);
-      if (!stored)
-        engine::Log::Warning("[Crashlytics] {}: the non-fatal report was not written",
-                             path.string());
-    }
-    std::lock_guard lock(state->mutex);
-    ++(stored ? state->stored : state->failed);
-  });
+  delivery_.Schedule(
+      settings_.crashReportLatencySeconds,
+      [state = state_, path = reportsPath_(),
+       text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), refusal] {
+        bool stored = refusal.empty();
+        if (!stored) {
+          engine::Log::Warning("[Crashlytics] the non-fatal report was refused: {}", refusal);
+        } else if (!path.empty()) {
+          stored = engine::AppendToFile(path, text + '\n');
+          if (!stored)
+            engine::Log::Warning("[Crashlytics] {}: the non-fatal report was not written",
+                                 engine::DisplayPath(path));
+        }
+        std::lock_guard lock(state->mutex);
+        ++(stored ? state->stored : state->failed);
+      });
 }
 
 std::vector<CrashReport> Crashlytics::Reports() const {

@@ -1,7 +1,6 @@
 #include "sdk/analytics/firebase.h"
 
-#include <fstream>
-
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 
@@ -86,9 +85,9 @@ void Firebase::LogEvent(const std::string& name) {
   const std::filesystem::path path = EventsPath();
   if (path.empty()) return;
   const nlohmann::json record = {{"event", name}, {"frame", engine_.GetClock().FrameCount()}};
-  std::ofstream out(path, std::ios::app | std::ios::binary);
-  out << record.dump() << '\n';
-  if (!out) engine::Log::Warning("[FirebaseSDK] {}: the event was not written", path.string());
+  if (!engine::AppendToFile(
+          path, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n'))
+    engine::Log::Warning("[FirebaseSDK] {}: the event was not written", engine::DisplayPath(path));
 }
 
 SdkTask<std::monostate> Firebase::FetchAsync(double cacheExpirationSeconds) {

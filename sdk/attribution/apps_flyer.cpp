@@ -1,8 +1,8 @@
 #include "sdk/attribution/apps_flyer.h"
 
 #include <cctype>
-#include <fstream>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 
@@ -167,9 +167,10 @@ void AppsFlyer::Record(nlohmann::json record) {
   records_.push_back(record);
   const std::filesystem::path path = RecordsPath();
   if (path.empty()) return;
-  std::ofstream out(path, std::ios::app | std::ios::binary);
-  out << record.dump() << '\n';
-  if (!out) engine::Log::Warning("[AppsFlyerSDK] {}: the record was not written", path.string());
+  if (!engine::AppendToFile(
+          path, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n'))
+    engine::Log::Warning("[AppsFlyerSDK] {}: the record was not written",
+                         engine::DisplayPath(path));
 }
 
 void AppsFlyer::OnShutdown() {

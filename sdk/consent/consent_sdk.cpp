@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "engine/platform/atomic_file.h"
@@ -128,9 +127,13 @@ class ConsentCore : public std::enable_shared_from_this<ConsentCore> {
   // them. Constructor only.
   void RestoreAnswer() {
     if (answerFile.empty()) return;
-    std::ifstream in(answerFile);
-    if (!in) return;
-    const nlohmann::json kept = nlohmann::json::parse(in, nullptr, false);
+    const engine::FileRead read = engine::ReadRegularFile(answerFile);
+    if (read.status == engine::FileStatus::Missing) return;
+    if (!read.Ok()) {
+      engine::Log::Warning("[ConsentSdk] {}; consent is asked again", read.error);
+      return;
+    }
+    const nlohmann::json kept = nlohmann::json::parse(read.bytes, nullptr, false);
     if (!kept.is_object() || !kept.contains(TcfStore::kPurposeConsents) ||
         !kept.contains(TcfStore::kVendorConsents) ||
         !kept[TcfStore::kPurposeConsents].is_string() ||
@@ -156,7 +159,9 @@ class ConsentCore : public std::enable_shared_from_this<ConsentCore> {
     const nlohmann::json kept = {{TcfStore::kPurposeConsents, tcf.purposeConsents.value_or("")},
                                  {TcfStore::kVendorConsents, tcf.vendorConsents.value_or("")}};
     std::string error;
-    if (!engine::WriteFileAtomically(answerFile, kept.dump(), &error))
+    if (!engine::WriteFileAtomically(
+            answerFile, kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+            &error))
       engine::Log::Warning("[ConsentSdk] The answer is not kept: {}", error);
   }
 

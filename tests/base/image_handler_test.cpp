@@ -1,5 +1,8 @@
 #include "base/screenshot/image_handler.h"
 
+#include "base/hash/hash_lib.h"
+#include "base/static/static_variable.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -137,10 +140,12 @@ struct Downloads {
     }
     ASSERT_EQ(handler->Running(), 0);
   }
+  [[nodiscard]] fs::path Pictures() const { return dir / ImageHandler::kFolderName; }
+  // Files anywhere under the data folder (the pictures folder included).
   [[nodiscard]] size_t FilesWritten() const {
     size_t n = 0;
     if (fs::exists(dir))
-      for (const auto& e : fs::directory_iterator(dir))
+      for (const auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file()) ++n;
     return n;
   }
@@ -152,7 +157,7 @@ TEST(ImageHandler, GoodDownloadIsWrittenAsPng) {
   d.handler->downloadImage(server.Url("/cat.png"), "cat.png");
   EXPECT_EQ(d.handler->Running(), 1);
   d.Finish();
-  auto saved = engine::Texture::LoadPng((d.dir / "cat.png").string());
+  auto saved = engine::Texture::LoadPng((d.Pictures() / "cat.png").string());
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->Width(), 8);
   EXPECT_EQ(saved->Height(), 4);
@@ -163,11 +168,11 @@ TEST(ImageHandler, GoodDownloadIsWrittenAsPng) {
 TEST(ImageHandler, ReplacesAFileOfTheSameName) {
   LoopbackServer server({{"/a.png", {200, "image/png", PngBytes(2, 2, {0, 0, 1, 1})}}});
   Downloads d;
-  fs::create_directories(d.dir);
-  { std::ofstream(d.dir / "a.png") << "old"; }
+  fs::create_directories(d.Pictures());
+  { std::ofstream(d.Pictures() / "a.png") << "old"; }
   d.handler->downloadImage(server.Url("/a.png"), "a.png");
   d.Finish();
-  auto saved = engine::Texture::LoadPng((d.dir / "a.png").string());
+  auto saved = engine::Texture::LoadPng((d.Pictures() / "a.png").string());
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->Width(), 2);
 }
@@ -212,6 +217,22 @@ TEST(ImageHandler, PictureOverTheSizeCapWritesNothing) {
   EXPECT_TRUE(d.logs.Contains("size limit"));
 }
 
+// A valid picture too large to hold (20000 x 20000, 1.6 GB as RGBA) is refused from its header
+// before anything is decoded.
+TEST(ImageHandler, PictureBeyondThePixelLimitIsRefusedFromItsHeader) {
+  std::ifstream in(
+      fs::path(LOOPSTAGE_SOURCE_DIR) / "tests/engine/hostile_media/valid-20000x20000.png",
+      std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 1000u);
+  LoopbackServer server({{"/huge.png", {200, "image/png", bytes}}});
+  Downloads d;
+  d.handler->downloadImage(server.Url("/huge.png"), "huge.png");
+  d.Finish();
+  EXPECT_EQ(d.FilesWritten(), 0u);
+  EXPECT_TRUE(d.logs.Contains("beyond the limit")) << d.logs.Texts().back();
+}
+
 class ImageHandlerRefusedName : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ImageHandlerRefusedName, IsRefusedWithAnErrorAndNothingIsRequested) {
@@ -231,6 +252,42 @@ TEST_P(ImageHandlerRefusedName, IsRefusedWithAnErrorAndNothingIsRequested) {
 INSTANTIATE_TEST_SUITE_P(Names, ImageHandlerRefusedName,
                          ::testing::Values("../x.png", "", "sub/x.png", "sub\\x.png", "..",
                                            "/tmp/x.png"));
+
+// A downloaded picture never takes the name of a file the game keeps, and lands in its own
+// folder whatever its name.
+class ImageHandlerReservedName : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ImageHandlerReservedName, IsRefusedAndTheGamesFileStaysAsItWas) {
+  LoopbackServer server({{"/x.png", {200, "image/png", PngBytes(2, 2, {1, 1, 1, 1})}}});
+  Downloads d;
+  fs::create_directories(d.dir);
+  const fs::path own = d.dir / GetParam();
+  { std::ofstream(own) << "the game's"; }
+  d.handler->downloadImage(server.Url("/x.png"), GetParam());
+  EXPECT_EQ(d.handler->Running(), 0);
+  d.runner.Frames(5);
+  EXPECT_EQ(d.FilesWritten(), 1u);
+  std::ifstream in(own);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the game's");
+  EXPECT_TRUE(d.logs.Contains("the game keeps a file of that name"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ImageHandlerReservedName,
+    ::testing::Values("prefs.json", "PREFS.JSON", "prefs.json.corrupt", "device_id",
+                      "storage_settings.json", "loopstage.log", "loopstage.1.log",
+                      "analytics_events.jsonl", "appsflyer_records.jsonl", ".lock",
+                      HashLib::GetHashStringAndDeviceID(StaticVariable::DATA_PLAYER),
+                      HashLib::GetHashStringAndDeviceID(StaticVariable::DATA_SOUND) + ".corrupt"));
+
+TEST(ImageHandler, APictureWithTheNameOfAGameFileInTheDataFolderLandsInItsOwnFolder) {
+  LoopbackServer server({{"/x.png", {200, "image/png", PngBytes(2, 2, {1, 1, 1, 1})}}});
+  Downloads d;
+  d.handler->downloadImage(server.Url("/x.png"), "x.png");
+  d.Finish();
+  EXPECT_TRUE(fs::is_regular_file(d.Pictures() / "x.png"));
+  EXPECT_FALSE(fs::exists(d.dir / "x.png"));
+}
 
 TEST(ImageHandler, OnlyHttpAndHttpsAddressesAreFetched) {
   Downloads d;

@@ -1,6 +1,6 @@
-// A child process saves the player record in a loop and is killed with SIGKILL at a random
-// moment; the save file must then decode to the record before the trial or the one the
-// child was writing, never to a torn or empty file.
+// Two child processes save the player record in a loop into the same folder and are killed
+// with SIGKILL at random moments; the save file must then decode to the record before the
+// trial or one of those the children were writing, never to a torn or empty file.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,13 +15,14 @@
 #include "base/storage/runtime_storage_data.h"
 #include "base/storage/save_file.h"
 #include "engine/platform/log.h"
+#include "storage_fault_injection.h"
 #include "storage_test_env.h"
 
 namespace {
 
 using Type = RuntimeStorageData::DATATYPE;
 
-constexpr int kTrials = 250;
+constexpr int kTrials = 1000;
 
 // Big enough that one save takes a while, so kills land inside writes.
 void FillRecord(PlayerSerializable& player, int generation) {
@@ -68,25 +69,33 @@ TEST(SaveFileCrashSafety, KilledWriterLeavesTheOldOrTheNewRecord) {
   int onDisk = 0;
   int sawNew = 0;
   int midWrite = 0;  // kills that left a temporary file: they landed inside a save
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
   for (int trial = 1; trial <= kTrials; ++trial) {
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    pid_t children[2] = {-1, -1};
+    for (int c = 0; c < 2; ++c) {
+      int pipeFds[2];
+      ASSERT_EQ(::pipe(pipeFds), 0);
+      children[c] = ::fork();
+      ASSERT_GE(children[c], 0);
+      if (children[c] == 0) {
+        ::close(pipeFds[0]);
+        SaveForever(2 * trial + c, pipeFds[1]);
+      }
+      ::close(pipeFds[1]);
+      char ready = 0;
+      ASSERT_EQ(::read(pipeFds[0], &ready, 1), 1);
       ::close(pipeFds[0]);
-      SaveForever(trial, pipeFds[1]);
     }
-    ::close(pipeFds[1]);
-    char ready = 0;
-    ASSERT_EQ(::read(pipeFds[0], &ready, 1), 1);
-    ::close(pipeFds[0]);
-    // The kill moment is what is random here; nothing is asserted about time.
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "trial " << trial;
+    // The kill moments are what is random here; nothing is asserted about time.
+    for (pid_t child : children) {
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+      ASSERT_EQ(::kill(child, SIGKILL), 0);
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "trial " << trial;
+    }
 
     int generation = -1;
     try {
@@ -94,11 +103,14 @@ TEST(SaveFileCrashSafety, KilledWriterLeavesTheOldOrTheNewRecord) {
     } catch (const std::exception& e) {
       FAIL() << "trial " << trial << ": save file does not decode: " << e.what();
     }
-    ASSERT_TRUE(generation == onDisk || generation == trial)
+    ASSERT_TRUE(generation == onDisk || generation / 2 == trial)
         << "trial " << trial << ": found generation " << generation << ", expected " << onDisk
-        << " or " << trial;
-    sawNew += generation == trial;
-    midWrite += std::filesystem::exists(SaveFile::TemporaryPath(path));
+        << ", " << 2 * trial << " or " << 2 * trial + 1;
+    sawNew += generation / 2 == trial;
+    // A killed writer leaves its uniquely named temporary behind; count and clear them.
+    const auto leftovers = storage_fault::Leftovers(dir);
+    midWrite += !leftovers.empty();
+    for (const auto& name : leftovers) std::filesystem::remove(dir / name);
     onDisk = generation;
   }
   engine::Log::SetConsoleEnabled(true);

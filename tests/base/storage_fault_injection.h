@@ -42,8 +42,9 @@ class ScopedFullDisk {
   void (*previousHandler_)(int) = SIG_DFL;
 };
 
-// `dir` becomes r-x for everyone. Root ignores permission bits through CAP_DAC_OVERRIDE, so
-// that capability leaves this thread's effective set for the guard's lifetime.
+// `dir` becomes r-x for everyone. Root ignores permission bits through CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH, so both leave this thread's effective set for the guard's lifetime
+// (files with no read permission are then unreadable too).
 class ScopedReadOnlyDir {
  public:
   explicit ScopedReadOnlyDir(std::filesystem::path dir) : dir_(std::move(dir)) {
@@ -81,7 +82,7 @@ class ScopedReadOnlyDir {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2]{};
     ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
-    const unsigned bit = 1U << CAP_DAC_OVERRIDE;
+    const unsigned bit = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH);
     data[0].effective = on ? (data[0].effective | bit) : (data[0].effective & ~bit);
     ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
   }
@@ -93,7 +94,9 @@ class ScopedReadOnlyDir {
 inline std::vector<std::string> Leftovers(const std::filesystem::path& dir) {
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() == ".tmp") found.push_back(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".tmp" || name.find(".tmp-") != std::string::npos)
+      found.push_back(name);
   }
   return found;
 }

@@ -7,6 +7,7 @@
 #include "base/storage/save_file.h"
 #include "base/storage/storage_settings.h"
 #include "engine/platform/log.h"
+#include "storage_fault_injection.h"
 #include "storage_test_env.h"
 
 namespace {
@@ -35,6 +36,26 @@ TEST(RuntimeStorageData, FirstLaunchMakesDefaultsAndWritesNothing) {
   EXPECT_EQ(RuntimeStorageData::Player->Id, env.Device().UniqueIdentifier());
   EXPECT_FALSE(fs::exists(RuntimeStorageData::GetPath(Type::PLAYER)));
   EXPECT_FALSE(fs::exists(RuntimeStorageData::GetPath(Type::SOUND)));
+}
+
+// What saves killed mid-write left beside the files goes at the next launch; a link of that
+// name is no temporary and is left alone.
+TEST(RuntimeStorageData, LaunchClearsTheTemporariesOfKilledSaves) {
+  storage_test::Env env;
+  RuntimeStorageData::CreateData();
+  RuntimeStorageData::Player->Gold = 7;
+  RuntimeStorageData::SaveAllData();
+  const fs::path player = RuntimeStorageData::GetPath(Type::PLAYER);
+  const fs::path left = env.Dir() / ("." + player.filename().string() + ".tmp-99-0-1");
+  const fs::path link = env.Dir() / ("." + player.filename().string() + ".tmp-99-0-2");
+  storage_test::WriteText(left, "half a save");
+  fs::create_symlink(player, link);
+  RuntimeStorageData::Reset();
+  RuntimeStorageData::SetUpPaths(env.Dir());
+  RuntimeStorageData::ReadData();
+  EXPECT_EQ(RuntimeStorageData::Player->Gold, 7);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 TEST(RuntimeStorageData, MissingFilesReadAsDefaultsSilently) {
@@ -66,7 +87,9 @@ TEST(RuntimeStorageData, SavedRecordsReadBackInANewRun) {
   EXPECT_EQ(lines[0], soundJson);
   EXPECT_EQ(lines[1], playerJson);
   EXPECT_EQ(lines[2], "Save all data in game");
-  EXPECT_FALSE(fs::exists(SaveFile::TemporaryPath(RuntimeStorageData::GetPath(Type::PLAYER))));
+  EXPECT_TRUE(
+      storage_fault::Leftovers(fs::path(RuntimeStorageData::GetPath(Type::PLAYER)).parent_path())
+          .empty());
 
   // The file is the JSON, Base64, Triple DES, Base64: one line of Base64 text.
   const std::string content = storage_test::ReadText(RuntimeStorageData::GetPath(Type::PLAYER));

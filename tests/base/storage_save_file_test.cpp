@@ -4,6 +4,7 @@
 #include "base/hash/hash_lib.h"
 #include "base/storage/save_file.h"
 #include "engine/platform/log.h"
+#include "storage_fault_injection.h"
 #include "storage_test_env.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(SaveFile, WriteAtomicallyReplacesTheFileAndLeavesNoTemporary) {
   storage_test::WriteText(file, "old contents that are longer");
   SaveFile::WriteAtomically(file, "new");
   EXPECT_EQ(storage_test::ReadText(file), "new");
-  EXPECT_FALSE(fs::exists(SaveFile::TemporaryPath(file)));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);  // private to the app, as its storage is
@@ -51,16 +52,34 @@ TEST(SaveFile, FailedWriteLeavesTheOldFileAndNamesTheFile) {
   const fs::path dir = storage_test::FreshTestDir();
   const fs::path file = dir / "record";
   storage_test::WriteText(file, "good");
-  // A directory where the temporary file should go makes the write fail before the rename.
-  fs::create_directories(SaveFile::TemporaryPath(file));
+  // No room for the temporary file makes the write fail before the rename.
   try {
+    storage_fault::ScopedReadOnlyDir readOnly(dir);
     SaveFile::WriteAtomically(file, "new");
     FAIL() << "no error";
   } catch (const SaveFileError& e) {
-    EXPECT_NE(std::string(e.what()).find(SaveFile::TemporaryPath(file).string()), std::string::npos)
-        << e.what();
+    EXPECT_NE(std::string(e.what()).find(dir.string()), std::string::npos) << e.what();
   }
   EXPECT_EQ(storage_test::ReadText(file), "good");
+}
+
+// Links planted where a save puts or keeps its bytes: the save never writes through them, so
+// nothing outside the data folder changes.
+TEST(SaveFile, WriteAtomicallyNeverWritesThroughALink) {
+  const fs::path dir = storage_test::FreshTestDir();
+  const fs::path outside = dir / "outside.txt";
+  storage_test::WriteText(outside, "precious");
+  fs::create_directories(dir / "data");
+  const fs::path file = dir / "data" / "record";
+  fs::create_symlink(outside, file.string() + ".tmp");
+  SaveFile::WriteAtomically(file, "new");
+  EXPECT_EQ(storage_test::ReadText(file), "new");
+  EXPECT_EQ(storage_test::ReadText(outside), "precious");
+
+  const fs::path linked = dir / "data" / "linked";
+  fs::create_symlink(outside, linked);
+  EXPECT_THROW(SaveFile::WriteAtomically(linked, "new"), SaveFileError);
+  EXPECT_EQ(storage_test::ReadText(outside), "precious");
 }
 
 TEST(SaveFile, ReadAllNamesAMissingFile) {

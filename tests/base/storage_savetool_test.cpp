@@ -124,7 +124,7 @@ TEST_P(SaveToolFailure, NamesTheFileAndWhatFailed) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, SaveToolFailure,
     ::testing::Values(
-        FailureCase{"MissingFile", {"decode", "{dir}/absent"}, "", "open for reading"},
+        FailureCase{"MissingFile", {"decode", "{dir}/absent"}, "", "cannot open"},
         FailureCase{"Truncated",
                     {"decode", "{dir}/file"},
                     SaveFile::Encode("{\"Gold\":1}").substr(1),
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotBase64", {"decode", "{dir}/file"}, "%%%%", "invalid Base64"},
         FailureCase{"BadJson", {"encode", "{\"Gold\":", "{dir}/out"}, "", "does not parse"},
         FailureCase{"NotAnObject", {"encode", "[1]", "{dir}/out"}, "", "must be an object"},
-        FailureCase{"NoDirectory", {"encode", "{}", "{dir}/no/such/out"}, "", "create failed"}));
+        FailureCase{"NoDirectory", {"encode", "{}", "{dir}/no/such/out"}, "", "cannot create"}));
 
 TEST_F(SaveTool, WithoutASubcommandPrintsUsageAndFails) {
   const Result r = RunTool(dir_, {"--data-dir", dir_.string()});

@@ -55,16 +55,32 @@ TEST(UnlockTime, CurrentCultureDecidesAnAmbiguousStamp) {
             engine::Device::InvariantCulture().generalDateTimePattern);
 }
 
-TEST(UnlockTime, ActiveForTwelveHoursFromTheStamp) {
+struct ActiveCase {
+  const char* name;
+  seconds nowFromStamp;
+  bool active;
+};
+
+class UnlockTimeActive : public ::testing::TestWithParam<ActiveCase> {};
+
+TEST_P(UnlockTimeActive, ForTwelveHoursFromTheStampAndNeverFromFarAhead) {
   storage_test::Env env;
   env.Device().SetCulture(engine::Device::CultureForLocale("en-US"));
   const CharacterUnlockData data{"Boom", UnlockTime::Format(kStamp)};
-  EXPECT_TRUE(UnlockTime::IsActive(data, kStamp));
-  EXPECT_TRUE(UnlockTime::IsActive(data, Plus(kStamp, hours{12})));
-  EXPECT_FALSE(UnlockTime::IsActive(data, Plus(kStamp, hours{12} + seconds{1})));
-  // A stamp in the future (the clock was set back) still counts as unlocked.
-  EXPECT_TRUE(UnlockTime::IsActive(data, Plus(kStamp, -hours{30})));
+  EXPECT_EQ(UnlockTime::IsActive(data, Plus(kStamp, GetParam().nowFromStamp)), GetParam().active);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, UnlockTimeActive,
+    ::testing::Values(ActiveCase{"AtTheStamp", seconds{0}, true},
+                      ActiveCase{"TwelveHoursLater", hours{12}, true},
+                      ActiveCase{"JustPastTwelveHours", hours{12} + seconds{1}, false},
+                      // The clock was set back a little: the unlock still holds.
+                      ActiveCase{"StampTwelveHoursAhead", -hours{12}, true},
+                      // A stamp further ahead than an unlock lasts would unlock for good.
+                      ActiveCase{"StampBeyondTwelveHoursAhead", -(hours{12} + seconds{1}), false},
+                      ActiveCase{"StampYearsAhead", -hours{24 * 365 * 5}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnlockTime, ActiveUsesTheDevicesClock) {
   storage_test::Env env;
@@ -89,6 +105,9 @@ TEST_P(UnlockTimeUnparsable, CountsAsExpired) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, UnlockTimeUnparsable,
                          ::testing::Values("", "yesterday", "31/02/2026 10:00:00",
-                                           "2026-03-04T15:30:02Z", "13/13/2026 25:61:61"));
+                                           "2026-03-04T15:30:02Z", "13/13/2026 25:61:61",
+                                           // Outside what a time point can hold.
+                                           "3/4/9999 3:30:02 PM", "3/4/2263 3:30:02 PM",
+                                           "3/4/1677 3:30:02 PM", "3/4/0001 3:30:02 PM"));
 
 }  // namespace

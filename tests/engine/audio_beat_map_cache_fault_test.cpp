@@ -41,5 +41,21 @@ TEST_P(AudioBeatMapCacheFault, VersionThatIsNoIntegerIsNamedAndAnalysedAgain) {
 INSTANTIATE_TEST_SUITE_P(Versions, AudioBeatMapCacheFault,
                          ::testing::Values("\"1\"", "1e300", "-1e300", "1.0", "null", "[1]"));
 
+// A clip whose name (its path) is not UTF-8 still gets its map written and read back.
+TEST(AudioBeatMapCacheName, ClipNameThatIsNotUtf8IsStoredAndReadBack) {
+  const std::vector<float> samples(4800, 0.5f);
+  const auto clip = AudioClip::FromFloat("loops/caf\xE9 \xFF.wav", samples, 1);
+  const auto dir = std::filesystem::path(LOOPSTAGE_TEST_ARTIFACTS) / "beatmap_cache_name";
+  std::filesystem::remove_all(dir);
+  {
+    BeatMapStore store(dir);
+    ASSERT_NO_THROW((void)store.Get(*clip));
+    EXPECT_TRUE(std::filesystem::is_regular_file(store.PathFor(*clip)));
+  }
+  BeatMapStore again(dir);
+  ASSERT_NE(again.Get(*clip), nullptr);
+  EXPECT_EQ(again.Analysed(), 0);
+}
+
 }  // namespace
 }  // namespace engine

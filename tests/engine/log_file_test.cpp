@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -158,6 +160,41 @@ TEST_P(CrashReportSignals, AFatalSignalWritesTheReportAndStillKillsTheProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashReportSignals, ::testing::Values(SIGSEGV, SIGABRT, SIGFPE));
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// What may sit where the log goes: each is refused, and nothing outside the folder changes.
+class LogFileHostilePath : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LogFileHostilePath, IsRefusedWithoutFollowingOrBlocking) {
+  const fs::path dir = Scratch(std::string("hostile-") + GetParam());
+  const fs::path outside = dir / "outside.txt";
+  std::ofstream(outside) << "precious";
+  const fs::path log = dir / LogFile::kFileName;
+  const std::string kind = GetParam();
+  if (kind == "symlink") fs::create_symlink(outside, log);
+  if (kind == "dangling") fs::create_symlink(dir / "elsewhere", log);
+  if (kind == "directory") fs::create_directory(log);
+  if (kind == "fifo") {
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+  }
+  Log::SetConsoleEnabled(false);
+  {
+    auto file = LogFile::Open(dir, {});
+    EXPECT_EQ(file, nullptr);
+    Log::Info("a line that must go nowhere on disk");
+  }
+  Log::SetConsoleEnabled(true);
+  EXPECT_EQ(ReadAll(outside), "precious");
+  EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LogFileHostilePath,
+                         ::testing::Values("symlink", "dangling", "directory", "fifo"));
 
 }  // namespace
 }  // namespace engine

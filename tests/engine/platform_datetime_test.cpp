@@ -87,6 +87,9 @@ TEST(DateTime, ParseRejectsWhatThePatternDoesNotSay) {
   EXPECT_FALSE(ParseDateTime("02/01/2026 09:07:08 extra", "dd/MM/yyyy HH:mm:ss"));
   EXPECT_FALSE(ParseDateTime("", "dd/MM/yyyy HH:mm:ss"));
   EXPECT_FALSE(ParseDateTime("02/01/2026 24:00:00", "dd/MM/yyyy HH:mm:ss"));
+  // More digits than an int holds, asked for by a pattern of that many letters.
+  EXPECT_FALSE(ParseDateTime("333333333322924", "yyyyyyyyyyyyyyy"));
+  EXPECT_FALSE(ParseDateTime("1/1/2026 99999999999:00:00", "d/M/yyyy HHHHHHHHHHH:mm:ss"));
 }
 
 TEST(DateTime, ConversionAppliesTheUtcOffset) {

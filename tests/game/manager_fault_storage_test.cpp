@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include "../base/storage_fault_injection.h"
 #include "base/storage/runtime_storage_data.h"
@@ -17,6 +20,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/tween/tween_manager.h"
 #include "game/session/manager.h"
+#include "manager_rig.h"
 
 namespace {
 
@@ -40,25 +44,7 @@ std::string ReadText(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A launch of the controller over `dataDir`, with the platform services it uses.
-struct Game {
-  explicit Game(const fs::path& dataDir) {
-    RuntimeStorageData::Reset();
-    auto& engine = runner.GetEngine();
-    engine.AddService<engine::Paths>(dataDir);
-    prefs = &engine.AddService<engine::Preferences>(dataDir / "prefs.json");
-    engine.AddService<engine::Device>(dataDir);
-    engine.AddService<engine::TweenManager>(engine);
-    RuntimeStorageData::SetUpPaths(dataDir);
-    manager = &runner.GetScene().CreateObject("Manager").AddComponent<Manager>();
-    runner.Frames(2);
-  }
-  ~Game() { RuntimeStorageData::Reset(); }
-
-  engine::HeadlessRunner runner;
-  engine::Preferences* prefs = nullptr;
-  Manager* manager = nullptr;
-};
+using Game = loopstage_test::ManagerRig;
 
 // A first session that earns coins and pauses (saving), then quits.
 void PlayFirstSession(const fs::path& dir, int gold) {
@@ -164,5 +150,65 @@ INSTANTIATE_TEST_SUITE_P(Faults, ManagerFaultReplacedSave,
                                   : info.param == Replacement::Empty ? "Empty"
                                                                      : "Directory";
                          });
+
+// Whatever happened to the preferences file, the save files it no longer vouches for are read:
+// progress survives, and neither record is overwritten with defaults.
+enum class PrefsFault { Damaged, Empty, Missing, Unreadable, Directory, Fifo };
+
+std::string PrefsFaultName(PrefsFault fault) {
+  static const char* const kNames[] = {"Damaged",    "Empty",     "Missing",
+                                       "Unreadable", "Directory", "Fifo"};
+  return kNames[static_cast<int>(fault)];
+}
+
+class ManagerFaultPreferences : public ::testing::TestWithParam<PrefsFault> {};
+
+TEST_P(ManagerFaultPreferences, LaunchReadsTheSaveFilesAndKeepsProgress) {
+  const fs::path dir = FreshDir();
+  PlayFirstSession(dir, 10);
+  const fs::path prefs = dir / "prefs.json";
+  ASSERT_TRUE(fs::exists(prefs));
+  fs::remove(prefs);
+  switch (GetParam()) {
+    case PrefsFault::Damaged:
+      std::ofstream(prefs) << "{\"Data\": 1";
+      break;
+    case PrefsFault::Empty:
+      std::ofstream(prefs) << "";
+      break;
+    case PrefsFault::Missing:
+      break;
+    case PrefsFault::Unreadable:
+      std::ofstream(prefs) << "{\"Data\": 1}";
+      fs::permissions(prefs, fs::perms::none);
+      break;
+    case PrefsFault::Directory:
+      fs::create_directory(prefs);
+      break;
+    case PrefsFault::Fifo:
+      ASSERT_EQ(::mkfifo(prefs.c_str(), 0600), 0);
+      break;
+  }
+  {
+    // Root reads through permission bits; drop that for the unreadable case.
+    std::optional<storage_fault::ScopedReadOnlyDir> noOverride;
+    if (GetParam() == PrefsFault::Unreadable) noOverride.emplace(dir);
+    Game game(dir);
+    ASSERT_TRUE(RuntimeStorageData::IsReady());
+    EXPECT_EQ(RuntimeStorageData::Player->Gold, 10);
+    noOverride.reset();
+    game.runner.Pause(true);
+  }
+  EXPECT_EQ(SavedGold(dir), 10);
+  if (GetParam() == PrefsFault::Damaged) {
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ManagerFaultPreferences,
+                         ::testing::Values(PrefsFault::Damaged, PrefsFault::Empty,
+                                           PrefsFault::Missing, PrefsFault::Unreadable,
+                                           PrefsFault::Directory, PrefsFault::Fifo),
+                         [](const auto& info) { return PrefsFaultName(info.param); });
 
 }  // namespace

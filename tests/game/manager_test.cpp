@@ -1,4 +1,5 @@
 #include "game/session/manager.h"
+#include "manager_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ fs::path FreshDir() {
 // A launch scene: platform services, tweens, the loading screen and the controller.
 struct Launch {
   explicit Launch(const fs::path& dataDir) {
-    RuntimeStorageData::Reset();
-    auto& engine = runner.GetEngine();
-    engine.AddService<engine::Paths>(dataDir);
-    prefs = &engine.AddService<engine::Preferences>(dataDir / "prefs.json");
-    engine.AddService<engine::Device>(dataDir);
-    engine.AddService<engine::TweenManager>(engine);
-    RuntimeStorageData::SetUpPaths(dataDir);
+    prefs = &loopstage_test::AddLaunchServices(runner.GetEngine(), dataDir);
 
     auto& scene = runner.GetScene();
     auto& screen = scene.CreateObject("LoadingCanvas");

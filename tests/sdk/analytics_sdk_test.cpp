@@ -1,6 +1,7 @@
 #include "sdk/analytics/firebase.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,33 @@ TEST(AnalyticsSdk, FetchStatusAndActivation) {
   EXPECT_EQ(sdk.LastCacheExpiration(), 3600);
   (void)sdk.ActivateAsync();
   EXPECT_EQ(sdk.ActivatedValues().at("k"), "v");
+}
+
+}  // namespace
+}  // namespace sdk::analytics
+
+namespace sdk::analytics {
+namespace {
+
+TEST(AnalyticsSdk, EventsNeverFollowALinkOrBlockOnAPipe) {
+  for (const bool fifo : {false, true}) {
+    const auto dir = FreshDir();
+    std::ofstream(dir / "outside.txt") << "precious";
+    const auto events = dir / Firebase::kEventsFile;
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(events.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink(dir / "outside.txt", events);
+    }
+    engine::HeadlessRunner runner;
+    engine::LogCapture log;
+    Firebase sdk(runner.GetEngine(), {}, dir);
+    sdk.LogEvent("mode_normal");
+    std::ifstream in(dir / "outside.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "precious");
+    EXPECT_TRUE(log.Contains("the event was not written")) << (fifo ? "fifo" : "link");
+  }
 }
 
 }  // namespace

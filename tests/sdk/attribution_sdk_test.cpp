@@ -114,3 +114,27 @@ TEST(AttributionSdk, ConversionDataParsesIntoAStringKeyedMap) {
 
 }  // namespace
 }  // namespace sdk::attribution
+
+namespace sdk::attribution {
+namespace {
+
+// A link planted where a records file goes: the record stays in memory, the link's target
+// outside the data folder is never written.
+TEST(AttributionSdk, RecordsNeverFollowALinkOutOfTheDataFolder) {
+  engine::Log::SetConsoleEnabled(false);
+  const auto dir = FreshDir();
+  std::ofstream(dir / "outside.txt") << "precious";
+  std::filesystem::create_symlink(dir / "outside.txt", dir / AppsFlyer::kRecordsFile);
+  engine::HeadlessRunner runner;
+  AppsFlyer sdk(runner.GetEngine(), {}, dir);
+  sdk.sendEvent("SubmitApplication", {{"af_revenue", "0.02"}});
+  sdk.sendEvent(std::string("caf\xE9"), {});  // not UTF-8: kept, never thrown
+  engine::Log::SetConsoleEnabled(true);
+  std::ifstream in(dir / "outside.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "precious");
+  EXPECT_EQ(sdk.Records().size(), 2u);
+}
+
+}  // namespace
+}  // namespace sdk::attribution

@@ -172,6 +172,46 @@ TEST_P(JavaBridgeTest, TheApplicationContextHasAPackageAndDefaultPreferences) {
             false);
 }
 
+// Texts through a Java string and back: NUL, characters beyond U+FFFF, Vietnamese, and bytes
+// that are no UTF-8 (replaced, never cut).
+TEST_P(JavaBridgeTest, StringsCrossTheBridgeWhole) {
+  struct Case {
+    std::string sent, back;
+  };
+  const Case cases[] = {
+      {"smile \xF0\x9F\x98\x80 end", "smile \xF0\x9F\x98\x80 end"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t", "Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t"},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x8E\xB5", "\xF0\x9F\x98\x80\xF0\x9F\x8E\xB5"},
+      {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
+      {"", ""},
+  };
+  auto prefs = Bridge().DefaultSharedPreferences();
+  ASSERT_TRUE(prefs);
+  const char* editor = "android.content.SharedPreferences$Editor";
+  for (const Case& c : cases) {
+    auto edit = Bridge().Call(prefs, "edit", JavaReturn::Object(editor), {}).Object();
+    ASSERT_TRUE(edit);
+    const JavaValue put[] = {std::string("text"), c.sent};
+    ASSERT_TRUE(Bridge().Call(edit, "putString", JavaReturn::Object(editor), put).Ok());
+    ASSERT_TRUE(Bridge().CallMethod(edit, "apply").Ok());
+    EXPECT_EQ(Bridge()
+                  .CallMethod<std::string>(prefs, "getString", std::string("text"), std::string())
+                  .As<std::string>(),
+              c.back);
+  }
+}
+
+// A character Java made itself (one code point beyond U+FFFF, two UTF-16 units) arrives as
+// its four UTF-8 bytes.
+TEST_P(JavaBridgeTest, AJavaMadeCharacterBeyondTheBasicPlaneArrivesAsUtf8) {
+  if (Bridge().BackendName() != "jni") GTEST_SKIP() << "needs a JVM";
+  const auto made =
+      Bridge().CallStaticMethod<std::string>("java.lang.Character", "toString", int32_t{0x1F600});
+  ASSERT_TRUE(made.Ok()) << made.error;
+  EXPECT_EQ(made.As<std::string>(), "\xF0\x9F\x98\x80");
+}
+
 INSTANTIATE_TEST_SUITE_P(Bridges, JavaBridgeTest, ::testing::ValuesIn(BackendsUnderTest()),
                          [](const auto& info) { return info.param; });
 

@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "engine/platform/utf.h"
 #include "sdk/java/inproc/standin_world.h"
 
 namespace sdk::java {
@@ -82,7 +86,8 @@ class InProcessJavaBridge final : public IJavaBridge {
     if (!o) return JavaResult::Fail("call on a released or foreign handle");
     std::string error;
     if (!CheckArgs(args, error)) return JavaResult::Fail(error);
-    return o->Invoke(method, MethodSignature(args, returns), args);
+    const std::vector<JavaValue> held = AsJavaHoldsThem(args);
+    return o->Invoke(method, MethodSignature(args, returns), held);
   }
 
   JavaResult CallStatic(std::string_view className, std::string_view method,
@@ -102,13 +107,22 @@ class InProcessJavaBridge final : public IJavaBridge {
   }
 
  private:
+  // A Java string holds UTF-16: bytes that are no UTF-8 arrive replaced, as through JNI.
+  static std::vector<JavaValue> AsJavaHoldsThem(std::span<const JavaValue> args) {
+    std::vector<JavaValue> held(args.begin(), args.end());
+    for (JavaValue& v : held) {
+      if (auto* s = std::get_if<std::string>(&v)) *s = engine::ValidUtf8(*s);
+    }
+    return held;
+  }
+
   JavaResult Static(std::string_view className, std::string_view method,
                     const std::string& signature, std::span<const JavaValue> args) {
     std::string error;
     if (!CheckArgs(args, error)) return JavaResult::Fail(error);
     const ClassTable::Fn* fn = world_->classes.Find(className, method, signature);
     if (!fn) return NoSuchMethod(std::string(className) + "." + std::string(method), signature);
-    return (*fn)(args);
+    return (*fn)(AsJavaHoldsThem(args));
   }
 
   std::shared_ptr<World> world_;

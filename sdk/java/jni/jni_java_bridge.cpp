@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/platform/log.h"
+#include "engine/platform/utf.h"
 
 namespace sdk::java {
 namespace {
@@ -60,13 +61,26 @@ class LocalFrame {
   bool ok_ = false;
 };
 
+// Java strings are UTF-16; JNI's "UTF" calls speak modified UTF-8 (NUL as two bytes, a
+// character beyond U+FFFF as two three-byte halves), which is not the UTF-8 the rest of the
+// program holds. Both directions go through UTF-16 instead.
 std::string ToStd(JNIEnv* env, jstring s) {
   if (!s) return {};
-  const char* chars = env->GetStringUTFChars(s, nullptr);
-  if (!chars) return {};
-  std::string out(chars);
-  env->ReleaseStringUTFChars(s, chars);
-  return out;
+  const jsize length = env->GetStringLength(s);
+  std::u16string units(static_cast<size_t>(length), u'\0');
+  static_assert(sizeof(jchar) == sizeof(char16_t));
+  env->GetStringRegion(s, 0, length, reinterpret_cast<jchar*>(units.data()));
+  if (env->ExceptionCheck()) {
+    env->ExceptionClear();
+    return {};
+  }
+  return engine::Utf16ToUtf8(units);
+}
+
+jstring ToJava(JNIEnv* env, std::string_view text) {
+  const std::u16string units = engine::Utf8ToUtf16(text);
+  return env->NewString(reinterpret_cast<const jchar*>(units.data()),
+                        static_cast<jsize>(units.size()));
 }
 
 // Classes and methods used for boxing and naming, looked up once when the JVM starts.
@@ -207,7 +221,7 @@ jobject Box(JNIEnv* env, const JavaValue& v) {
     jobject operator()(double d) const {
       return env->CallStaticObjectMethod(g_cache.doubleClass, g_cache.doubleOf, d);
     }
-    jobject operator()(const std::string& s) const { return env->NewStringUTF(s.c_str()); }
+    jobject operator()(const std::string& s) const { return ToJava(env, s); }
     jobject operator()(const JavaObjectPtr& o) const {
       auto* j = dynamic_cast<JniObject*>(o.get());
       return j && j->Ref() ? env->NewLocalRef(j->Ref()) : nullptr;
@@ -252,7 +266,7 @@ bool ToJValues(JNIEnv* env, std::span<const JavaValue> args, std::vector<jvalue>
     } else if (const auto* d = std::get_if<double>(&a)) {
       j.d = *d;
     } else if (const auto* s = std::get_if<std::string>(&a)) {
-      j.l = env->NewStringUTF(s->c_str());
+      j.l = ToJava(env, *s);
     } else if (const auto* o = std::get_if<JavaObjectPtr>(&a); o && *o) {
       auto* jo = dynamic_cast<JniObject*>(o->get());
       if (!jo || !jo->Ref()) {
@@ -370,7 +384,7 @@ class JniJavaBridge final : public IJavaBridge {
     if (!env) return JavaResult::Fail("no JVM on this thread");
     LocalFrame frame(env);
     const int64_t id = Proxies().Add(std::move(handler));
-    jstring name = env->NewStringUTF(std::string(interfaceName).c_str());
+    jstring name = ToJava(env, interfaceName);
     jobject proxy = env->CallStaticObjectMethod(g_cache.handlerClass, g_cache.newProxy, name,
                                                 static_cast<jlong>(id));
     if (auto e = TakeException(env); !e.empty() || !proxy) {
