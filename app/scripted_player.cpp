@@ -91,17 +91,7 @@ engine::Task ScriptedPlayer::Drag(engine::Vec2 from, engine::Vec2 to, int steps)
 
 bool ScriptedPlayer::AdOnScreen() const {
   // Full-screen ads have a close button; banners have none and never block play.
-  auto closable = [](const sdk::adnetwork::TestAdPanel& panel) {
-    return panel.Shown() && panel.CloseButton() &&
-           panel.CloseButton()->Object().ActiveInHierarchy();
-  };
-  if (auto* view = world_.adNetworkView)
-    for (size_t i = 0; i < view->ShownCount(); ++i)
-      if (closable(view->Panel(i))) return true;
-  if (auto* view = world_.nativeOverlayView)
-    for (size_t i = 0; i < VKit::Monetize::Ads::NativeOverlayView::kMaxOverlays; ++i)
-      if (closable(view->Panel(i))) return true;
-  return false;
+  return world_.ClosableAd() != nullptr;
 }
 
 engine::Task ScriptedPlayer::CloseAdsUntilStopped() {

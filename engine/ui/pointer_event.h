@@ -20,6 +20,9 @@ struct PointerEventData {
   SceneObject* pointerDrag = nullptr;
   bool dragging = false;
   bool eligibleForClick = false;
+  // The press ends without a release by the player: the touch was taken away, or a layer came
+  // up over it. Pointer up still comes; no click follows.
+  bool cancelled = false;
 };
 
 class IPointerDownHandler {

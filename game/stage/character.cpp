@@ -116,7 +116,25 @@ void Character::BindLoop(GameStyle theme) {
   if (theme == GameStyle::Battle_Single) theme = GameStyle::Battle;
   SoundSpawn* sounds = SoundSpawn::Get();
   _soundPrefab = sounds ? sounds->Find(SoundSpawn::Key(Object().Name(), theme)) : nullptr;
-  if (_soundPrefab) _soundPrefab->SetMute(false);
+  if (!_soundPrefab) return;
+  _soundPrefab->SetMute(false);
+  // The loop may have been a soloist's when its last figure left: it starts without the flag.
+  SetSoloFlag(false);
+}
+
+void Character::SetSoloFlag(bool solo) {
+  if (!_soundPrefab) return;
+  // A flip still pending from an earlier press would undo this.
+  if (auto* tweens = GetEngine().GetService<engine::TweenManager>())
+    tweens->KillTarget(_soundPrefab);
+  _soundPrefab->IsHeadphone = solo;
+}
+
+bool Character::IsSoloing() const {
+  // The indicator, not the flag: the flag flips a moment after the press, and stays set on a
+  // figure whose solo another figure took over.
+  const CharacterCanvasHandle* handle = CanvasHandle();
+  return _soundPrefab && !_soundPrefab->Mute() && handle && handle->SoloShown();
 }
 
 void Character::ShowCharacterCanvas() {
@@ -137,6 +155,9 @@ void Character::BtnHeadphone() {
 }
 
 void Character::BtnRemove() {
+  // The soloist leaving ends the solo: the figures it silenced are heard again rather than
+  // leaving a stage that plays nothing.
+  if (IsSoloing()) GameEvent::OnCharacterUISetupMethod("Mute", nullptr);
   if (GameSpawn* spawn = GameSpawn::Get()) spawn->RemoveCharacter(&Object());
   if (_soundPrefab) _soundPrefab->SetMute(true);
 }
@@ -186,7 +207,7 @@ void Character::OnCharacterUISetup(const std::string& msg, engine::SceneObject* 
     if (_soundPrefab) _soundPrefab->SetMute(self ? !_soundPrefab->Mute() : false);
     ShowIndicator("Mute", LoopMuted() ? "Play" : "Stop");
     ShowIndicator("Headphone", "Stop");
-    if (_soundPrefab) _soundPrefab->IsHeadphone = false;
+    SetSoloFlag(false);
   } else if (msg == "Headphone") {
     if (self) {
       if (_soundPrefab) _soundPrefab->SetMute(false);

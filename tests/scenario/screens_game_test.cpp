@@ -4,6 +4,7 @@
 
 #include "base/storage/unlock_time.h"
 #include "engine/time/clock.h"
+#include "game/screens/help_overlay.h"
 #include "game/screens/popup_canvas.h"
 #include "screens_rig.h"
 
@@ -75,6 +76,107 @@ TEST(ScreensScenario, ASecondDragDownDuringADragIsIgnoredAndTheDropPlaces) {
   rig.runner.Frames(30);
   EXPECT_TRUE(icon->ActiveSelf());
 }
+
+// Where over a free slot's grey figure the player lets go: height above its feet, in stage
+// units, and which slot (the first of the front row, the first of the back row, the last).
+struct DropPoint {
+  float height;
+  size_t slot;
+};
+
+class DropOverFigure : public ::testing::TestWithParam<DropPoint> {};
+
+TEST_P(DropOverFigure, HighlightsThatSlotWhileDraggingAndPlacesThere) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  const std::string id = rig.FreeIds().at(0);
+  engine::SceneObject* slot = rig.stage.spawn->RuntimeDataObjects.at(GetParam().slot);
+  const engine::Vec2 over =
+      rig.ScreenOfSlot(*slot) +
+      (rig.ScreenOfSlot(*slot) -
+       rig.ui.canvas->WorldToScreen(slot->WorldPosition() + engine::Vec3{30, -2, 0})) *
+          GetParam().height;
+  rig.Press(rig.ScreenOf(*rig.IconOf(id)));
+  rig.MoveTo(over);
+  EXPECT_EQ(rig.ui.game->HighlightedSlot(), slot);
+  EXPECT_TRUE(ScreensRig::Highlighted(slot));
+  rig.Release();
+  rig.runner.Frames(30);
+  ASSERT_EQ(rig.stage.spawn->CreateObjects.size(), 1u);
+  EXPECT_EQ(rig.stage.spawn->RuntimeDataObjects.at(GetParam().slot),
+            rig.stage.spawn->CreateObjects[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, DropOverFigure,
+                         ::testing::Values(DropPoint{0.1f, 0}, DropPoint{1.5f, 0},
+                                           DropPoint{2.6f, 0}, DropPoint{1.5f, 4},
+                                           DropPoint{2.6f, 4}, DropPoint{2.6f, 7}));
+
+// How the player leaves the game screen (or covers it) in the middle of a drag from the bar.
+struct DragInterruption {
+  const char* name;
+  std::function<void(ScreensRig&)> interrupt;
+  bool leavesScreen;
+};
+
+class DragInterrupted : public ::testing::TestWithParam<DragInterruption> {};
+
+TEST_P(DragInterrupted, TheIconGoesBackAndTheNextDragPlaces) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  const std::string id = rig.FreeIds().at(0);
+  engine::SceneObject* icon = rig.IconOf(id);
+  const auto slots = rig.FreeSlots();
+  rig.Press(rig.ScreenOf(*icon));
+  rig.MoveTo(rig.ScreenOfSlot(*slots[1]));
+  ASSERT_EQ(rig.ui.game->DraggedIcon(), icon);
+  GetParam().interrupt(rig);
+  rig.runner.RunSeconds(2.0);
+  rig.MoveTo(rig.ScreenOfSlot(*slots[0]));
+  rig.Release();
+  rig.runner.RunSeconds(0.5);
+  EXPECT_TRUE(rig.stage.spawn->CreateObjects.empty()) << "dropped under the interruption";
+  EXPECT_EQ(rig.ui.game->DraggedIcon(), nullptr);
+  EXPECT_EQ(rig.ui.game->HighlightedSlot(), nullptr);
+  EXPECT_EQ(icon->Parent(), rig.Item(id));
+  if (GetParam().leavesScreen) {
+    ASSERT_EQ(rig.ui.canvasSystem->ScreenID, CanvasSystem::kHome);
+    rig.PickTheme("SingleNormalBeat - 1");
+  } else {
+    rig.ui.help->Hide();
+    rig.runner.Frames(2);
+  }
+  engine::SceneObject* again = rig.IconOf(id);
+  ASSERT_TRUE(again->ActiveInHierarchy());
+  rig.Press(rig.ScreenOf(*again));
+  rig.MoveTo(rig.ScreenOfSlot(*rig.FreeSlots()[0]));
+  rig.Release();
+  rig.runner.Frames(30);
+  ASSERT_EQ(rig.stage.spawn->CreateObjects.size(), 1u);
+  EXPECT_EQ(rig.stage.spawn->CreateObjects[0]->Name(), id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DragInterrupted,
+    ::testing::Values(DragInterruption{"Escape",
+                                       [](ScreensRig& rig) {
+                                         rig.input.KeyDown(engine::KeyCode::Escape);
+                                         rig.runner.Frames(1);
+                                         rig.input.KeyUp(engine::KeyCode::Escape);
+                                       },
+                                       true},
+                      DragInterruption{"HomeButton",
+                                       [](ScreensRig& rig) { rig.ui.game->BtnHome(); }, true},
+                      DragInterruption{"HelpKey",
+                                       [](ScreensRig& rig) {
+                                         rig.input.KeyDown(engine::KeyCode::H);
+                                         rig.runner.Frames(1);
+                                         rig.input.KeyUp(engine::KeyCode::H);
+                                       },
+                                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreensScenario, HomeAndResetAreIgnoredForSixTenthsOfASecondAfterAnAutoPlacement) {
   ScreensRig rig;
