@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback
   clang libclang-rt-14-dev
+  xvfb xauth xdotool imagemagick sox x11-utils python3-numpy
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -111,18 +112,34 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
+std::pair<int, int> SdlWindow::FitToDisplay(int width, int height, int areaWidth, int areaHeight) {
+  if (areaWidth <= 0 || areaHeight <= 0 || (width <= areaWidth && height <= areaHeight))
+    return {width, height};
+  const double scale = 0.9 * std::min(static_cast<double>(areaWidth) / width,
+                                      static_cast<double>(areaHeight) / height);
+  return {std::max(1, static_cast<int>(width * scale)),
+          std::max(1, static_cast<int>(height * scale))};
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& requested) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error("[SdlWindow] no video: {}", SDL_GetError());
     return nullptr;
   }
+  Options options = requested;
+  SDL_Rect area{};
+  if (options.fitDisplay && SDL_GetDisplayUsableBounds(0, &area) == 0)
+    std::tie(options.width, options.height) =
+        FitToDisplay(options.width, options.height, area.w, area.h);
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   // Shown once it has its renderer: making one may build the window anew, hiding it and
   // showing it again, which would reach the game as a trip to the background and back.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  // Centred on the first display, so it opens inside it.
+  w->impl_->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                       SDL_WINDOWPOS_CENTERED_DISPLAY(0), options.width, options.height, flags);
   if (!w->impl_->window) {
     Log::Error("[SdlWindow] cannot open a window: {}", SDL_GetError());
     return nullptr;
