@@ -113,6 +113,18 @@ void EventSystem::Process() {
     if (c->IsRootCanvas()) c->UpdateLayout();
   const Input* input = engine_.GetService<Input>();
   if (!input) return;
+  if (input->MouseScrollDelta() != 0) {
+    const Vec2 mouse{input->MousePosition().x, input->MousePosition().y};
+    Graphic* g = RaycastTop(mouse);
+    auto [object, scroll] = FindHandler<IScrollHandler>(g ? g->ObjectPtr() : nullptr);
+    if (scroll) {
+      PointerEventData wheel;
+      wheel.position = mouse;
+      wheel.scrollDelta = input->MouseScrollDelta();
+      wheel.pointerEnter = object;
+      scroll->OnScroll(wheel);
+    }
+  }
   if (input->TouchCount() == 0) {
     if (pressed_) Release(pointer_.position, true);
     // Hovering: looked up again only when the mouse moved.

@@ -2,7 +2,8 @@
 // the first touch, finds the topmost UI element under it and sends pointer down, drag (after
 // the pointer has moved `pixelDragThreshold` pixels; each drag event carries the movement
 // since the previous one), pointer up and click to the handlers found from that element up.
-// Pressing selects the Selectable found from the pressed element up, or clears the selection
+// The mouse wheel goes, as a scroll event, to the handler found from the element under the mouse
+// up. Pressing selects the Selectable found from the pressed element up, or clears the selection
 // when there is none. Before all that it places the root canvases for the frame. An engine
 // service; add it after the Input service. A press that an input layer (InputLayers) comes up
 // over is cancelled, and the rest of that touch is ignored. Main thread.

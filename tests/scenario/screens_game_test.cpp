@@ -113,6 +113,31 @@ INSTANTIATE_TEST_SUITE_P(Points, DropOverFigure,
                                            DropPoint{2.6f, 0}, DropPoint{1.5f, 4},
                                            DropPoint{2.6f, 4}, DropPoint{2.6f, 7}));
 
+TEST(ScreensScenario, TheMouseWheelOverTheBarScrollsItAndStopsAtItsEnds) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  engine::SceneObject& content = *rig.ui.game->Content;
+  const float start = content.localPosition.x;
+  auto wheel = [&rig](engine::Vec2 at, float notches) {
+    rig.input.MouseMove(at);
+    rig.input.MouseWheel(notches);
+    rig.runner.Frames(2);
+  };
+  const engine::Vec2 overBar = rig.ScreenOf(*rig.Item(rig.FreeIds().at(1)));
+  wheel(overBar, -2);  // down: on to the items further right
+  const float moved = content.localPosition.x;
+  EXPECT_LT(moved, start - 100);
+  wheel({960, 700}, -2);  // over the stage: the bar stays
+  EXPECT_FLOAT_EQ(content.localPosition.x, moved);
+  for (int i = 0; i < 40; ++i) wheel(overBar, -1);
+  const float end = content.localPosition.x;
+  wheel(overBar, -3);
+  EXPECT_FLOAT_EQ(content.localPosition.x, end) << "past the last item";
+  wheel(overBar, 100);
+  EXPECT_FLOAT_EQ(content.localPosition.x, start);
+}
+
 // How the player leaves the game screen (or covers it) in the middle of a drag from the bar.
 struct DragInterruption {
   const char* name;

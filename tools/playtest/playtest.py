@@ -433,7 +433,8 @@ def first_session(s):
         s.screenshot("stage-three")
 
     def panel_shown(figure):
-        return lambda: s.looks((figure[0] - 11, figure[1] - 15), (42, 157, 143), 30)
+        # The red corner of its remove button.
+        return lambda: s.looks((figure[0] - 66, figure[1] - 15), (230, 57, 70), 30)
 
     def panel_by_click():
         # After the panels' auto-hide, one click on the figure's head shows them again, each time.
@@ -463,11 +464,12 @@ def first_session(s):
                 s.click((figure[0] + dx, figure[1] - 3))
             s.act(action, check, 3, what)
 
-        lit = lambda: s.looks((figure[0], figure[1] - 60), (240, 90, 40), 60)
-        # Mute, then unmute, the first figure: its look darkens and comes back.
-        press(0, lambda: not lit(), "the mute button")
+        # Its mute button: teal while the figure is heard, grey while it is muted.
+        audible = lambda: s.looks((figure[0] - 11, figure[1] - 15), (42, 157, 143), 30)
+        press(0, lambda: not audible(), "the mute button")
+        time.sleep(0.3)
         s.screenshot("muted")
-        press(0, lit, "the mute button again")
+        press(0, audible, "the mute button again")
         # Solo it, then remove it: the others must be heard again.
         press(54, lambda: True, "the solo button")
         time.sleep(0.6)

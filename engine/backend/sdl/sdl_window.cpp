@@ -359,6 +359,12 @@ void SdlWindow::PumpEvents(Engine& engine) {
             input->MouseMove(p);
         }
         break;
+      case SDL_MOUSEWHEEL:
+        if (input && e.wheel.which != SDL_TOUCH_MOUSEID) {
+          const float notches = static_cast<float>(e.wheel.y != 0 ? e.wheel.y : e.wheel.x);
+          input->MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+        }
+        break;
       case SDL_MOUSEBUTTONUP:
         if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
             impl_->mouseHeld) {
