@@ -12,6 +12,7 @@
 #include "game/screens/canvas_system.h"
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
+#include "game/screens/screen_ads.h"
 #include "game/session/manager.h"
 #include "game/stage/character.h"
 #include "game/stage/game_spawn.h"
@@ -157,6 +158,38 @@ class UnderAnAdScript : public Script {
   }
 };
 
+struct TwoRequests {
+  bool done = false;
+  bool entryAdUp = false;
+  int answers = 0;
+  bool secondRefused = false;
+  int adsAfterFirst = -1;
+};
+
+class TwoRequestsScript : public Script {
+ public:
+  using Script::Script;
+  engine::Task Play(TwoRequests* story) {
+    co_await ToTheEntryAd(&story->entryAdUp);
+    co_await player_.DismissAds(5);
+    co_await player_.WaitGameRunning();
+    // A locked character clicked twice: one ad, and the second click answered at once.
+    ScreenAds& ads = *world_.screens.game->ads;
+    ads.ShowAd([story](bool) { ++story->answers; });
+    ads.ShowAd([story](bool watched) {
+      ++story->answers;
+      story->secondRefused = !watched;
+    });
+    co_await UntilAd(15);
+    co_await engine::NextFrame{};  // the rig has counted it
+    const size_t before = rig_.ads.size();
+    co_await player_.DismissAds(5);
+    co_await engine::WaitRealSeconds{6};
+    story->adsAfterFirst = static_cast<int>(rig_.ads.size() - before);
+    story->done = true;
+  }
+};
+
 // Plays `ScriptT` in the rig; true when it got to its end.
 template <typename ScriptT, typename Story>
 bool PlayToTheEnd(SessionRig& rig, Story& story) {
@@ -241,6 +274,15 @@ TEST(OverlayInput, ADragThatAnAdOpensOverIsCancelledAndTheNextDragPlaces) {
   EXPECT_EQ(story.figuresAfterCancelled, story.figuresBefore) << "the drop went under the ad";
   EXPECT_TRUE(story.iconHome) << "the icon did not go back to its item";
   EXPECT_EQ(story.figuresAfterNext, story.figuresBefore + 1);
+}
+
+TEST(OverlayInput, ASecondAdRequestWhileOneIsOnItsWayIsAnsweredAtOnceNotQueued) {
+  SessionRig rig("overlay_input_two_requests", session_rig::Target::Offscreen);
+  TwoRequests story;
+  ASSERT_TRUE(PlayToTheEnd<TwoRequestsScript>(rig, story)) << "see session.log";
+  EXPECT_TRUE(story.secondRefused);
+  EXPECT_EQ(story.answers, 2);
+  EXPECT_EQ(story.adsAfterFirst, 0) << "a second ad followed the first";
 }
 
 }  // namespace

@@ -299,8 +299,8 @@ class Session:
         between takes the input, so it is closed and the action given again."""
         for attempt in range(tries):
             self.close_ads(settle=0.3)
-            action()
             try:
+                action()
                 self.wait(lambda: check() or self.ad_up(), timeout, what)
             except StepFailed:
                 if attempt == tries - 1:
