@@ -8,10 +8,15 @@ BUILD_DIR := build/$(PRESET)
 LOOPSTAGE := $(BUILD_DIR)/app/loopstage
 RUN_ARGS ?=
 
-.PHONY: deps configure build run test bench clean format
+.PHONY: deps deps-dev configure build run test bench clean format
 
+# What building, running and testing need; `deps-dev` adds the developer extras (clang for
+# fuzzing, SDL_mixer for a benchmark, a virtual display for play-testing).
 deps:
 	@bash scripts/install-deps.sh
+
+deps-dev:
+	@bash scripts/install-deps.sh --dev
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -32,7 +37,10 @@ run: configure
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
-bench: build
+# The extras first, so the configure step finds SDL_mixer for the mixer benchmark.
+bench: deps-dev
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) -j $(JOBS)
 	@bash scripts/run-bench.sh $(BUILD_DIR)
 
 format:
@@ -51,7 +59,7 @@ FUZZ_PARALLEL ?= 2
 FUZZ_MERGE ?= 0
 FUZZ_TARGETS ?=
 .PHONY: fuzz
-fuzz: deps
+fuzz: deps-dev
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_PARALLEL=$(FUZZ_PARALLEL) \

@@ -8,6 +8,5 @@ namespace fs = std::filesystem;
 fs::path ContentLocation::Resolve(const fs::path& requested) {
   if (!requested.empty()) return requested;
   if (const char* env = std::getenv("LOOPSTAGE_CONTENT_DIR"); env && *env) return env;
-  if (fs::path beside = InstallLayout::ContentDir(); !beside.empty()) return beside;
-  return LOOPSTAGE_BUILD_CONTENT_DIR;
+  return InstallLayout::ContentDir();
 }

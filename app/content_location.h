@@ -1,5 +1,6 @@
 // Where the generated content lives: an explicit folder, $LOOPSTAGE_CONTENT_DIR, the install
-// layout next to the binary (../share/loopstage/content), or the build tree. Any thread.
+// layout next to the binary (../share/loopstage/content), or the build tree beside it; empty when
+// none holds content. Any thread.
 #pragma once
 
 #include <filesystem>

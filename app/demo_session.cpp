@@ -1,6 +1,7 @@
 #include "app/demo_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -186,6 +187,23 @@ class DemoDirector {
 
 }  // namespace
 
+fs::path DemoSession::ScratchDataDir(const fs::path& outputDir) {
+  // Marks the folder as the demo's own, so emptying it can never take a folder of the player's.
+  constexpr const char* kMarker = ".loopstage-demo-data";
+  const fs::path dir = outputDir / "demo-data";
+  std::error_code ec;
+  if (fs::exists(dir / kMarker, ec)) {
+    fs::remove_all(dir, ec);
+  } else if (!fs::is_empty(dir, ec) && !ec) {
+    engine::Log::Warning("[Demo] {} was not made by a demo; playing in it as it is", dir.string());
+    return dir;
+  }
+  fs::create_directories(dir, ec);
+  if (std::FILE* marker = std::fopen((dir / kMarker).c_str(), "w")) std::fclose(marker);
+  if (ec) engine::Log::Warning("[Demo] cannot prepare {}: {}", dir.string(), ec.message());
+  return dir;
+}
+
 int DemoSession::RunHeadless(const LaunchOptions& options) {
   try {
     engine::Engine engine(std::make_unique<engine::FixedStepSource>());
@@ -221,6 +239,8 @@ int DemoSession::RunWindowed(const LaunchOptions& options) {
       engine::Log::Warning("[loopstage] no window could be opened; playing the headless demo");
       LaunchOptions headless = options;
       headless.headless = headless.demo = true;
+      if (!options.demo && options.dataDir.empty())
+        headless.dataDir = ScratchDataDir(options.outputDir);
       return RunHeadless(headless);
     }
     // The player answers the consent form and the rating dialog on screen (the script lets

@@ -5,6 +5,8 @@
 // with --demo the script plays in real time through the sound card. Main thread.
 #pragma once
 
+#include <filesystem>
+
 #include "app/launch_options.h"
 
 class DemoSession {
@@ -13,4 +15,9 @@ class DemoSession {
   static int RunHeadless(const LaunchOptions& options);
   // Falls back to the headless run when no window can be opened.
   static int RunWindowed(const LaunchOptions& options);
+  // The data folder a demo plays in when the command line names none: `outputDir`/demo-data,
+  // emptied first, so each demo starts as a first launch and the player's saves, preferences
+  // and records are neither read nor touched. A folder of that name that this function did
+  // not make is left as it is (with a warning) rather than emptied.
+  static std::filesystem::path ScratchDataDir(const std::filesystem::path& outputDir);
 };

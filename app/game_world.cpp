@@ -13,6 +13,7 @@
 #include "adkit/main/torvin_ads_manager.h"
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
+#include "base/event/game_event.h"
 #include "base/storage/runtime_storage_data.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/log.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/content/content_clips.h"
 #include "game/content/content_json.h"
 #include "game/screens/loading_canvas.h"
@@ -64,13 +66,10 @@ sdk::consent::DebugGeography Geography(const std::string& name) {
 // from the top edge and its size in canvas units, clear of the buttons in the corners.
 engine::RectTransform& BannerArea(engine::Scene& scene, engine::Canvas& canvas,
                                   const std::string& name, const ScreenRect& area) {
-  engine::SceneObject& node = scene.CreateObject(name, &canvas.Object());
-  auto& rect = node.AddComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0.5f, 1.0f};
-  rect.pivot = {0.5f, 1.0f};
-  rect.sizeDelta = {area.width, area.height};
-  rect.SetAnchoredPosition({area.x, -area.y});
-  return rect;
+  return engine::UiKit(scene).Node(
+      name, &canvas.Object(),
+      engine::Place::At({area.x, -area.y}, {area.width, area.height}, {0.5f, 1.0f})
+          .Pivot({0.5f, 1.0f}));
 }
 
 }  // namespace
@@ -80,9 +79,8 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
   auto* audio = engine.GetService<engine::AudioSystem>();
   auto* paths = engine.GetService<engine::Paths>();
   if (!audio || !paths) throw std::logic_error("GameWorld needs the audio system and the paths");
-  audio->BeatMaps().SetDirectory(paths->PersistentDataPath() / "beatmaps");
-  if (auto* fonts = engine.GetService<engine::FontLibrary>())
-    fonts->KeepIn(paths->PersistentDataPath() / "labels");
+  audio->BeatMaps().SetDirectory(paths->BeatMapDir());
+  if (auto* fonts = engine.GetService<engine::FontLibrary>()) fonts->KeepIn(paths->LabelDir());
   content_ = GameContentLoader::Load(contentDir, contentDir);
 
   InstallSdks(settings);
@@ -129,6 +127,10 @@ void GameWorld::InstallSdks(const GameWorldSettings& settings) {
 void GameWorld::BuildManagers() {
   engine::Scene& scene = engine_.GetScene();
   RuntimeStorageData::SetUpPaths(engine_.GetService<engine::Paths>()->PersistentDataPath());
+  // The records and the event bus are static stores of the game's API: they go with this
+  // engine, so a process that builds a game again (the tests, a relaunch) starts clean.
+  engine_.AddTeardownListener(&RuntimeStorageData::Player, &RuntimeStorageData::Reset);
+  engine_.AddTeardownListener(&GameEvent::OnUITheme, &GameEvent::ClearAll);
   auto* audio = engine_.GetService<engine::AudioSystem>();
 
   // The application controller wakes first: it reads the records the screens are built from.
@@ -237,14 +239,8 @@ void GameWorld::BuildLaunch() {
   engine::Scene& scene = engine_.GetScene();
   engine::SceneObject& screen = screens.loadingCanvas->Object();
 
-  engine::SceneObject& percent = scene.CreateObject("TxtLoadingPercent", &screen);
-  auto& rect = percent.AddComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
-  rect.sizeDelta = {400, 60};
-  rect.SetAnchoredPosition({0, -360});
-  auto& label = percent.AddComponent<engine::Text>();
-  label.fontSize = 40;
-  label.raycastTarget = false;
+  engine::Text& label = engine::UiKit(scene).Label(
+      "TxtLoadingPercent", &screen, engine::Place::At({0, -360}, {400, 60}), "", {.fontSize = 40});
 
   engine::SceneObject& holder = scene.CreateObject("TorvinAdsFirst", &screen);
   holder.SetActive(false);

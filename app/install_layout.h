@@ -6,8 +6,8 @@
 
 class InstallLayout {
  public:
-  // <bin>/../share/loopstage/content when installed, <bin>/../content in the build tree; the
-  // first that holds a manifest.json. Empty when neither does.
+  // <bin>/../share/loopstage/content when installed, <bin>/../content or <bin>/../../content
+  // in the build tree; the first that holds a manifest.json. Empty when none does.
   [[nodiscard]] static std::filesystem::path ContentDir();
   // Same, for a binary at `executable`.
   [[nodiscard]] static std::filesystem::path ContentDirFor(const std::filesystem::path& executable);

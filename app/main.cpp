@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/content_location.h"
 #include "app/demo_session.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/log_file.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/process_memory.h"
 
 #ifndef LOOPSTAGE_VERSION
 #define LOOPSTAGE_VERSION "0.1.0"
@@ -50,47 +52,78 @@ int RunHeadless(const LaunchOptions& options) {
   }
 }
 
+// The folders the game uses, for --help.
+std::string FoldersHelp(const engine::Paths::Folders& folders) {
+  return fmt::format(
+      "Folders:\n"
+      "  saves, preferences  {}\n"
+      "  caches              {}\n"
+      "  log, crash reports  {}   ({} and crash-*.txt)\n"
+      "  screenshots         {}\n"
+      "  recordings          {}\n"
+      "The log goes to stderr too.",
+      folders.data.string(), folders.cache.string(), folders.state.string(),
+      engine::LogFile::kFileName, folders.screenshots.string(), folders.recordings.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ReturnBigBuffersWhenFreed();
   CLI::App cli{"Loopstage: a music-mixing game"};
   LaunchOptions options;
   std::string logLevel = "info";
   cli.add_flag("--headless", options.headless, "Run without a window (fixed-step clock)");
   cli.add_option("--frames", options.frames, "Frames to run headless before quitting")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::PositiveNumber)
+      ->type_name("N")
+      ->capture_default_str();
   cli.add_option("--data-dir", options.dataDir,
-                 "Where saves, preferences and logs live (default: $XDG_DATA_HOME/loopstage)");
+                 "Keep saves, preferences, caches and the log in DIR instead of the folders "
+                 "below (default: those folders; with --demo: OUTPUT/demo-data)")
+      ->type_name("DIR");
   cli.add_flag("--demo", options.demo,
                "Play the scripted demo session (headless: writes the WAV and PNGs to --output)");
-  cli.add_option("--output", options.outputDir, "Folder for the demo's WAV and PNG files");
+  cli.add_option("--output", options.outputDir, "Folder for the demo's WAV and PNG files")
+      ->type_name("OUTPUT")
+      ->capture_default_str();
   cli.add_option("--content", options.contentDir,
-                 "Folder of the generated content (default: installed or build tree)");
+                 "Folder of the generated content (default: installed beside the binary, else the "
+                 "build tree)")
+      ->type_name("DIR");
   cli.add_option("--record", options.recordFile,
-                 "Record everything the mixer plays into FILE (WAV) and an OGG beside it");
+                 "Record everything the mixer plays into FILE (WAV) and an OGG beside it "
+                 "(default: no recording)")
+      ->type_name("FILE");
   cli.add_option("--log-level", logLevel, "Lowest level logged to stderr and the log file")
       ->check(CLI::IsMember({"info", "warning", "error"}))
+      ->type_name("LEVEL")
       ->capture_default_str();
   cli.set_version_flag("--version", "loopstage " LOOPSTAGE_VERSION);
-  cli.footer(
-      "Logs go to stderr and to loopstage.log in the data dir; a crash leaves a\n"
-      "crash-*.txt report beside it.");
+  cli.get_formatter()->column_width(36);
+  cli.footer([] { return FoldersHelp(engine::Paths::Defaults()); });
   CLI11_PARSE(cli, argc, argv);
-
-  const auto level = engine::LogLevelFromString(logLevel).value_or(engine::LogLevel::Info);
-  engine::Log::SetConsoleLevel(level);
-  const auto dataDir = options.dataDir.empty() ? engine::Paths::DefaultDataDir() : options.dataDir;
-  const auto logFile = engine::LogFile::Open(dataDir, {.minimum = level});
-  if (logFile) engine::CrashReport::Install(dataDir);
-  engine::Log::Info("[loopstage] content {}",
-                    ContentLocation::Resolve(options.contentDir).string());
 
   // Without a display SDL would open an invisible offscreen window; play the demo instead.
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!options.headless && !display) {
-    engine::Log::Info("[loopstage] no display: running the headless demo");
-    options.headless = options.demo = true;
-  }
+  const bool noDisplayDemo = !options.headless && !display;
+  if (noDisplayDemo) options.headless = options.demo = true;
+  if (options.demo && options.dataDir.empty())
+    options.dataDir = DemoSession::ScratchDataDir(options.outputDir);
+
+  const auto level = engine::LogLevelFromString(logLevel).value_or(engine::LogLevel::Info);
+  engine::Log::SetConsoleLevel(level);
+  const engine::Paths::Folders folders = engine::Paths::For(options.dataDir);
+  const auto moved = engine::Paths::MoveEarlierFiles(folders);
+  const auto logFile = engine::LogFile::Open(folders.state, {.minimum = level});
+  if (logFile) engine::CrashReport::Install(folders.state);
+  for (const auto& [from, to] : moved)
+    engine::Log::Info("[Paths] moved {} to {}, where this version keeps it", from.string(),
+                      to.string());
+  engine::Log::Info("[loopstage] content {}",
+                    ContentLocation::Resolve(options.contentDir).string());
+
+  if (noDisplayDemo) engine::Log::Info("[loopstage] no display: running the headless demo");
   if (!options.headless) return DemoSession::RunWindowed(options);
   if (options.demo) return DemoSession::RunHeadless(options);
   return RunHeadless(options);

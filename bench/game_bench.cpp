@@ -18,6 +18,7 @@
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/platform/log.h"
+#include "engine/platform/process_memory.h"
 #include "game_rig.h"
 #include "process.h"
 
@@ -120,6 +121,7 @@ int ProbeMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ReturnBigBuffersWhenFreed();
   engine::Log::SetConsoleEnabled(std::getenv("BENCH_LOG") != nullptr);
   g_self = fs::canonical("/proc/self/exe").string();
   if (argc > 1 && std::strcmp(argv[1], "--probe-memory") == 0) return ProbeMemory();

@@ -22,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/process_memory.h"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +47,7 @@ int Game(const fs::path& content, const fs::path& dataDir) {
   options.dataDir = dataDir;
   GameComposition::InstallPlatform(engine, options);
   auto& audio = engine.AddService<engine::AudioSystem>(std::make_unique<engine::NullAudioDevice>());
-  audio.BeatMaps().SetDirectory(engine.GetService<engine::Paths>()->PersistentDataPath() /
-                                "beatmaps");
+  audio.BeatMaps().SetDirectory(engine.GetService<engine::Paths>()->BeatMapDir());
   engine::SdlWindow::Options window;
   window.remember = false;
   if (!engine::SdlWindow::Install(engine, window)) return 1;
@@ -71,6 +71,7 @@ int Game(const fs::path& content, const fs::path& dataDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ReturnBigBuffersWhenFreed();
   engine::Log::SetConsoleEnabled(false);
   if (argc >= 2 && std::strcmp(argv[1], "bare") == 0) return Bare();
   if (argc >= 4 && std::strcmp(argv[1], "game") == 0) return Game(argv[2], argv[3]);

@@ -1,20 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Loopstage builds, runs and tests with, when any is missing.
+# Installs the Debian packages Loopstage needs, when any is missing. Two sets:
+#   scripts/install-deps.sh        what building, running and testing need (`make run`, `make test`)
+#   scripts/install-deps.sh --dev  that and the developer extras (`make fuzz`, `make bench`)
 # Idempotent and quiet when everything is already there; works as root or through sudo.
 set -euo pipefail
 
 packages=(
+  # build
   build-essential cmake ninja-build ccache pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libcairo2-dev libsndfile1-dev libaubio-dev libtweeny-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libcairo2-dev libsndfile1-dev libaubio-dev libtweeny-dev libglib2.0-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libssl-dev libcurl4-openssl-dev
   openjdk-17-jdk-headless
+  # tests (the benchmarks are built with everything else)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback
-  clang libclang-rt-14-dev
+  # the package and its checks (the install test)
+  help2man lintian desktop-file-utils appstream
+  # the play-test in a real window that CI runs (tools/playtest): a virtual display, X input,
+  # screenshots and their pixels
   xvfb xauth xdotool imagemagick sox x11-utils python3-numpy
 )
+developer_extras=(
+  # make fuzz: libFuzzer
+  clang libclang-rt-14-dev
+  # make bench: the mixer benchmark's reference
+  libsdl2-mixer-dev
+)
+
+case "${1:-}" in
+  "") ;;
+  --dev) packages+=("${developer_extras[@]}") ;;
+  *) echo "usage: $0 [--dev]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -27,8 +27,12 @@ struct FilterState {
   std::optional<std::string> countryCode;
 };
 
+// The filter's static store (its settings and the country it read first) goes with the engine
+// that used it.
 FilterState& State() {
   static FilterState state;
+  if (engine::Engine* e = engine::Engine::Current())
+    e->AddTeardownListener(&state, [] { state = FilterState{}; });
   return state;
 }
 

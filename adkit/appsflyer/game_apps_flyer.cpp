@@ -23,8 +23,12 @@ struct OrganicState {
   uint64_t nextId = 1;
 };
 
+// The class's static store of the answer and its subscribers; it goes with the engine that
+// used it, so the next engine in this process reads the answer from its own preferences.
 OrganicState& Organic() {
   static OrganicState state;
+  if (engine::Engine* e = engine::Engine::Current())
+    e->AddTeardownListener(&state, [] { state = OrganicState{}; });
   return state;
 }
 

@@ -6,13 +6,14 @@
 
 namespace TVKit::Ads::Main {
 namespace {
-// The gate's own single instance and the delay it publishes; main thread only.
+// The gate's own single instance; main thread only. It lives in the engine's scene and
+// deregisters when destroyed, so nothing of it outlives that engine.
 AdLoadingGate* g_instance = nullptr;
-float g_minShowDelaySeconds = 1;
+constexpr float kDefaultMinShowDelaySeconds = 1;
 }  // namespace
 
 float AdLoadingGate::MinShowDelaySeconds() {
-  return g_minShowDelaySeconds;
+  return g_instance ? g_instance->_minShowDelaySeconds : kDefaultMinShowDelaySeconds;
 }
 
 AdLoadingGate* AdLoadingGate::Instance() {
@@ -25,7 +26,6 @@ void AdLoadingGate::Awake() {
     return;
   }
   g_instance = this;
-  g_minShowDelaySeconds = _minShowDelaySeconds;
 }
 
 void AdLoadingGate::OnDestroy() {

@@ -18,7 +18,7 @@ class AdLoadingGate final : public engine::Cloneable<AdLoadingGate> {
  public:
   static constexpr float MaxWaitSeconds = 10;
   static constexpr float MaxPausedSeconds = 240;
-  // 1 until a gate becomes Instance, then that gate's _minShowDelaySeconds.
+  // The Instance's _minShowDelaySeconds; 1 while there is none.
   [[nodiscard]] static float MinShowDelaySeconds();
   [[nodiscard]] static AdLoadingGate* Instance();
 

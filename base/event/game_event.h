@@ -88,4 +88,25 @@ class GameEvent {
   static void OnSendMessageMethod(const std::string& mesage, const std::vector<std::string>& args) {
     OnReciveMessage.Invoke(mesage, args);
   }
+
+  // Drops every subscription: the composition root runs it when its engine goes, so the bus
+  // of a process that builds a second game starts empty.
+  static void ClearAll() {
+    OnTouchBegan.Clear();
+    OnCharacterUISetup.Clear();
+    OnUITheme.Clear();
+    OnUIDragDown.Clear();
+    OnUIDrag.Clear();
+    OnUIDragUp.Clear();
+    OnChangeLanguage.Clear();
+    OnTouchPBegan.Clear();
+    OnTouchDrag.Clear();
+    OnTouchEnded.Clear();
+    OnTouchBeganPauseState.Clear();
+    OnTouchMovePauseState.Clear();
+    OnTouchEndPauseState.Clear();
+    OnCreateObject.Clear();
+    OnRemoveObject.Clear();
+    OnReciveMessage.Clear();
+  }
 };

@@ -125,5 +125,6 @@ class Event {
   void Raise(Args&&... args) const {
     handlers_.Invoke(std::forward<Args>(args)...);
   }
+  void Clear() { handlers_.Clear(); }
   Multicast<Handler> handlers_;
 };

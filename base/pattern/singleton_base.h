@@ -89,7 +89,13 @@ class SingletonBase : public engine::Component {
   static void Register(T* instance) {
     m_Instance = instance;
     registered_ = static_cast<SingletonBase*>(instance);
-    instance->GetEngine().AddQuitListener(&ApplicationQuit);
+    engine::Engine& engine = instance->GetEngine();
+    engine.AddQuitListener(&ApplicationQuit);
+    // The shutdown mark belongs to the engine that quit: the next one starts without it.
+    engine.AddTeardownListener(&m_Instance, [] {
+      Deregister();
+      shuttingDown = false;
+    });
   }
   static void Deregister() {
     m_Instance = nullptr;

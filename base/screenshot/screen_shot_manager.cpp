@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <system_error>
 
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -19,13 +20,15 @@ void ScreenShotManager::TakeScreenShot() {
 engine::Task ScreenShotManager::TakeScreenShotCo() {
   co_await engine::EndOfFrame{};
   const auto* paths = GetEngine().GetService<engine::Paths>();
-  const std::filesystem::path data =
-      paths ? paths->PersistentDataPath() : engine::Paths::DefaultDataDir();
+  const engine::Paths::Folders folders = paths ? paths->All() : engine::Paths::Defaults();
+  const std::filesystem::path& folder = folders.screenshots;
   const auto* device = GetEngine().GetService<engine::Device>();
   const engine::LocalDateTime now =
       device ? device->LocalNow()
              : engine::ToLocalDateTime(std::chrono::system_clock::now(), std::chrono::seconds{0});
-  const std::filesystem::path file = data.parent_path() / FileName(now);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path file = folder / FileName(now);
   auto* render = GetEngine().GetService<engine::RenderService>();
   if (!render) {
     engine::Log::Error("[ScreenShotManager] no renderer to capture the screen");
@@ -34,5 +37,5 @@ engine::Task ScreenShotManager::TakeScreenShotCo() {
   if (!render->CaptureScreenshot(file.string())) co_return;
   lastPath_ = file.string();
   engine::Log::Info("Screen Shot Captured");
-  engine::Log::Info(data.string());
+  engine::Log::Info(folders.data.string());
 }

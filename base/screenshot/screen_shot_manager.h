@@ -1,6 +1,6 @@
-// Saves a picture of the screen as a PNG file named after the local time, next to the app's
-// persistent data folder. Scene singleton; main thread (the capture waits for the end of the
-// frame, when everything is drawn).
+// Saves a picture of the screen as a PNG file named after the local time, in the player's
+// screenshot folder (Paths::ScreenshotDir()). Scene singleton; main thread (the capture waits for
+// the end of the frame, when everything is drawn).
 #pragma once
 
 #include <string>

@@ -114,4 +114,6 @@ void RuntimeStorageData::Reset() {
   _path.clear();
   _dataSound.clear();
   _dataPlayer.clear();
+  // The passphrase came with the paths (the storage settings beside the saves).
+  HashLib::SetStringEnCode(std::string(HashLib::kDefaultStringEnCode));
 }

@@ -2,27 +2,14 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/log.h"
 
 namespace engine {
-namespace {
 
-std::filesystem::path DefaultDirectory() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "loopstage" / "beatmaps";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".cache" / "loopstage" / "beatmaps";
-  return std::filesystem::temp_directory_path() / "loopstage-beatmaps";
-}
-
-}  // namespace
-
-BeatMapStore::BeatMapStore(std::filesystem::path directory)
-    : directory_(directory.empty() ? DefaultDirectory() : std::move(directory)) {}
+BeatMapStore::BeatMapStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
 std::filesystem::path BeatMapStore::PathFor(const AudioClip& clip) const {
   return directory_ / fmt::format("{:016x}.beatmap.json", clip.ContentHash());
@@ -30,11 +17,11 @@ std::filesystem::path BeatMapStore::PathFor(const AudioClip& clip) const {
 
 std::shared_ptr<const BeatMap> BeatMapStore::Get(const AudioClip& clip) {
   if (auto it = maps_.find(clip.ContentHash()); it != maps_.end()) return it->second;
-  std::shared_ptr<const BeatMap> map = ReadDisk(clip);
+  std::shared_ptr<const BeatMap> map = directory_.empty() ? nullptr : ReadDisk(clip);
   if (!map) {
     map = std::make_shared<const BeatMap>(BeatMap::Analyse(clip));
     ++analysed_;
-    WriteDisk(clip, *map);
+    if (!directory_.empty()) WriteDisk(clip, *map);
   }
   maps_.emplace(clip.ContentHash(), map);
   return map;

@@ -13,8 +13,8 @@ namespace engine {
 
 class BeatMapStore {
  public:
-  // The disk cache lives in `directory`; empty: $XDG_CACHE_HOME/loopstage/beatmaps (or
-  // ~/.cache/...).
+  // The disk cache lives in `directory` (the game gives it Paths::BeatMapDir()); empty: maps
+  // are kept in memory only.
   explicit BeatMapStore(std::filesystem::path directory = {});
 
   void SetDirectory(std::filesystem::path directory) { directory_ = std::move(directory); }

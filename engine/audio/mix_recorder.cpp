@@ -3,9 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 #include "engine/platform/log.h"
@@ -33,42 +31,6 @@ SNDFILE* OpenForWrite(const fs::path& path, int format, int sampleRate) {
   if (file && (format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16)
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);  // as the offline renderer writes
   return file;
-}
-
-bool Usable(const fs::path& dir) {
-  if (dir.empty() || !dir.is_absolute()) return false;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  return fs::is_directory(dir, ec);
-}
-
-// XDG_MUSIC_DIR of user-dirs.dirs: a quoted "$HOME/..." or absolute path; "$HOME/" alone means
-// the user turned the folder off.
-fs::path XdgMusicDir(const fs::path& home) {
-  fs::path config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-    config = xdg;
-  else if (!home.empty())
-    config = home / ".config";
-  else
-    return {};
-  std::ifstream in(config / "user-dirs.dirs");
-  std::string line;
-  while (std::getline(in, line)) {
-    constexpr std::string_view kKey = "XDG_MUSIC_DIR=";
-    if (line.rfind(kKey, 0) != 0) continue;
-    std::string value = line.substr(kKey.size());
-    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return {};
-    value = value.substr(1, value.size() - 2);
-    if (value.rfind("$HOME", 0) == 0) {
-      std::string rest = value.substr(5);
-      if (rest.empty() || rest == "/" || home.empty()) return {};
-      if (rest.front() != '/') return {};
-      return home / rest.substr(1);
-    }
-    return value.front() == '/' ? fs::path(value) : fs::path{};
-  }
-  return {};
 }
 
 }  // namespace
@@ -194,16 +156,6 @@ void MixRecorder::Drain() {
       if (sf_writef_float(f.file, chunk_.data(), frames) != frames) writeFailed_ = true;
     written_ += frames;
   }
-}
-
-fs::path MixRecorder::MusicFolder(const fs::path& dataDir) {
-  fs::path home;
-  if (const char* h = std::getenv("HOME"); h && *h) home = h;
-  if (fs::path xdg = XdgMusicDir(home); Usable(xdg)) return xdg;
-  if (!home.empty() && Usable(home / "Music")) return home / "Music";
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  return dataDir;
 }
 
 std::string MixRecorder::FileStem(std::string_view theme,

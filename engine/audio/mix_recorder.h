@@ -62,10 +62,6 @@ class MixRecorder final : public MixTap {
   // Audio thread.
   void OnMixed(const float* samples, int64_t frames) noexcept override;
 
-  // The user's music folder: XDG_MUSIC_DIR from $XDG_CONFIG_HOME/user-dirs.dirs (or
-  // ~/.config/user-dirs.dirs), else ~/Music, else `dataDir`. The folder is created when missing;
-  // one that cannot be created is passed over.
-  [[nodiscard]] static std::filesystem::path MusicFolder(const std::filesystem::path& dataDir);
   // "Loopstage <theme> YYYY-MM-DD HH-MM-SS" in local time; characters that do not belong in a
   // file name (path separators, control characters) become '-'.
   [[nodiscard]] static std::string FileStem(std::string_view theme,

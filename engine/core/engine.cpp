@@ -1,30 +1,16 @@
 #include "engine/core/engine.h"
 
+#include <algorithm>
 #include <atomic>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace engine {
 namespace {
 // The engine of this process; static code reaches the scene through it.
 std::atomic<Engine*> g_current{nullptr};
-
-// Big buffers (decoded clips and pictures, uploaded textures) come and go as themes and
-// screens change. glibc would otherwise raise its mmap threshold after the first big free and
-// serve later ones from the heap, where freed pictures stay resident between live clips; with
-// the threshold fixed, every buffer from 128 KiB up is mapped alone and given back when freed.
-void ReturnBigBuffersWhenFreed() {
-#if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-}
 }  // namespace
 
 Engine::Engine(std::unique_ptr<ClockSource> source)
     : clock_(std::move(source)), tasks_(clock_), scene_(std::make_unique<Scene>(*this)) {
-  ReturnBigBuffersWhenFreed();
   previous_ = g_current.exchange(this);
 }
 
@@ -36,6 +22,9 @@ Engine::~Engine() {
   // Services go in reverse order of creation: later ones may use earlier ones.
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   services_.clear();
+  // Moved out first: a hook may reach code that registers again with this engine.
+  auto teardown = std::move(teardownListeners_);
+  for (auto it = teardown.rbegin(); it != teardown.rend(); ++it) it->second();
   Engine* self = this;
   g_current.compare_exchange_strong(self, previous_);
 }
@@ -100,6 +89,12 @@ void Engine::Quit() {
 
 void Engine::AddQuitListener(std::function<void()> listener) {
   quitListeners_.push_back(std::move(listener));
+}
+
+void Engine::AddTeardownListener(const void* key, std::function<void()> listener) {
+  const bool known = std::any_of(teardownListeners_.begin(), teardownListeners_.end(),
+                                 [key](const auto& entry) { return entry.first == key; });
+  if (!known) teardownListeners_.emplace_back(key, std::move(listener));
 }
 
 }  // namespace engine

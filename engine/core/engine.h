@@ -13,6 +13,7 @@
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -89,6 +90,12 @@ class Engine {
   // Static hooks run after the components heard of the quit (the singleton bases use this).
   void AddQuitListener(std::function<void()> listener);
 
+  // Static stores that the game's API keeps by class (singleton registrations, the event bus,
+  // the player's records) live no longer than the engine that used them: each registers how to
+  // put itself back to its first state, once per `key`, and the engine runs those hooks last
+  // when it goes, newest first. A second engine in the same process starts from clean stores.
+  void AddTeardownListener(const void* key, std::function<void()> listener);
+
   // Pause of all audio (every player holds its position); the mixer reads it each frame.
   [[nodiscard]] bool AudioPaused() const { return audioPaused_; }
   void SetAudioPaused(bool paused) { audioPaused_ = paused; }
@@ -107,6 +114,7 @@ class Engine {
   std::unordered_map<std::type_index, EngineService*> services_;
   std::vector<std::unique_ptr<EngineService>> serviceOrder_;
   std::vector<std::function<void()>> quitListeners_;
+  std::vector<std::pair<const void*, std::function<void()>>> teardownListeners_;
 
   struct AppEvent {
     enum Kind { Pause, Focus } kind;

@@ -53,12 +53,6 @@ Vec3 Mat4::MultiplyPoint(Vec3 p) const {
           m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
 }
 
-Vec3 Mat4::MultiplyVector(Vec3 v) const {
-  return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z,
-          m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
-          m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
-}
-
 Mat4 Mat4::Inverse() const {
   // General 4x4 inverse by cofactors (transforms here are affine but scale may be non-uniform).
   const float* a = &m[0][0];

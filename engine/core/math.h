@@ -69,7 +69,6 @@ struct Mat4 {
 
   Mat4 operator*(const Mat4& o) const;
   [[nodiscard]] Vec3 MultiplyPoint(Vec3 p) const;
-  [[nodiscard]] Vec3 MultiplyVector(Vec3 v) const;
   [[nodiscard]] Mat4 Inverse() const;
 };
 

@@ -1,11 +1,15 @@
 #include "engine/platform/log.h"
 
-#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
+
+#include "engine/platform/log_markup.h"
 
 namespace engine {
 namespace {
@@ -17,13 +21,37 @@ struct LogState {
   bool consoleEnabled = true;
   LogLevel consoleLevel = LogLevel::Info;
   std::shared_ptr<spdlog::logger> console;
+  // Colours only where a person reads them: a terminal, and no NO_COLOR (no-color.org).
+  bool consoleColours = isatty(STDERR_FILENO) == 1 && !std::getenv("NO_COLOR");
 
   LogState() {
-    console = spdlog::stderr_color_mt("loopstage");
-    console->set_pattern("%^%v%$");
+    console = spdlog::stderr_logger_mt("loopstage");
+    console->set_pattern("%v");
     console->set_level(spdlog::level::trace);
   }
 };
+
+// The colour a line of `level` is drawn in on a terminal (SGR); info lines keep the default.
+std::string_view LevelColour(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "";
+    case LogLevel::Success:
+      return "\x1b[32m";
+    case LogLevel::Warning:
+      return "\x1b[1;33m";
+    case LogLevel::Error:
+      return "\x1b[1;31m";
+  }
+  return "";
+}
+
+std::string ConsoleText(LogLevel level, std::string_view text, bool colours) {
+  std::string line = level == LogLevel::Success ? "\u2714 " : "";
+  if (!colours) return line + StripMarkup(text);
+  const std::string_view colour = LevelColour(level);
+  return std::string(colour) + line + MarkupToAnsi(text, colour) + "\x1b[0m";
+}
 
 LogState& State() {
   static LogState state;
@@ -73,18 +101,17 @@ void Log::Write(LogLevel level, std::string_view text) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   if (state.consoleEnabled && Rank(level) >= Rank(state.consoleLevel)) {
+    const std::string line = ConsoleText(level, text, state.consoleColours);
     switch (level) {
       case LogLevel::Info:
-        state.console->info("{}", text);
-        break;
       case LogLevel::Success:
-        state.console->info("\u2714 {}", text);
+        state.console->info("{}", line);
         break;
       case LogLevel::Warning:
-        state.console->warn("{}", text);
+        state.console->warn("{}", line);
         break;
       case LogLevel::Error:
-        state.console->error("{}", text);
+        state.console->error("{}", line);
         break;
     }
   }
@@ -97,6 +124,11 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::SetConsoleEnabled(bool enabled) {
   std::lock_guard lock(State().mutex);
   State().consoleEnabled = enabled;
+}
+
+void Log::SetConsoleColours(bool on) {
+  std::lock_guard lock(State().mutex);
+  State().consoleColours = on;
 }
 
 void Log::SetConsoleLevel(LogLevel minimum) {

@@ -1,5 +1,7 @@
 // The one logging helper: four levels (info, warning, error, success), spdlog behind it.
 // Any thread may log; sinks are called under one lock. Tests attach a LogCapture to read lines.
+// Sinks receive the texts as written, colour markup included; the console and the log file
+// render or drop it.
 #pragma once
 
 #include <fmt/format.h>
@@ -54,6 +56,9 @@ class Log {
 
   // Console output can be silenced (tests, benchmarks); capture sinks still receive lines.
   static void SetConsoleEnabled(bool enabled);
+  // Whether the console draws the texts' colour markup (log_markup.h) as terminal colours or
+  // leaves it out; at start, whether stderr is a terminal and NO_COLOR is unset.
+  static void SetConsoleColours(bool on);
   // Lines below this level are not written to the console.
   static void SetConsoleLevel(LogLevel minimum);
 

@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include "engine/platform/log_markup.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 
@@ -18,7 +20,7 @@ LogFile::LogFile(fs::path path, std::unique_ptr<Impl> impl)
   Impl* state = impl_.get();
   sinkId_ = Log::AddSink([state](const LogLine& line) {
     if (!AtLeast(line.level, state->minimum)) return;
-    state->logger->info("{:<7} {}", ToString(line.level), line.text);
+    state->logger->info("{:<7} {}", ToString(line.level), StripMarkup(line.text));
   });
 }
 

@@ -564,10 +564,6 @@ struct SceneRenderer::Impl {
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
 SceneRenderer::~SceneRenderer() = default;
 
-size_t SceneRenderer::CachedTextureCount() const {
-  return static_cast<size_t>(std::count_if(impl_->cache.begin(), impl_->cache.end(),
-                                           [](const auto& e) { return e.second.texture; }));
-}
 size_t SceneRenderer::LastTriangleCount() const {
   return impl_->triangles;
 }

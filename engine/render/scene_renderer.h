@@ -25,7 +25,6 @@ class SceneRenderer {
 
   // Draws the scene onto a `width` x `height` design screen (origin bottom left).
   void Draw(const Scene& scene, const SortingLayers* layers, int width, int height);
-  [[nodiscard]] size_t CachedTextureCount() const;
   [[nodiscard]] size_t LastTriangleCount() const;
 
  private:

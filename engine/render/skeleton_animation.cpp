@@ -106,13 +106,6 @@ bool SkeletonAnimation::SetAnimation(const std::string& name, bool loop) {
   return true;
 }
 
-void SkeletonAnimation::ClearAnimation() {
-  animation_ = nullptr;
-  animationName_.clear();
-  time_ = 0;
-  Pose();
-}
-
 bool SkeletonAnimation::IsComplete() const {
   return animation_ && !loop_ && time_ >= animation_->duration;
 }

@@ -56,8 +56,6 @@ class SkeletonAnimation : public Cloneable<SkeletonAnimation, RendererComponent>
   // Starts `name` from its beginning; false (and a warning) when the figure has no such
   // animation, which leaves the current one playing.
   bool SetAnimation(const std::string& name, bool loop);
-  // Poses the figure at its setup pose and stops animating.
-  void ClearAnimation();
   [[nodiscard]] const std::string& AnimationName() const { return animationName_; }
   [[nodiscard]] float AnimationTime() const { return time_; }
   [[nodiscard]] bool IsComplete() const;

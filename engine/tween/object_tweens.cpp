@@ -8,14 +8,6 @@ TweenHandle TweenLocalScale(TweenManager& tweens, SceneObject& object, Vec3 end,
       .SetTarget(o);
 }
 
-TweenHandle TweenLocalPosition(TweenManager& tweens, SceneObject& object, Vec3 end,
-                               float duration) {
-  SceneObject* o = &object;
-  return tweens
-      .To([o] { return o->localPosition; }, [o](Vec3 v) { o->localPosition = v; }, end, duration)
-      .SetTarget(o);
-}
-
 TweenHandle TweenLocalMoveX(TweenManager& tweens, SceneObject& object, float end, float duration) {
   SceneObject* o = &object;
   return tweens

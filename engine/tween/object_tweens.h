@@ -9,7 +9,6 @@
 namespace engine {
 
 TweenHandle TweenLocalScale(TweenManager& tweens, SceneObject& object, Vec3 end, float duration);
-TweenHandle TweenLocalPosition(TweenManager& tweens, SceneObject& object, Vec3 end, float duration);
 TweenHandle TweenLocalMoveX(TweenManager& tweens, SceneObject& object, float end, float duration);
 TweenHandle TweenLocalMoveY(TweenManager& tweens, SceneObject& object, float end, float duration);
 TweenHandle TweenWorldPosition(TweenManager& tweens, SceneObject& object, Vec3 end, float duration);

@@ -154,16 +154,6 @@ Sequence& Sequence::AppendCallback(std::function<void()> action) {
   return *this;
 }
 
-Sequence& Sequence::InsertCallback(float time, std::function<void()> action) {
-  WithTween(store_, index_, generation_, true, [&](TweenStore&, Tween& t) {
-    float at = time > 0 ? time : 0.0f;
-    t.items.push_back({at, 0, 0, std::move(action), false});
-    t.duration = std::max(t.duration, at);
-    t.sorted = false;
-  });
-  return *this;
-}
-
 Sequence& Sequence::SetDelay(float seconds) {
   TweenHandle::SetDelay(seconds);
   return *this;

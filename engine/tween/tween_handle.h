@@ -79,7 +79,6 @@ class Sequence : public TweenHandle {
   Sequence& Insert(float time, const TweenHandle& tween);
   Sequence& AppendInterval(float seconds);
   Sequence& AppendCallback(std::function<void()> action);
-  Sequence& InsertCallback(float time, std::function<void()> action);
   // Sequences play once built; Play() only documents the intent at the call site.
   Sequence& Play() { return *this; }
 

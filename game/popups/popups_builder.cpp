@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/popups/complete_ui_canvas.h"
 #include "game/popups/daily_ui_canvas.h"
 #include "game/popups/unlock_once_ui_canvas.h"
@@ -18,46 +19,12 @@
 
 namespace {
 
+using engine::Place;
 using engine::SceneObject;
-using engine::Vec2;
+using engine::UiKit;
 
 // The buttons stand on the plate drawn into the panel art, this far below the panel's centre.
 constexpr float kPlateY = -205;
-
-struct Draw {
-  engine::Scene& scene;
-  std::filesystem::path media;
-
-  engine::RectTransform& Node(const std::string& name, SceneObject* parent, Vec2 at,
-                              Vec2 size) const {
-    SceneObject& o = scene.CreateObject(name, parent);
-    auto& rect = o.AddComponent<engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
-    rect.sizeDelta = size;
-    rect.SetAnchoredPosition(at);
-    return rect;
-  }
-  engine::Image& Picture(SceneObject& o, const std::string& relative) const {
-    auto& image = o.AddComponent<engine::Image>();
-    if (!relative.empty()) image.sprite = engine::Sprite::LoadPng((media / relative).string());
-    image.preserveAspect = true;
-    return image;
-  }
-  engine::Text& Label(const std::string& name, SceneObject* parent, Vec2 at, Vec2 size,
-                      const std::string& text, float fontSize) const {
-    auto& label = Node(name, parent, at, size).Object().AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.raycastTarget = false;
-    return label;
-  }
-  engine::Button& ButtonOf(const std::string& name, const std::string& picture, SceneObject* parent,
-                           Vec2 at, Vec2 size) const {
-    engine::RectTransform& rect = Node(name, parent, at, size);
-    Picture(rect.Object(), "ui/buttons/" + picture + ".png");
-    return rect.Object().AddComponent<engine::Button>();
-  }
-};
 
 // Puts a popup of type T in place of the plain one carrying `which`, keeping its root, panel,
 // animation and close button.
@@ -87,27 +54,30 @@ SceneObject* PanelOf(PopupCanvas& popup) {
   return popup.panel ? &popup.panel->Object() : &popup.Object();
 }
 
-void DressUnlock(const Draw& draw, UnlockUICanvas& popup, ScreenAds* ads) {
+void DressUnlock(const UiKit& draw, UnlockUICanvas& popup, ScreenAds* ads) {
   SceneObject* panel = PanelOf(popup);
   popup.ads = ads;
-  popup.TMP_NumberOfAds = &draw.Label("TMP_NumberOfAds", panel, {0, 120}, {600, 120}, "0 / 3", 96);
-  draw.ButtonOf("BtnWatch", "BtnWatchAd", panel, {0, kPlateY}, {300, 130})
+  popup.TMP_NumberOfAds = &draw.Label("TMP_NumberOfAds", panel, Place::At({0, 120}, {600, 120}),
+                                      "0 / 3", {.fontSize = 96});
+  draw.PictureButton("BtnWatch", panel, Place::At({0, kPlateY}, {300, 130}), "BtnWatchAd")
       .onClick.AddPersistentListener(&popup, &UnlockUICanvas::ShowAd);
-  SceneObject& countdown = draw.Node("CDObject", panel, {260, kPlateY}, {140, 140}).Object();
-  popup.TMP_Countdown = &draw.Label("TMP_Countdown", &countdown, {0, 0}, {140, 140}, "", 72);
+  SceneObject& countdown =
+      draw.Node("CDObject", panel, Place::At({260, kPlateY}, {140, 140})).Object();
+  popup.TMP_Countdown =
+      &draw.Label("TMP_Countdown", &countdown, Place::At({0, 0}, {140, 140}), "", {.fontSize = 72});
   popup.CDObject = &countdown;
   countdown.SetActive(false);
 }
 
-void DressUnlockOnce(const Draw& draw, UnlockOnceUICanvas& popup, ScreenAds* ads) {
+void DressUnlockOnce(const UiKit& draw, UnlockOnceUICanvas& popup, ScreenAds* ads) {
   SceneObject* panel = PanelOf(popup);
   popup.ads = ads;
-  draw.Label("Title", panel, {0, 120}, {700, 120}, "+1", 96);
-  draw.ButtonOf("BtnWatch", "BtnWatchAd", panel, {0, kPlateY}, {300, 130})
+  draw.Label("Title", panel, Place::At({0, 120}, {700, 120}), "+1", {.fontSize = 96});
+  draw.PictureButton("BtnWatch", panel, Place::At({0, kPlateY}, {300, 130}), "BtnWatchAd")
       .onClick.AddPersistentListener(&popup, &UnlockOnceUICanvas::ShowAd);
 }
 
-void DressCheckin(const Draw& draw, DailyUICanvas& popup, const DailyRewards* rewards) {
+void DressCheckin(const UiKit& draw, DailyUICanvas& popup, const DailyRewards* rewards) {
   SceneObject* panel = PanelOf(popup);
   if (!rewards) return;
   const float step = 120;
@@ -115,21 +85,23 @@ void DressCheckin(const Draw& draw, DailyUICanvas& popup, const DailyRewards* re
   for (size_t i = 0; i < rewards->contents.size(); ++i) {
     const DailyRewardSlot& reward = rewards->contents[i];
     SceneObject& slot =
-        draw.Node(reward.ID, panel, {left + step * static_cast<float>(i), 0}, {110, 220}).Object();
-    auto& image = draw.Node("Image", &slot, {0, 30}, {100, 100}).Object();
+        draw.Node(reward.ID, panel, Place::At({left + step * static_cast<float>(i), 0}, {110, 220}))
+            .Object();
+    auto& image = draw.Node("Image", &slot, Place::At({0, 30}, {100, 100})).Object();
     draw.Picture(image, "").sprite = engine::Sprite::LoadPng(reward.Image.path);
-    draw.Label("Text (TMP)", &slot, {0, -50}, {110, 40}, reward.Text, 26);
-    engine::Button& claim = draw.ButtonOf("BtnClaim", "BtnClaim", &slot, {0, -95}, {100, 44});
+    draw.Label("Text (TMP)", &slot, Place::At({0, -50}, {110, 40}), reward.Text, {.fontSize = 26});
+    engine::Button& claim =
+        draw.PictureButton("BtnClaim", &slot, Place::At({0, -95}, {100, 44}), "BtnClaim");
     claim.onClick.AddListener([&popup, id = reward.ID] { popup.ReceiverCharacter(id); });
     popup.contents.push_back(&slot);
   }
 }
 
-void DressComplete(const Draw& draw, CompleteUICanvas& popup) {
+void DressComplete(const UiKit& draw, CompleteUICanvas& popup) {
   SceneObject* panel = PanelOf(popup);
-  draw.ButtonOf("BtnHome", "BtnHome", panel, {-110, kPlateY}, {180, 130})
+  draw.PictureButton("BtnHome", panel, Place::At({-110, kPlateY}, {180, 130}), "BtnHome")
       .onClick.AddPersistentListener(&popup, &CompleteUICanvas::BtnHome);
-  draw.ButtonOf("BtnReplay", "BtnReplay", panel, {110, kPlateY}, {180, 130})
+  draw.PictureButton("BtnReplay", panel, Place::At({110, kPlateY}, {180, 130}), "BtnReplay")
       .onClick.AddPersistentListener(&popup, &CompleteUICanvas::BtnReplay);
 }
 
@@ -139,7 +111,7 @@ BuiltPopups PopupsBuilder::Build(BuiltScreens& screens, const PopupsSpec& recipe
   BuiltPopups out;
   if (!screens.popups) return out;
   PopupUICanvas& layer = *screens.popups;
-  const Draw draw{layer.Object().GetScene(), recipe.mediaDir};
+  const UiKit draw{layer.Object().GetScene(), recipe.mediaDir};
   if ((out.unlock = Replace<UnlockUICanvas>(layer, Popup::Unlock)))
     DressUnlock(draw, *out.unlock, recipe.ads);
   if ((out.unlockOnce = Replace<UnlockOnceUICanvas>(layer, Popup::UnlockOnce)))

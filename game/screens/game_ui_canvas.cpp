@@ -29,10 +29,6 @@
 #include "game/tutorial/tutorial_system.h"
 
 namespace {
-bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 bool LoopsReady() {
   auto* sounds = Existing<SoundSpawn>();
   return sounds && sounds->IsReady();
@@ -122,7 +118,7 @@ void GameUICanvas::CreateUIGame() {
     auto* handle = item->GetComponent<CharacterUIHandle>();
     if (!handle) continue;
     handle->Create(entries[i]);
-    if (EndsWith(item->Name(), CharacterUIHandle::kLockedSuffix)) anyLocked = true;
+    if (item->Name().ends_with(CharacterUIHandle::kLockedSuffix)) anyLocked = true;
   }
   Manager* manager = Existing<Manager>();
   const bool popupUnlock = manager ? manager->IsPopupUnlock : true;
@@ -241,14 +237,14 @@ void GameUICanvas::BtnAuto() {
   // Locked draws are not counted; a bar with only locked items has nothing to offer.
   bool anyUnlocked = false;
   for (engine::SceneObject* child : Content->Children())
-    if (!EndsWith(child->Name(), CharacterUIHandle::kLockedSuffix)) anyUnlocked = true;
+    if (!child->Name().ends_with(CharacterUIHandle::kLockedSuffix)) anyUnlocked = true;
   if (!anyUnlocked) return;
   engine::SceneObject* chosen = nullptr;
   int misses = 0;
   while (!chosen) {
     engine::SceneObject* item = Content->GetChild(
         static_cast<size_t>(RandomIndex(static_cast<int>(Content->ChildCount()))));
-    if (EndsWith(item->Name(), CharacterUIHandle::kLockedSuffix)) continue;
+    if (item->Name().ends_with(CharacterUIHandle::kLockedSuffix)) continue;
     engine::SceneObject* iconNode = item->Find("Icon");
     if (iconNode && iconNode->ActiveInHierarchy()) {
       chosen = iconNode;
@@ -326,7 +322,7 @@ void GameUICanvas::UnlockAllCharacter() {
   if (BtnUnlockTransform) BtnUnlockTransform->SetActive(false);
   if (!Content) return;
   for (engine::SceneObject* child : Content->Children())
-    if (EndsWith(child->Name(), "ads"))
+    if (child->Name().ends_with("ads"))
       if (auto* handle = child->GetComponent<CharacterUIHandle>()) handle->Unlock();
 }
 

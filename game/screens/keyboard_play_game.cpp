@@ -23,10 +23,6 @@ using engine::SceneObject;
 // A placeholder whose figure is on its way in carries this suffix until it goes back to the pool.
 constexpr std::string_view kReplacing = "_animation";
 
-bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 bool Contains(const std::vector<SceneObject*>& list, const SceneObject* object) {
   return std::find(list.begin(), list.end(), object) != list.end();
 }
@@ -55,7 +51,7 @@ SceneObject* KeyboardPlay::NearestFreeSlot(engine::Vec2 target) {
   SceneObject* best = nullptr;
   float bestDistance = 0;
   for (SceneObject* slot : spawn->BaseObjects) {
-    if (!slot || !slot->ActiveSelf() || EndsWith(slot->Name(), kReplacing)) continue;
+    if (!slot || !slot->ActiveSelf() || slot->Name().ends_with(kReplacing)) continue;
     const float d = engine::Vec2::Distance(slot->WorldPosition().XY(), target);
     if (!best || d < bestDistance) {
       best = slot;

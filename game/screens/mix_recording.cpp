@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <system_error>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/offline_renderer.h"
@@ -40,8 +41,13 @@ void MixRecording::Start() {
 std::filesystem::path MixRecording::TargetFolder() const {
   if (!folder.empty()) return folder;
   const auto* paths = GetEngine().GetService<engine::Paths>();
-  return engine::MixRecorder::MusicFolder(paths ? paths->PersistentDataPath()
-                                                : engine::Paths::DefaultDataDir());
+  const engine::Paths::Folders folders = paths ? paths->All() : engine::Paths::Defaults();
+  // A music folder that cannot be made (a file in its place, no permission) is passed over.
+  std::error_code ec;
+  std::filesystem::create_directories(folders.recordings, ec);
+  if (std::filesystem::is_directory(folders.recordings, ec)) return folders.recordings;
+  std::filesystem::create_directories(folders.data, ec);
+  return folders.data;
 }
 
 void MixRecording::BtnRecord() {

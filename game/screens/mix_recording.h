@@ -27,7 +27,7 @@ class MixRecording : public engine::Cloneable<MixRecording> {
   engine::Image* buttonImage = nullptr;      // the record button's picture
   std::shared_ptr<engine::Sprite> recordSprite;
   std::shared_ptr<engine::Sprite> stopSprite;
-  // Where the files go; empty = the music folder (XDG_MUSIC_DIR, ~/Music, the data dir).
+  // Where the files go; empty = Paths::RecordingDir() (the data folder when that cannot be made).
   std::filesystem::path folder;
   // The time the file is named after (the system clock unless a test sets another).
   std::function<std::chrono::system_clock::time_point()> now;

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/localization/language_localization.h"
 #include "game/localization/language_localization_data.h"
 #include "game/screens/bar_layout.h"
@@ -31,56 +32,8 @@ namespace {
 using engine::SceneObject;
 using engine::Vec2;
 
-struct Kit {
-  engine::Scene& scene;
-  std::filesystem::path media;
-
-  engine::RectTransform& Node(const std::string& name, SceneObject* parent, Vec2 at, Vec2 size,
-                              Vec2 anchor = {0.5f, 0.5f}) const {
-    SceneObject& o = scene.CreateObject(name, parent);
-    auto& rect = o.AddComponent<engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.sizeDelta = size;
-    rect.SetAnchoredPosition(at);
-    return rect;
-  }
-  // A node covering its whole parent.
-  engine::RectTransform& Stretch(const std::string& name, SceneObject* parent) const {
-    engine::RectTransform& rect = Node(name, parent, {0, 0}, {0, 0});
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.SetAnchoredPosition({0, 0});
-    return rect;
-  }
-  engine::Image& Picture(SceneObject& o, const std::string& relative) const {
-    auto& image = o.AddComponent<engine::Image>();
-    if (!relative.empty()) image.sprite = engine::Sprite::LoadPng((media / relative).string());
-    image.preserveAspect = true;
-    return image;
-  }
-  engine::Image& Fill(SceneObject& o, engine::Color color) const {
-    auto& image = o.AddComponent<engine::Image>();
-    image.color = color;
-    return image;
-  }
-  engine::Text& Label(SceneObject& parent, const std::string& text, float size) const {
-    engine::RectTransform& rect = Stretch("Label", &parent);
-    auto& label = rect.Object().AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.raycastTarget = false;
-    return label;
-  }
-  template <typename T>
-  engine::Button& ButtonOf(const std::string& name, SceneObject* parent, Vec2 at, Vec2 size,
-                           T* target, void (T::*method)(), Vec2 anchor = {0.5f, 0.5f}) const {
-    engine::RectTransform& rect = Node(name, parent, at, size, anchor);
-    Picture(rect.Object(), "ui/buttons/" + name + ".png");
-    auto& button = rect.Object().AddComponent<engine::Button>();
-    if (target) button.onClick.AddPersistentListener(target, method);
-    return button;
-  }
-};
+using engine::Place;
+using engine::UiKit;
 
 using HomeButton = void (HomeUICanvas::*)();
 HomeButton ButtonFor(GameStyle style) {
@@ -107,20 +60,21 @@ HomeButton ButtonFor(GameStyle style) {
   return &HomeUICanvas::BtnSingle;
 }
 
-const SceneObject& BuildItemTemplate(const Kit& kit) {
-  SceneObject& root = kit.scene.CreateTemplate("CharacterUI");
+const SceneObject& BuildItemTemplate(const UiKit& kit) {
+  SceneObject& root = kit.GetScene().CreateTemplate("CharacterUI");
   auto& rootRect = root.AddComponent<engine::RectTransform>();
   rootRect.sizeDelta = {170, 170};
   kit.Fill(root, {1, 1, 1, 0.15f});
   auto& handle = root.AddComponent<CharacterUIHandle>();
-  engine::RectTransform& iconRect = kit.Node("Icon", &root, {0, 0}, {150, 150});
+  engine::RectTransform& iconRect = kit.Node("Icon", &root, Place::At({0, 0}, {150, 150}));
   handle.icon = &kit.Picture(iconRect.Object(), "");
   iconRect.Object().AddComponent<engine::AlphaGroup>();
   iconRect.Object().AddComponent<DragUI>();
   // The badge covers the whole item and takes its touches: a locked item never starts a drag.
-  engine::RectTransform& badge = kit.Node("Lock", &root, {0, 0}, {170, 170});
+  engine::RectTransform& badge = kit.Node("Lock", &root, Place::At({0, 0}, {170, 170}));
   kit.Fill(badge.Object(), {0, 0, 0, 0.45f});
-  engine::RectTransform& lockIcon = kit.Node("LockIcon", &badge.Object(), {0, 0}, {90, 90});
+  engine::RectTransform& lockIcon =
+      kit.Node("LockIcon", &badge.Object(), Place::At({0, 0}, {90, 90}));
   kit.Picture(lockIcon.Object(), "ui/buttons/Lock.png").raycastTarget = false;
   auto& unlock = badge.Object().AddComponent<engine::Button>();
   unlock.onClick.AddPersistentListener(&handle, &CharacterUIHandle::BtnUnlockWithAds);
@@ -128,7 +82,7 @@ const SceneObject& BuildItemTemplate(const Kit& kit) {
   return root;
 }
 
-void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
+void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
                      const ScreensSpec& recipe) {
   engine::RectTransform& root = kit.Stretch("GameUICanvas", canvas);
   // The game screen wakes when a theme is chosen: its activation is the entry into a game,
@@ -142,17 +96,14 @@ void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
     game.offScaleSpeed = recipe.settings->gameUICanvas.offScaleSpeed;
   }
   // The bottom bar: a horizontal scroll view over the items.
-  engine::RectTransform& bar = kit.Node("Bar", &root.Object(), {0, 0}, {0, 220}, {0, 0});
-  bar.anchorMax = {1, 0};
-  bar.pivot = {0.5f, 0};
-  bar.SetAnchoredPosition({0, 0});
+  engine::RectTransform& bar =
+      kit.Node("Bar", &root.Object(), Place::Span({0, 0}, {1, 0}, {0, 220}).Pivot({0.5f, 0}));
   kit.Fill(bar.Object(), {0.08f, 0.08f, 0.12f, 0.85f});
   bar.Object().AddComponent<engine::RectMask>();
   auto& scroll = bar.Object().AddComponent<engine::ScrollRect>();
   scroll.vertical = false;
-  engine::RectTransform& content = kit.Node("Content", &bar.Object(), {0, 0}, {0, 200}, {0, 0.5f});
-  content.pivot = {0, 0.5f};
-  content.SetAnchoredPosition({0, 0});
+  engine::RectTransform& content =
+      kit.Node("Content", &bar.Object(), Place::At({0, 0}, {0, 200}, {0, 0.5f}).Pivot({0, 0.5f}));
   content.Object().AddComponent<BarLayout>();
   scroll.content = &content;
   game.Content = &content.Object();
@@ -160,21 +111,27 @@ void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
 
   const Vec2 topLeft{0, 1};
   SceneObject* screen = &root.Object();
-  kit.ButtonOf("BtnHome", screen, {90, -90}, {120, 120}, &game, &GameUICanvas::BtnHome, topLeft);
-  kit.ButtonOf("BtnReset", screen, {230, -90}, {120, 120}, &game, &GameUICanvas::BtnReset, topLeft);
-  kit.ButtonOf("BtnAuto", screen, {370, -90}, {120, 120}, &game, &GameUICanvas::BtnAuto, topLeft);
+  kit.PictureButton("BtnHome", screen, Place::At({90, -90}, {120, 120}, topLeft), "BtnHome", &game,
+                    &GameUICanvas::BtnHome);
+  kit.PictureButton("BtnReset", screen, Place::At({230, -90}, {120, 120}, topLeft), "BtnReset",
+                    &game, &GameUICanvas::BtnReset);
+  kit.PictureButton("BtnAuto", screen, Place::At({370, -90}, {120, 120}, topLeft), "BtnAuto", &game,
+                    &GameUICanvas::BtnAuto);
   const Vec2 topRight{1, 1};
-  game.BtnUnlockTransform = &kit.ButtonOf("BtnUnlock", screen, {-90, -90}, {120, 120}, &game,
-                                          &GameUICanvas::BtnUnlock, topRight)
-                                 .Object();
-  game.BtnAddTransform = &kit.ButtonOf("BtnAdd", screen, {-230, -90}, {120, 120}, &game,
-                                       &GameUICanvas::AddSlotInGame, topRight)
-                              .Object();
+  game.BtnUnlockTransform =
+      &kit.PictureButton("BtnUnlock", screen, Place::At({-90, -90}, {120, 120}, topRight),
+                         "BtnUnlock", &game, &GameUICanvas::BtnUnlock)
+           .Object();
+  game.BtnAddTransform =
+      &kit.PictureButton("BtnAdd", screen, Place::At({-230, -90}, {120, 120}, topRight), "BtnAdd",
+                         &game, &GameUICanvas::AddSlotInGame)
+           .Object();
   game.BtnAddTransform->SetActive(false);
 
   // The battle bar: the fill grows from the left, the marker rides on it; it sits below the
   // banner strip at the top.
-  engine::RectTransform& score = kit.Node("Mode3Score", screen, {0, -170}, {800, 40}, {0.5f, 1});
+  engine::RectTransform& score =
+      kit.Node("Mode3Score", screen, Place::At({0, -170}, {800, 40}, {0.5f, 1}));
   kit.Fill(score.Object(), {0.9f, 0.2f, 0.25f, 1});
   engine::RectTransform& fill = kit.Stretch("Fill", &score.Object());
   engine::Image& fillImage = kit.Fill(fill.Object(), {0.2f, 0.5f, 1, 1});
@@ -182,7 +139,7 @@ void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
   fillImage.fillMethod = engine::FillMethod::Horizontal;
   fillImage.fillAmount = 0.5f;
   engine::RectTransform& marker =
-      kit.Node("Marker", &score.Object(), {400, 0}, {24, 70}, {0, 0.5f});
+      kit.Node("Marker", &score.Object(), Place::At({400, 0}, {24, 70}, {0, 0.5f}));
   kit.Fill(marker.Object(), engine::Color::White());
   game.Mode3ScoreObject = &score;
   game.Mode3ScoreImage = &fillImage;
@@ -190,7 +147,7 @@ void BuildGameScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
   score.Object().SetActive(false);
 }
 
-void BuildHomeScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
+void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
                      const ScreensSpec& recipe) {
   engine::RectTransform& root = kit.Stretch("HomeUICanvas", canvas);
   kit.Fill(root.Object(), {0.1f, 0.12f, 0.2f, 1});
@@ -208,28 +165,29 @@ void BuildHomeScreen(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
     if (!theme) continue;
     const float x = -500.0f + 500.0f * static_cast<float>(i % 3);
     const float y = 300.0f - 250.0f * static_cast<float>(i / 3);
-    engine::RectTransform& node = kit.Node(modes[i], &root.Object(), {x, y}, {420, 220});
+    engine::RectTransform& node = kit.Node(modes[i], &root.Object(), Place::At({x, y}, {420, 220}));
     kit.Picture(node.Object(), "ui/modes/" + std::string(GameStyleName(theme->style)) + ".png");
     node.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(
         &home, ButtonFor(theme->style));
     auto& pop = node.Object().AddComponent<DWAnimation>();
     pop.dWAnimtionTypes = {DWAnimation::DWAnimtionType::Scale};
-    kit.Node("Position", &node.Object(), {60, -40}, {10, 10});
+    kit.Node("Position", &node.Object(), Place::At({60, -40}, {10, 10}));
     // The theme's name on a dark strip along the bottom of its picture.
-    engine::RectTransform& caption = kit.Node("Caption", &node.Object(), {0, -78}, {404, 56});
+    engine::RectTransform& caption =
+        kit.Node("Caption", &node.Object(), Place::At({0, -78}, {404, 56}));
     kit.Fill(caption.Object(), {0, 0, 0, 0.45f}).raycastTarget = false;
     std::string title(GameStyleName(theme->style));
     std::replace(title.begin(), title.end(), '_', ' ');
-    kit.Label(caption.Object(), title, 40);
+    kit.Caption(caption.Object(), title, {.fontSize = 40});
     home._btnModes.push_back(&node.Object());
   }
   const Vec2 topRight{1, 1};
-  kit.ButtonOf("BtnSetting", &root.Object(), {-90, -90}, {120, 120}, &home,
-               &HomeUICanvas::BtnSetting, topRight);
-  kit.ButtonOf("BtnCheckin", &root.Object(), {-230, -90}, {120, 120}, &home,
-               &HomeUICanvas::BtnCheckin, topRight);
-  kit.ButtonOf("BtnRate", &root.Object(), {-370, -90}, {120, 120}, &home, &HomeUICanvas::BtnRate,
-               topRight);
+  kit.PictureButton("BtnSetting", &root.Object(), Place::At({-90, -90}, {120, 120}, topRight),
+                    "BtnSetting", &home, &HomeUICanvas::BtnSetting);
+  kit.PictureButton("BtnCheckin", &root.Object(), Place::At({-230, -90}, {120, 120}, topRight),
+                    "BtnCheckin", &home, &HomeUICanvas::BtnCheckin);
+  kit.PictureButton("BtnRate", &root.Object(), Place::At({-370, -90}, {120, 120}, topRight),
+                    "BtnRate", &home, &HomeUICanvas::BtnRate);
 }
 
 // The title written in a popup's header band, a row of the translation table by its text.
@@ -244,36 +202,32 @@ const char* PopupTitle(const std::string& popup) {
 }
 
 template <typename T>
-T& BuildPopup(const Kit& kit, SceneObject* layer, const SceneSettings::PopupSettings& settings) {
-  engine::RectTransform& root = kit.Stretch(settings.popup + "Popup", layer);
-  kit.Fill(root.Object(), {0, 0, 0, 0.55f});  // blocks the screen below
+T& BuildPopup(const UiKit& kit, SceneObject* layer, const SceneSettings::PopupSettings& settings) {
+  const engine::PopupNodes nodes = kit.Popup(settings.popup + "Popup", layer, {0, 0, 0, 0.55f},
+                                             "Panel", Place::At({0, 0}, {900, 640}));
+  engine::RectTransform& root = nodes.backdrop;
+  engine::RectTransform& panel = nodes.window;
   T& popup = root.Object().AddComponent<T>();
   popup.popup = ParsePopup(settings.popup).value_or(Popup::None);
   popup.popupAnimation =
       ParsePopupAnimation(settings.popupAnimation).value_or(PopupAnimation::None);
-  engine::RectTransform& panel = kit.Node("Panel", &root.Object(), {0, 0}, {900, 640});
-  auto& picture = root.Object().GetScene().CreateObject("Picture", &panel.Object());
-  picture.AddComponent<engine::RectTransform>().anchorMin = {0, 0};
-  picture.GetComponent<engine::RectTransform>()->anchorMax = {1, 1};
-  picture.GetComponent<engine::RectTransform>()->sizeDelta = {0, 0};
-  kit.Picture(picture, "");
-  if (!settings.panel.path.empty())
-    picture.GetComponent<engine::Image>()->sprite = engine::Sprite::LoadPng(settings.panel.path);
+  engine::Image& picture = kit.Picture(kit.Stretch("Picture", &panel.Object()).Object(), "");
+  if (!settings.panel.path.empty()) picture.sprite = engine::Sprite::LoadPng(settings.panel.path);
   if (const char* title = PopupTitle(settings.popup)) {
     // The panel art's header band is the top 110 of its 640 units.
-    engine::RectTransform& header = kit.Node("Title", &panel.Object(), {0, 265}, {640, 100});
-    engine::Text& label = kit.Label(header.Object(), title, 56);
-    label.color = {1, 1, 1, 1};
+    engine::RectTransform& header =
+        kit.Node("Title", &panel.Object(), Place::At({0, 265}, {640, 100}));
+    engine::Text& label = kit.Caption(header.Object(), title, {.fontSize = 56});
     label.Object().AddComponent<LanguageLocalization>();
   }
-  kit.ButtonOf("BtnClose", &panel.Object(), {-60, -60}, {90, 90}, static_cast<PopupCanvas*>(&popup),
-               &PopupCanvas::Hide, {1, 1});
+  kit.PictureButton("BtnClose", &panel.Object(), Place::At({-60, -60}, {90, 90}, {1, 1}),
+                    "BtnClose", static_cast<PopupCanvas*>(&popup), &PopupCanvas::Hide);
   popup.panel = &panel;
   root.Object().SetActive(false);
   return popup;
 }
 
-void BuildPopups(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
+void BuildPopups(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
                  const ScreensSpec& recipe) {
   engine::RectTransform& layer = kit.Stretch("PopupUICanvas", canvas);
   PopupUICanvas& popups = layer.Object().AddComponent<PopupUICanvas>();
@@ -294,13 +248,16 @@ void BuildPopups(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
                                 {"Vibration", &SettingUICanvas::BtnVibration, &setting.Vibration}};
       float y = 150;
       for (const Toggle& toggle : toggles) {
-        engine::RectTransform& node = kit.Node(toggle.name, panel, {0, y}, {500, 120});
+        engine::RectTransform& node = kit.Node(toggle.name, panel, Place::At({0, y}, {500, 120}));
         kit.Fill(node.Object(), {0.15f, 0.15f, 0.2f, 1});
         node.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(&setting,
                                                                                    toggle.method);
-        engine::RectTransform& on = kit.Node(toggle.name, &node.Object(), {180, 0}, {100, 80});
+        engine::RectTransform& on =
+            kit.Node(toggle.name, &node.Object(), Place::At({180, 0}, {100, 80}));
         kit.Fill(on.Object(), {0.2f, 0.85f, 0.4f, 1}).raycastTarget = false;
-        kit.Label(node.Object(), toggle.name, 48).Object().AddComponent<LanguageLocalization>();
+        kit.Caption(node.Object(), toggle.name, {.fontSize = 48})
+            .Object()
+            .AddComponent<LanguageLocalization>();
         *toggle.field = &node.Object();
         y -= 150;
       }
@@ -315,7 +272,7 @@ void BuildPopups(const Kit& kit, SceneObject* canvas, BuiltScreens& out,
 
 BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& recipe) {
   BuiltScreens out;
-  const Kit kit{scene, recipe.mediaDir};
+  const UiKit kit{scene, recipe.mediaDir};
 
   // The UI sees the stage's world 30 units to the right and 1 unit down.
   SceneObject& cameraObject = scene.CreateObject("UICamera");
@@ -347,7 +304,7 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   BuildHomeScreen(kit, &canvasObject, out, recipe);
   BuildPopups(kit, &canvasObject, out, recipe);
 
-  engine::RectTransform& hand = kit.Node("Hand", &canvasObject, {0, 0}, {140, 140});
+  engine::RectTransform& hand = kit.Node("Hand", &canvasObject, Place::At({0, 0}, {140, 140}));
   kit.Picture(hand.Object(), "").raycastTarget = false;
   if (recipe.settings && recipe.settings->tutorial.hand.IsSet())
     hand.Object().GetComponent<engine::Image>()->sprite =
@@ -359,7 +316,7 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   auto& loading = overlay.Object().AddComponent<GameLoadingUICanvas>();
   engine::RectTransform& overlayContent = kit.Stretch("Content", &overlay.Object());
   kit.Fill(overlayContent.Object(), {0.05f, 0.05f, 0.08f, 1});
-  kit.Label(overlayContent.Object(), "Loading...", 64);
+  kit.Caption(overlayContent.Object(), "Loading...", {.fontSize = 64});
   overlayContent.Object().SetActive(false);
   loading._canvasGroup = &group;
   loading._content = &overlayContent.Object();
@@ -371,7 +328,8 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   kit.Fill(startup.Object(), {0.07f, 0.08f, 0.14f, 1});
   auto& startupGroup = startup.Object().AddComponent<engine::AlphaGroup>();
   auto& startupCanvas = startup.Object().AddComponent<LoadingCanvas>();
-  engine::RectTransform& track = kit.Node("Track", &startup.Object(), {0, -300}, {1000, 36});
+  engine::RectTransform& track =
+      kit.Node("Track", &startup.Object(), Place::At({0, -300}, {1000, 36}));
   kit.Fill(track.Object(), {1, 1, 1, 0.2f});
   engine::RectTransform& progress = kit.Stretch("Progress", &track.Object());
   engine::Image& bar = kit.Fill(progress.Object(), {0.23f, 0.53f, 1, 1});
@@ -379,7 +337,7 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   bar.fillMethod = engine::FillMethod::Horizontal;
   bar.fillAmount = 0;
   // The first thing the player sees at every launch: its lettering is kept once rasterised.
-  kit.Label(startup.Object(), "Loopstage", 120).keepRasterised = true;
+  kit.Caption(startup.Object(), "Loopstage", {.fontSize = 120}).keepRasterised = true;
   startupCanvas.canvasGroup = &startupGroup;
   startupCanvas.progress = &bar;
   if (recipe.ads) startupCanvas.showBanner = [ads = recipe.ads] { ads->ShowBanner(); };

@@ -11,11 +11,6 @@ using sdk::analytics::Firebase;
 FirebaseManager::FirebaseManager(const FirebaseManager& other)
     : engine::Cloneable<FirebaseManager, MonoSingletonGlobal<FirebaseManager>>(other) {}
 
-void FirebaseManager::Awake() {
-  MonoSingletonGlobal<FirebaseManager>::Awake();
-  if (IsDestroyed()) return;
-}
-
 void FirebaseManager::Start() {
   StartCoroutine(Loader());
 }

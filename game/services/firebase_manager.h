@@ -32,7 +32,6 @@ class FirebaseManager
   sdk::analytics::SdkTask<std::monostate> FetchDataAsync();
 
  protected:
-  void Awake() override;
   void Start() override;
 
  private:

@@ -24,11 +24,6 @@ void GameManager::OnCloned(const engine::CloneMap& map) {
   GameSupport = map.Map(GameSupport);
 }
 
-void GameManager::Awake() {
-  MonoSingleton<GameManager>::Awake();
-  if (IsDestroyed()) return;
-}
-
 void GameManager::Start() {
   StartCoroutine(StartTask());
 }

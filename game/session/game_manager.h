@@ -47,7 +47,6 @@ class GameManager : public engine::Cloneable<GameManager, MonoSingleton<GameMana
   void OnCloned(const engine::CloneMap& map) override;
 
  protected:
-  void Awake() override;
   void Start() override;
 
  private:

@@ -12,11 +12,6 @@ void SetActive(engine::SceneObject* object, bool active) {
 
 }  // namespace
 
-void BackgroundDetection::Awake() {
-  MonoSingleton<BackgroundDetection>::Awake();
-  if (IsDestroyed()) return;
-}
-
 void BackgroundDetection::OnCloned(const engine::CloneMap& map) {
   BackgroundEffect = map.Map(BackgroundEffect);
   LightAnimation = map.Map(LightAnimation);

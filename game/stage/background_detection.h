@@ -55,7 +55,6 @@ class BackgroundDetection
   void OnCloned(const engine::CloneMap& map) override;
 
  protected:
-  void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;

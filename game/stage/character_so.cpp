@@ -37,7 +37,3 @@ AudioClipRef CharacterSO::GetAudioClip(GameStyle gameStyle) const {
   }
   return {};
 }
-
-std::string_view PayTypeName(PayType type) {
-  return type == PayType::Ads ? "Ads" : "None";
-}

@@ -37,5 +37,3 @@ class CharacterSO {
   // The loop for a theme; none for Battle_Single, which callers map to Battle first.
   [[nodiscard]] AudioClipRef GetAudioClip(GameStyle gameStyle) const;
 };
-
-[[nodiscard]] std::string_view PayTypeName(PayType type);

@@ -20,11 +20,6 @@ constexpr float kNearestSlot = 1.3f;
 constexpr float kPlaceholderSeconds = 0.3f;
 constexpr std::string_view kReplacing = "_animation";
 
-bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::string BeforeFirstUnderscore(const std::string& name) {
   return name.substr(0, name.find('_'));
 }
@@ -41,11 +36,6 @@ engine::SceneObject* ChildNamed(engine::SceneObject& parent, std::string_view na
 }
 
 }  // namespace
-
-void GameSpawn::Awake() {
-  MonoSingleton<GameSpawn>::Awake();
-  if (IsDestroyed()) return;
-}
 
 void GameSpawn::OnEnable() {
   subs_.Add(GameEvent::OnUITheme, UITheme(this, &GameSpawn::OnTheme));
@@ -69,7 +59,7 @@ const CharacterSO* GameSpawn::FindCharacterData(const std::string& id) const {
 }
 
 bool GameSpawn::IsFree(const SceneObject* placeholder) const {
-  return placeholder && placeholder->ActiveSelf() && !EndsWith(placeholder->Name(), kReplacing);
+  return placeholder && placeholder->ActiveSelf() && !placeholder->Name().ends_with(kReplacing);
 }
 
 engine::SceneObject* GameSpawn::CheckingNearPositionInPool(engine::Vec2 target) const {

@@ -57,7 +57,6 @@ class GameSpawn : public engine::Cloneable<GameSpawn, MonoSingleton<GameSpawn>> 
   void OnCloned(const engine::CloneMap& map) override;
 
  protected:
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

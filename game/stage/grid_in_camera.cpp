@@ -3,11 +3,6 @@
 #include "engine/platform/log.h"
 #include "game/session/game_manager.h"
 
-void GridInCamera::Awake() {
-  MonoSingleton<GridInCamera>::Awake();
-  if (IsDestroyed()) return;
-}
-
 void GridInCamera::OnCloned(const engine::CloneMap& map) {
   for (auto& marker : _objects) marker = map.Map(marker);
   camera = map.Map(camera);

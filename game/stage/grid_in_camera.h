@@ -27,9 +27,6 @@ class GridInCamera : public engine::Cloneable<GridInCamera, MonoSingleton<GridIn
 
   void OnCloned(const engine::CloneMap& map) override;
 
- protected:
-  void Awake() override;
-
  private:
   void createRowWithY(int columns, float y);
 };

@@ -28,11 +28,6 @@ std::string SoundSpawn::Key(std::string_view id, GameStyle theme) {
   return key;
 }
 
-void SoundSpawn::Awake() {
-  MonoSingleton<SoundSpawn>::Awake();
-  if (IsDestroyed()) return;
-}
-
 void SoundSpawn::CreateSound() {
   isCreateSound = false;
   StopCoroutine(build_);

@@ -48,9 +48,6 @@ class SoundSpawn : public engine::Cloneable<SoundSpawn, MonoSingleton<SoundSpawn
   void Subscribe(const BeatDetection& handler) { _OnBeatDetection.Subscribe(handler); }
   void Unsubscribe(const BeatDetection& handler) { _OnBeatDetection.Unsubscribe(handler); }
 
- protected:
-  void Awake() override;
-
  private:
   engine::Task Build();
   void CreatePlayer(const CharacterSO& entry, GameStyle theme);

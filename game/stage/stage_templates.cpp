@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_kit.h"
 #include "game/content/figure_skeleton.h"
 #include "game/stage/character.h"
 #include "game/stage/character_canvas_handle.h"
@@ -102,30 +103,17 @@ std::optional<FigureFile> ReadFigureFile(const std::string& path) {
   return out;
 }
 
-// A UI node of `size` canvas units whose centre sits at `at` from its parent's centre.
-engine::SceneObject& UiNode(engine::Scene& scene, engine::SceneObject& parent,
-                            const std::string& name, engine::Vec2 at, engine::Vec2 size) {
-  engine::SceneObject& object = scene.CreateObject(name, &parent);
-  auto& rt = object.AddComponent<engine::RectTransform>();
-  rt.sizeDelta = size;
-  rt.SetAnchoredPosition(at);
-  return object;
-}
-
 // An icon covering its button.
-engine::Image& UiImage(engine::Scene& scene, engine::SceneObject& parent, const std::string& name) {
-  engine::SceneObject& object = scene.CreateObject(name, &parent);
-  auto& rt = object.AddComponent<engine::RectTransform>();
-  rt.anchorMin = {0, 0};
-  rt.anchorMax = {1, 1};
-  rt.sizeDelta = {0, 0};
-  return object.AddComponent<engine::Image>();
+engine::Image& UiImage(const engine::UiKit& kit, engine::SceneObject& parent,
+                       const std::string& name) {
+  return engine::UiKit::Fill(kit.Stretch(name, &parent).Object(), engine::Color::White());
 }
 
-engine::SceneObject& UiButton(engine::Scene& scene, engine::SceneObject& parent,
+engine::SceneObject& UiButton(const engine::UiKit& kit, engine::SceneObject& parent,
                               const std::string& name, engine::Vec2 at) {
-  engine::SceneObject& object = UiNode(scene, parent, name, at, {kButtonSize, kButtonSize});
-  object.AddComponent<engine::Image>();
+  engine::SceneObject& object =
+      kit.Node(name, &parent, engine::Place::At(at, {kButtonSize, kButtonSize})).Object();
+  engine::UiKit::Fill(object, engine::Color::White());
   object.AddComponent<engine::Button>();
   return object;
 }
@@ -171,11 +159,14 @@ engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTempl
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.renderMode = engine::RenderMode::WorldSpace;
   auto& handle = canvasObject.AddComponent<CharacterCanvasHandle>();
-  engine::SceneObject& panel = UiNode(scene, canvasObject, "Panel", {0, 0}, kPanelSize);
+  const engine::UiKit kit(scene);
+  engine::SceneObject& panel =
+      kit.Node("Panel", &canvasObject, engine::Place::At({0, 0}, kPanelSize)).Object();
 
   // The gauge takes the mute button's place: the two are never shown together.
-  engine::SceneObject& gauge = UiNode(scene, panel, "Gauge", {0, 0}, {kButtonSize, kButtonSize});
-  engine::Image& fill = UiImage(scene, gauge, "Fill");
+  engine::SceneObject& gauge =
+      kit.Node("Gauge", &panel, engine::Place::At({0, 0}, {kButtonSize, kButtonSize})).Object();
+  engine::Image& fill = UiImage(kit, gauge, "Fill");
   fill.type = engine::ImageType::Filled;
   fill.fillMethod = engine::FillMethod::Radial360;
   handle.clipTimeImage = &fill;
@@ -185,15 +176,15 @@ engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTempl
     return found == recipe.panelIcons.end() ? nullptr : found->second;
   };
   fill.sprite = icon("Gauge");
-  engine::SceneObject& remove = UiButton(scene, panel, "BtnRemove", {-kButtonStep, 0});
+  engine::SceneObject& remove = UiButton(kit, panel, "BtnRemove", {-kButtonStep, 0});
   remove.GetComponent<engine::Image>()->sprite = icon("BtnRemove");
-  engine::SceneObject& mute = UiButton(scene, panel, "BtnMute", {0, 0});
-  UiImage(scene, mute, "Muted").sprite = icon("Muted");
-  UiImage(scene, mute, "Audible").sprite = icon("Audible");
+  engine::SceneObject& mute = UiButton(kit, panel, "BtnMute", {0, 0});
+  UiImage(kit, mute, "Muted").sprite = icon("Muted");
+  UiImage(kit, mute, "Audible").sprite = icon("Audible");
   handle.MuteParent = &mute;
-  engine::SceneObject& headphone = UiButton(scene, panel, "BtnHeadphone", {kButtonStep, 0});
-  UiImage(scene, headphone, "SoloOff").sprite = icon("SoloOff");
-  UiImage(scene, headphone, "SoloOn").sprite = icon("SoloOn");
+  engine::SceneObject& headphone = UiButton(kit, panel, "BtnHeadphone", {kButtonStep, 0});
+  UiImage(kit, headphone, "SoloOff").sprite = icon("SoloOff");
+  UiImage(kit, headphone, "SoloOn").sprite = icon("SoloOn");
   handle.HeadphoneParent = &headphone;
   // The buttons' own squares sit under their state icons; they show the usual state.
   mute.GetComponent<engine::Image>()->sprite = icon("Audible");

@@ -7,34 +7,16 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "sdk/adnetwork/ad_network_core.h"
 
 namespace sdk::adnetwork {
 namespace {
 
-engine::RectTransform& BottomLeftNode(engine::SceneObject& o) {
-  auto* rt = o.GetComponent<engine::RectTransform>();
-  if (!rt) rt = &o.AddComponent<engine::RectTransform>();
-  rt->anchorMin = {0, 0};
-  rt->anchorMax = {0, 0};
-  rt->pivot = {0, 0};
-  return *rt;
-}
-
-engine::RectTransform& StretchNode(engine::SceneObject& o) {
-  auto& rt = o.AddComponent<engine::RectTransform>();
-  rt.anchorMin = {0, 0};
-  rt.anchorMax = {1, 1};
-  rt.pivot = {0.5f, 0.5f};
-  rt.sizeDelta = {0, 0};
-  rt.SetAnchoredPosition({0, 0});
-  return rt;
-}
-
-// A node's local position is kept when its parent is resized, so a stretched child is
-// centred again on its parent's new rectangle.
-void Recentre(engine::SceneObject& child) {
-  if (auto* rt = child.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({0, 0});
+// A node by its bottom-left corner, `at` from its parent's bottom-left corner: the ad network
+// reports rectangles in screen pixels from the top left, turned into canvas units by Show.
+constexpr engine::Place Corner(engine::Vec2 at, engine::Vec2 size) {
+  return engine::Place::At(at, size, {0, 0}).Pivot({0, 0});
 }
 
 }  // namespace
@@ -42,54 +24,41 @@ void Recentre(engine::SceneObject& child) {
 void TestAdPanel::Build(engine::Canvas& canvas, const std::string& name,
                         std::function<void()> onClose) {
   canvas_ = &canvas;
-  engine::Scene& scene = canvas.GetScene();
-  root_ = &scene.CreateObject(name, &canvas.Object());
-  BottomLeftNode(*root_);
-  root_->AddComponent<engine::Image>().color = kPanelColor;
-
-  auto& labelObject = scene.CreateObject(name + " Label", root_);
-  StretchNode(labelObject);
-  label_ = &labelObject.AddComponent<engine::Text>();
-  label_->color = engine::Color{0.1f, 0.1f, 0.1f, 1};
-  label_->fontSize = 28;
-  label_->raycastTarget = false;
-
-  auto& closeObject = scene.CreateObject(name + " Close", root_);
-  BottomLeftNode(closeObject);
-  closeObject.AddComponent<engine::Image>().color = kCloseColor;
-  close_ = &closeObject.AddComponent<engine::Button>();
+  const engine::UiKit kit(canvas.GetScene());
+  root_ = &kit.Node(name, &canvas.Object(), Corner({0, 0}, {100, 100})).Object();
+  engine::UiKit::Fill(*root_, kPanelColor);
+  label_ = &kit.Label(name + " Label", root_, engine::Place::Fill(), "",
+                      {.fontSize = 28, .color = {0.1f, 0.1f, 0.1f, 1}});
+  const engine::LabelledButton close = kit.ColourButton(
+      name + " Close", root_, Corner({0, 0}, {100, 100}), kCloseColor, "X", {.fontSize = 20});
+  close_ = &close.button;
   if (onClose) close_->onClick.AddListener(std::move(onClose));
-  auto& crossObject = scene.CreateObject(name + " Close Label", &closeObject);
-  cross_ = &crossObject;
-  StretchNode(crossObject);
-  auto& cross = crossObject.AddComponent<engine::Text>();
-  cross.text.assign(1, 'X');  // not = "X": g++ 12 warns falsely (-Wrestrict)
-  cross.fontSize = 20;
-  cross.raycastTarget = false;
-
+  cross_ = &close.label.Object();
   root_->SetActive(false);
 }
 
 void TestAdPanel::Show(const OverlayRect& panel, const OverlayRect& close, int screenHeight) {
   if (!root_) return;
   const float scale = canvas_->ScaleFactor() > 0 ? canvas_->ScaleFactor() : 1.0f;
-  auto& rt = BottomLeftNode(*root_);
-  rt.sizeDelta = {static_cast<float>(panel.width) / scale,
-                  static_cast<float>(panel.height) / scale};
-  rt.SetAnchoredPosition({static_cast<float>(panel.x) / scale,
-                          static_cast<float>(screenHeight - panel.y - panel.height) / scale});
-  Recentre(label_->Object());
+  engine::UiKit::Lay(
+      *root_,
+      Corner({static_cast<float>(panel.x) / scale,
+              static_cast<float>(screenHeight - panel.y - panel.height) / scale},
+             {static_cast<float>(panel.width) / scale, static_cast<float>(panel.height) / scale}));
+  // A node's local position is kept when its parent is resized, so a covering child is laid
+  // out again on its parent's new rectangle.
+  engine::UiKit::Lay(label_->Object(), engine::Place::Fill());
   auto& closeObject = close_->Object();
   const bool hasClose = close.width > 0 && close.height > 0;
   if (hasClose) {
-    auto& crt = BottomLeftNode(closeObject);
-    crt.sizeDelta = {static_cast<float>(close.width) / scale,
-                     static_cast<float>(close.height) / scale};
     // Relative to the panel's bottom-left corner.
-    crt.SetAnchoredPosition(
-        {static_cast<float>(close.x - panel.x) / scale,
-         static_cast<float>((panel.y + panel.height) - (close.y + close.height)) / scale});
-    Recentre(*cross_);
+    engine::UiKit::Lay(
+        closeObject,
+        Corner(
+            {static_cast<float>(close.x - panel.x) / scale,
+             static_cast<float>((panel.y + panel.height) - (close.y + close.height)) / scale},
+            {static_cast<float>(close.width) / scale, static_cast<float>(close.height) / scale}));
+    engine::UiKit::Lay(*cross_, engine::Place::Fill());
   }
   if (closeObject.ActiveSelf() != hasClose) closeObject.SetActive(hasClose);
   if (!root_->ActiveSelf()) root_->SetActive(true);

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "sdk/consent/consent_sdk.h"
 
 namespace sdk::consent {
@@ -18,17 +19,6 @@ namespace {
 
 constexpr float kWindowWidth = 960, kWindowHeight = 420;
 constexpr float kButtonWidth = 260, kButtonHeight = 80, kButtonGap = 30;
-
-engine::RectTransform& Node(engine::SceneObject& o, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
-                            engine::Vec2 size, engine::Vec2 at) {
-  auto& rt = o.AddComponent<engine::RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.pivot = {0.5f, 0.5f};
-  rt.sizeDelta = size;
-  rt.SetAnchoredPosition(at);
-  return rt;
-}
 
 }  // namespace
 
@@ -48,37 +38,29 @@ const char* ConsentDialogView::ButtonText(UserChoice choice) {
 
 void ConsentDialogView::Awake() {
   canvas_ = &engine::Canvas::OverlayOn(Object(), kSortingOrder);
-  engine::Scene& scene = GetScene();
+  const engine::UiKit kit(GetScene());
 
   // The dimmed backdrop catches every click, so nothing under the form is pressed.
-  root_ = &scene.CreateObject("Consent Dialog", &canvas_->Object());
-  Node(*root_, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  root_->AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+  const engine::PopupNodes popup =
+      kit.Popup("Consent Dialog", &canvas_->Object(), {0, 0, 0, 0.6f}, "Consent Dialog Window",
+                engine::Place::At({0, 0}, {kWindowWidth, kWindowHeight}));
+  root_ = &popup.backdrop.Object();
+  engine::SceneObject& window = popup.window.Object();
+  engine::UiKit::Fill(window, {0.97f, 0.97f, 0.97f, 1});
 
-  auto& window = scene.CreateObject("Consent Dialog Window", root_);
-  Node(window, {0.5f, 0.5f}, {0.5f, 0.5f}, {kWindowWidth, kWindowHeight}, {0, 0});
-  window.AddComponent<engine::Image>().color = {0.97f, 0.97f, 0.97f, 1};
-
-  auto& titleObject = scene.CreateObject("Consent Dialog Title", &window);
-  Node(titleObject, {0, 1}, {1, 1}, {-60, 160}, {0, -110});
-  title_ = &titleObject.AddComponent<engine::Text>();
-  title_->color = {0.1f, 0.1f, 0.1f, 1};
-  title_->fontSize = 40;
-  title_->wordWrap = true;
-  title_->raycastTarget = false;
+  title_ = &kit.Label("Consent Dialog Title", &window,
+                      engine::Place::Span({0, 1}, {1, 1}, {-60, 160}, {0, -110}), "",
+                      {.fontSize = 40, .color = {0.1f, 0.1f, 0.1f, 1}, .wordWrap = true});
 
   for (size_t i = 0; i < kMaxButtons; ++i) {
-    auto& b = scene.CreateObject("Consent Dialog Button " + std::to_string(i), &window);
-    Node(b, {0.5f, 0}, {0.5f, 0}, {kButtonWidth, kButtonHeight}, {0, 90});
-    b.AddComponent<engine::Image>().color = {0.16f, 0.4f, 0.85f, 1};
-    buttons_[i] = &b.AddComponent<engine::Button>();
+    const engine::LabelledButton made =
+        kit.ColourButton("Consent Dialog Button " + std::to_string(i), &window,
+                         engine::Place::At({0, 90}, {kButtonWidth, kButtonHeight}, {0.5f, 0}),
+                         {0.16f, 0.4f, 0.85f, 1}, "", {.fontSize = 28});
+    buttons_[i] = &made.button;
+    labels_[i] = &made.label;
     buttons_[i]->onClick.AddListener([this, i] { Press(i); });
-    auto& l = scene.CreateObject("Consent Dialog Button Label " + std::to_string(i), &b);
-    Node(l, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    labels_[i] = &l.AddComponent<engine::Text>();
-    labels_[i]->fontSize = 28;
-    labels_[i]->raycastTarget = false;
-    b.SetActive(false);
+    made.button.Object().SetActive(false);
   }
   root_->SetActive(false);
 }

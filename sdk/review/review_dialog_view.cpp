@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "sdk/review/in_app_review.h"
 
 namespace sdk::review {
@@ -18,25 +19,6 @@ namespace {
 constexpr float kWindowWidth = 900, kWindowHeight = 460;
 constexpr float kStarSide = 100, kStarGap = 20, kStarsY = -20;
 constexpr float kNotNowWidth = 260, kNotNowHeight = 80, kNotNowY = -160;
-
-engine::RectTransform& Node(engine::SceneObject& o, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
-                            engine::Vec2 size, engine::Vec2 at) {
-  auto& rt = o.AddComponent<engine::RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.pivot = {0.5f, 0.5f};
-  rt.sizeDelta = size;
-  rt.SetAnchoredPosition(at);
-  return rt;
-}
-
-engine::Text& Label(engine::SceneObject& o, float fontSize, engine::Color color) {
-  auto& text = o.AddComponent<engine::Text>();
-  text.fontSize = fontSize;
-  text.color = color;
-  text.raycastTarget = false;
-  return text;
-}
 
 size_t IndexOf(ReviewDialogButton button) {
   return static_cast<size_t>(button);
@@ -50,45 +32,38 @@ const char* ReviewDialogView::ButtonText(ReviewDialogButton button) {
 
 void ReviewDialogView::Awake() {
   canvas_ = &engine::Canvas::OverlayOn(Object(), kSortingOrder);
-  engine::Scene& scene = GetScene();
+  const engine::UiKit kit(GetScene());
 
   // The dimmed backdrop catches every tap, so nothing under the dialog is pressed.
-  root_ = &scene.CreateObject("Review Dialog", &canvas_->Object());
-  Node(*root_, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  root_->AddComponent<engine::Image>().color = kBackdropColor;
+  const engine::PopupNodes popup =
+      kit.Popup("Review Dialog", &canvas_->Object(), kBackdropColor, "Review Dialog Window",
+                engine::Place::At({0, 0}, {kWindowWidth, kWindowHeight}));
+  root_ = &popup.backdrop.Object();
+  engine::SceneObject& window = popup.window.Object();
+  engine::UiKit::Fill(window, kWindowColor);
 
-  auto& window = scene.CreateObject("Review Dialog Window", root_);
-  Node(window, {0.5f, 0.5f}, {0.5f, 0.5f}, {kWindowWidth, kWindowHeight}, {0, 0});
-  window.AddComponent<engine::Image>().color = kWindowColor;
-
-  auto& titleObject = scene.CreateObject("Review Dialog Title", &window);
-  Node(titleObject, {0, 1}, {1, 1}, {-60, 70}, {0, -60});
-  title_ = &Label(titleObject, 44, {0.1f, 0.1f, 0.1f, 1});
-
-  auto& messageObject = scene.CreateObject("Review Dialog Message", &window);
-  Node(messageObject, {0, 1}, {1, 1}, {-80, 70}, {0, -135});
-  message_ = &Label(messageObject, 26, {0.3f, 0.3f, 0.3f, 1});
-  message_->wordWrap = true;
+  title_ = &kit.Label("Review Dialog Title", &window,
+                      engine::Place::Span({0, 1}, {1, 1}, {-60, 70}, {0, -60}), "",
+                      {.fontSize = 44, .color = {0.1f, 0.1f, 0.1f, 1}});
+  message_ = &kit.Label("Review Dialog Message", &window,
+                        engine::Place::Span({0, 1}, {1, 1}, {-80, 70}, {0, -135}), "",
+                        {.fontSize = 26, .color = {0.3f, 0.3f, 0.3f, 1}, .wordWrap = true});
 
   for (size_t i = 0; i < kButtonCount; ++i) {
     const auto button = static_cast<ReviewDialogButton>(i);
     const bool star = button != ReviewDialogButton::NotNow;
-    auto& b = scene.CreateObject(
-        star ? "Review Dialog Star " + std::to_string(i) : std::string("Review Dialog Not Now"),
-        &window);
-    if (star) {
-      const float x = (static_cast<float>(i) - 3) * (kStarSide + kStarGap);
-      Node(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {kStarSide, kStarSide}, {x, kStarsY});
-    } else {
-      Node(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {kNotNowWidth, kNotNowHeight}, {0, kNotNowY});
-    }
-    b.AddComponent<engine::Image>().color = star ? kStarBackColor : kNotNowColor;
-    buttons_[i] = &b.AddComponent<engine::Button>();
+    const float x = (static_cast<float>(i) - 3) * (kStarSide + kStarGap);
+    const engine::LabelledButton made =
+        star ? kit.ColourButton("Review Dialog Star " + std::to_string(i), &window,
+                                engine::Place::At({x, kStarsY}, {kStarSide, kStarSide}),
+                                kStarBackColor, ButtonText(button),
+                                {.fontSize = 72, .color = kStarColor})
+             : kit.ColourButton("Review Dialog Not Now", &window,
+                                engine::Place::At({0, kNotNowY}, {kNotNowWidth, kNotNowHeight}),
+                                kNotNowColor, ButtonText(button), {.fontSize = 28});
+    buttons_[i] = &made.button;
     buttons_[i]->onClick.AddListener([this, button] { Press(button); });
-    auto& l = scene.CreateObject(std::string(b.Name()) + " Label", &b);
-    Node(l, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    Label(l, star ? 72 : 28, star ? kStarColor : engine::Color::White()).text = ButtonText(button);
-    b.SetActive(false);
+    made.button.Object().SetActive(false);
   }
   root_->SetActive(false);
 }

@@ -264,6 +264,8 @@ TEST(AdLoadingGate, FirstGateIsTheInstanceAndASecondRemovesItself) {
   EXPECT_EQ(AdLoadingGate::Instance(), g.gate);
   g.runner.GetScene().Destroy(g.gate);
   EXPECT_EQ(AdLoadingGate::Instance(), nullptr);
+  // The delay went with its gate: a later engine's first ad waits the default again.
+  EXPECT_FLOAT_EQ(AdLoadingGate::MinShowDelaySeconds(), 1.0f);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST(AttributionRevenue, AnotherCurrencyWarnsAndStillLogsTheRevenue) {
 }
 
 TEST(AttributionRevenue, ConfigureFloorsEveryThresholdAtTheMinimum) {
+  engine::HeadlessRunner scope;  // the filter's settings are put back when it goes
   AdRevenueFilter::Configure(0.001, 0.002, std::vector<std::string>{"US", "JP"});
   EXPECT_DOUBLE_EQ(AdRevenueFilter::DefaultThreshold(), 0.005);
   EXPECT_DOUBLE_EQ(AdRevenueFilter::GetThreshold("US"), 0.005);
@@ -99,6 +100,7 @@ TEST(AttributionRevenue, ConfigureFloorsEveryThresholdAtTheMinimum) {
 }
 
 TEST(AttributionRevenue, CountryKeysAreTrimmedAndCompareWithoutCase) {
+  engine::HeadlessRunner scope;  // the filter's settings are put back when it goes
   AdRevenueFilter::Configure(0.005, 0.03, std::vector<std::string>{" us ", "gb", "", "  "});
   EXPECT_DOUBLE_EQ(AdRevenueFilter::GetThreshold("US"), 0.03);
   EXPECT_DOUBLE_EQ(AdRevenueFilter::GetThreshold("GB"), 0.03);
@@ -109,6 +111,7 @@ TEST(AttributionRevenue, CountryKeysAreTrimmedAndCompareWithoutCase) {
 }
 
 TEST(AttributionRevenue, TheDefaultsHoldTheFourteenTierOneCountries) {
+  engine::HeadlessRunner scope;  // the filter's settings are put back when it goes
   for (const char* country : AdRevenueFilter::DefaultTier1Countries)
     EXPECT_DOUBLE_EQ(AdRevenueFilter::GetThreshold(country), 0.01) << country;
   EXPECT_DOUBLE_EQ(AdRevenueFilter::GetThreshold("VN"), 0.005);

@@ -22,12 +22,21 @@ struct Listener {
   void Throwing(const std::string&) { throw std::runtime_error("handler failed"); }
 };
 
+// The bus is static: every test here leaves it empty for the next, in any order.
+class ClearsTheBus : public ::testing::Test {
+ protected:
+  void TearDown() override { GameEvent::ClearAll(); }
+};
+using GameEventBus = ClearsTheBus;
+using EventSubscriptionsOnTheBus = ClearsTheBus;
+using DelegateOnTheBus = ClearsTheBus;
+
 std::vector<std::string>* g_freeLog = nullptr;
 void FreeTheme(const std::string& msg) {
   g_freeLog->push_back("free:" + msg);
 }
 
-TEST(GameEvent, RaiseWithNoSubscribersDoesNothing) {
+TEST_F(GameEventBus, RaiseWithNoSubscribersDoesNothing) {
   EXPECT_EQ(GameEvent::OnUITheme.Count(), 0u);
   EXPECT_NO_THROW(GameEvent::OnUIThemeMethod("Normal"));
   EXPECT_NO_THROW(GameEvent::OnChangeLanguageMethod());
@@ -35,7 +44,7 @@ TEST(GameEvent, RaiseWithNoSubscribersDoesNothing) {
   EXPECT_EQ(GameEvent::OnUITheme.Count(), 0u);
 }
 
-TEST(GameEvent, HandlersRunInSubscriptionOrder) {
+TEST_F(GameEventBus, HandlersRunInSubscriptionOrder) {
   std::vector<std::string> log;
   g_freeLog = &log;
   Listener a{"a", &log}, b{"b", &log};
@@ -47,7 +56,7 @@ TEST(GameEvent, HandlersRunInSubscriptionOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"b:Battle", "free:Battle", "a:Battle", "acBattle"}));
 }
 
-TEST(GameEvent, DoubleSubscriptionRunsTwiceAndOneUnsubscribeRemovesOne) {
+TEST_F(GameEventBus, DoubleSubscriptionRunsTwiceAndOneUnsubscribeRemovesOne) {
   std::vector<std::string> log;
   Listener a{"a", &log};
   const UIDrag handler(&a, &Listener::OnTheme);
@@ -65,7 +74,7 @@ TEST(GameEvent, DoubleSubscriptionRunsTwiceAndOneUnsubscribeRemovesOne) {
   EXPECT_EQ(GameEvent::OnUIDrag.Count(), 0u);
 }
 
-TEST(GameEvent, UnsubscribeRemovesTheLastEqualRegistration) {
+TEST_F(GameEventBus, UnsubscribeRemovesTheLastEqualRegistration) {
   std::vector<std::string> log;
   Listener a{"a", &log}, b{"b", &log};
   GameEvent::OnUIDragDown += UIDragDown(&a, &Listener::OnTheme);
@@ -87,7 +96,10 @@ void PrintTo(const UnknownCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class GameEventUnknownHandler : public ::testing::TestWithParam<UnknownCase> {};
+class GameEventUnknownHandler : public ::testing::TestWithParam<UnknownCase> {
+ protected:
+  void TearDown() override { GameEvent::ClearAll(); }
+};
 
 TEST_P(GameEventUnknownHandler, LeavesTheListUnchanged) {
   std::vector<std::string> log;
@@ -111,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownCase{"Empty", [](Listener&, Listener&) { return UIDragUp(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GameEvent, ThrowingHandlerStopsTheRestOfThatRaise) {
+TEST_F(GameEventBus, ThrowingHandlerStopsTheRestOfThatRaise) {
   std::vector<std::string> log;
   Listener a{"a", &log}, b{"b", &log};
   GameEvent::OnUITheme += UITheme(&a, &Listener::OnTheme);
@@ -134,7 +146,7 @@ struct SelfRemover {
   }
 };
 
-TEST(GameEvent, RaiseKeepsTheListItRead) {
+TEST_F(GameEventBus, RaiseKeepsTheListItRead) {
   SelfRemover first, second;
   GameEvent::OnChangeLanguage += ChangeLanguage(&first, &SelfRemover::OnLanguage);
   GameEvent::OnChangeLanguage += ChangeLanguage(&second, &SelfRemover::OnLanguage);
@@ -170,7 +182,7 @@ struct Payloads {
   }
 };
 
-TEST(GameEvent, EveryRaiseReachesItsOwnEventWithItsPayload) {
+TEST_F(GameEventBus, EveryRaiseReachesItsOwnEventWithItsPayload) {
   engine::HeadlessRunner runner;
   auto& a = runner.GetScene().CreateObject("A");
   auto& b = runner.GetScene().CreateObject("B");
@@ -225,7 +237,7 @@ TEST(GameEvent, EveryRaiseReachesItsOwnEventWithItsPayload) {
   EXPECT_EQ(GameEvent::OnTouchBegan.Count() + GameEvent::OnReciveMessage.Count(), 0u);
 }
 
-TEST(GameEvent, ReciveMessageIsAPublicFieldCallersInvoke) {
+TEST_F(GameEventBus, ReciveMessageIsAPublicFieldCallersInvoke) {
   std::vector<std::string> got;
   GameEvent::OnReciveMessage += ReciveMessage(
       +[](const std::string& m, const std::vector<std::string>& a) { (void)m, (void)a; });
@@ -249,7 +261,7 @@ struct ThemeListener : engine::Cloneable<ThemeListener> {
   void OnTheme(const std::string& msg) { heard.push_back(msg); }
 };
 
-TEST(EventSubscriptions, ComponentHearsOnlyWhileActive) {
+TEST_F(EventSubscriptionsOnTheBus, ComponentHearsOnlyWhileActive) {
   engine::HeadlessRunner runner;
   auto& object = runner.GetScene().CreateObject("Listener");
   auto& listener = object.AddComponent<ThemeListener>();
@@ -269,7 +281,7 @@ TEST(EventSubscriptions, ComponentHearsOnlyWhileActive) {
   EXPECT_EQ(GameEvent::OnUITheme.Count(), 0u);
 }
 
-TEST(EventSubscriptions, DestructionUnsubscribes) {
+TEST_F(EventSubscriptionsOnTheBus, DestructionUnsubscribes) {
   std::vector<std::string> log;
   Listener a{"a", &log};
   {
@@ -281,7 +293,7 @@ TEST(EventSubscriptions, DestructionUnsubscribes) {
   EXPECT_EQ(GameEvent::OnUIDrag.Count(), 0u);
 }
 
-TEST(Delegate, EqualityIsTargetAndMethod) {
+TEST_F(DelegateOnTheBus, EqualityIsTargetAndMethod) {
   Listener a, b;
   EXPECT_EQ(UITheme(&a, &Listener::OnTheme), UITheme(&a, &Listener::OnTheme));
   EXPECT_NE(UITheme(&a, &Listener::OnTheme), UITheme(&b, &Listener::OnTheme));
@@ -307,7 +319,7 @@ struct DerivedListener : BaseListener {
   void OnTheme(const std::string& msg) override { heard.push_back("derived:" + msg); }
 };
 
-TEST(Delegate, BaseMethodOnADerivedTargetDispatchesVirtually) {
+TEST_F(DelegateOnTheBus, BaseMethodOnADerivedTargetDispatchesVirtually) {
   DerivedListener d;
   const UITheme handler(&d, &BaseListener::OnTheme);
   handler("Normal");

@@ -68,6 +68,7 @@ TEST(GameEventThreads, ConcurrentSubscribersLeaveExactlyTheExpectedRegistrations
   GameEvent::OnUIThemeMethod("Battle");
   for (size_t c = 0; c < counters.size(); ++c)
     EXPECT_EQ(counters[c].calls.load(), c % 2 == 0 ? 1 : 0) << "handler " << c;
+  GameEvent::ClearAll();  // the survivors point at this test's counters
 }
 
 }  // namespace

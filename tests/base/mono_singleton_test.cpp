@@ -150,14 +150,19 @@ TEST(MonoSingleton, AfterQuitInstanceIsNoneWithoutSearching) {
     EXPECT_EQ(TestAppManager::Instance(), nullptr);
     EXPECT_EQ(runner.GetScene().FindObject("Temp Instance of TestSceneManager"), nullptr);
   }
-  // A later engine in the same process sees no stale instance and still searches nothing...
-  engine::HeadlessRunner next;
-  next.GetScene().CreateObject("Unregistered");
-  EXPECT_EQ(TestSceneManager::Instance(), nullptr);
-  // ...while a manager placed there registers itself when it awakes.
-  auto& placed = next.GetScene().CreateObject("S").AddComponent<TestSceneManager>();
+  // A later engine in the same process sees no stale instance and carries no shutdown mark:
+  // a lookup searches and creates again, as in a first engine...
+  {
+    engine::HeadlessRunner next;
+    EXPECT_EQ(TestSceneManager::RegisteredIfActive(), nullptr);
+    TestSceneManager* created = TestSceneManager::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(logs.Contains("No instance of"));
+  }
+  // ...and a manager placed in the one after registers itself when it awakes.
+  engine::HeadlessRunner last;
+  auto& placed = last.GetScene().CreateObject("S").AddComponent<TestSceneManager>();
   EXPECT_EQ(TestSceneManager::Instance(), &placed);
-  EXPECT_FALSE(logs.Contains("No instance of"));
 }
 
 TEST(MonoSingleton, ClearedSceneLeavesNoDanglingInstance) {

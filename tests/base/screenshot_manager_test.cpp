@@ -23,14 +23,16 @@ TEST(ScreenShotManager, HourHasNoLeadingZeroMinutesAndSecondsHaveTwoDigits) {
   EXPECT_EQ(ScreenShotManager::FileName({2026, 1, 1, 0, 0, 5}), "Screenshot_20260101_00005.png");
 }
 
-TEST(ScreenShotManager, CapturesTheFrameNextToTheDataFolder) {
+TEST(ScreenShotManager, CapturesTheFrameIntoTheScreenshotFolder) {
   const fs::path root = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "screenshot";
   fs::remove_all(root);
   const fs::path data = root / "data";
   engine::LogCapture logs;
   engine::HeadlessRunner runner;
   engine::OffscreenTarget::Install(runner.GetEngine(), 320, 180);
-  runner.GetEngine().AddService<engine::Paths>(data);
+  const fs::path pictures = root / "Pictures" / "Loopstage";
+  runner.GetEngine().AddService<engine::Paths>(engine::Paths::Folders{
+      .data = data, .cache = {}, .state = {}, .screenshots = pictures, .recordings = {}});
   auto& device = runner.GetEngine().AddService<engine::Device>();
   device.SetUtcOffset(std::chrono::seconds{0});
   device.SetNowOverride(engine::FromLocalDateTime({2026, 5, 6, 9, 7, 8}, std::chrono::seconds{0}));
@@ -42,7 +44,7 @@ TEST(ScreenShotManager, CapturesTheFrameNextToTheDataFolder) {
   manager.TakeScreenShot();
   EXPECT_TRUE(manager.LastPath().empty());  // waits for the end of the frame
   runner.Frames(1);
-  const fs::path expected = root / "Screenshot_20260506_90708.png";
+  const fs::path expected = pictures / "Screenshot_20260506_90708.png";
   EXPECT_EQ(manager.LastPath(), expected.string());
   auto picture = engine::Texture::LoadPng(expected.string());
   ASSERT_TRUE(picture);

@@ -67,6 +67,7 @@ TEST(HashLib, AnotherPassphraseGivesOtherNamesAndAnEmptyOneIsRefused) {
   EXPECT_NE(HashLib::GetHashStringAndDeviceID("player.data"), before);
   EXPECT_THROW(HashLib::SetStringEnCode(""), std::invalid_argument);
   EXPECT_EQ(HashLib::_stringEnCode(), "another passphrase");
+  HashLib::SetStringEnCode(std::string(HashLib::kDefaultStringEnCode));
 }
 
 struct Base64Case {
@@ -134,6 +135,7 @@ TEST(HashLib, DecryptRefusesTruncatedBlocksAndForeignKeys) {
   } catch (const HashLibError&) {
   }
   EXPECT_FALSE(recovered);
+  HashLib::SetStringEnCode(std::string(HashLib::kDefaultStringEnCode));
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class SaveTool : public ::testing::Test {
     ::unsetenv(StorageSettings::kEnvironmentVariable);
     dir_ = storage_test::FreshTestDir();
   }
+  // The passphrase is a static of the hash helper: a test that set another puts it back.
+  void TearDown() override { HashLib::SetStringEnCode(std::string(HashLib::kDefaultStringEnCode)); }
   fs::path dir_;
 };
 

@@ -12,7 +12,10 @@ namespace {
 class StorageSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { ::unsetenv(StorageSettings::kEnvironmentVariable); }
-  void TearDown() override { ::unsetenv(StorageSettings::kEnvironmentVariable); }
+  void TearDown() override {
+    ::unsetenv(StorageSettings::kEnvironmentVariable);
+    HashLib::SetStringEnCode(std::string(HashLib::kDefaultStringEnCode));
+  }
 };
 
 TEST_F(StorageSettingsTest, DefaultIsTheBuiltInPassphrase) {

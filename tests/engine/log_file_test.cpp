@@ -47,6 +47,19 @@ TEST(LogFile, WritesEveryLineAtOrAboveItsLevel) {
   EXPECT_EQ(text.find("after the file closed"), std::string::npos);
 }
 
+TEST(LogFile, HoldsTheTextsWithoutTheirColourMarkup) {
+  const fs::path dir = Scratch("markup");
+  Log::SetConsoleEnabled(false);
+  {
+    auto file = LogFile::Open(dir);
+    ASSERT_NE(file, nullptr);
+    Log::Success("<color=green>Mode_Beat_1</color>");
+  }
+  const std::string text = ReadAll(dir / "loopstage.log");
+  EXPECT_NE(text.find("success Mode_Beat_1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<color"), std::string::npos) << text;
+}
+
 TEST(LogFile, RotatesAndKeepsABoundedNumberOfFiles) {
   const fs::path dir = Scratch("rotate");
   Log::SetConsoleEnabled(false);

@@ -186,47 +186,6 @@ struct EnvGuard {
   }
 };
 
-struct MusicCase {
-  const char* name;
-  const char* userDirs;  // nullptr: no user-dirs.dirs
-  const char* expected;  // relative to the fake home; "@data" for the data dir
-};
-
-class MixRecorderMusicFolder : public ::testing::TestWithParam<MusicCase> {};
-
-TEST_P(MixRecorderMusicFolder, FollowsTheUserDirsThenFallsBack) {
-  const MusicCase& c = GetParam();
-  const fs::path home = Scratch(std::string("home-") + c.name);
-  EnvGuard homeEnv("HOME", home.string());
-  EnvGuard config("XDG_CONFIG_HOME", std::nullopt);
-  if (c.userDirs) {
-    fs::create_directories(home / ".config");
-    std::ofstream(home / ".config" / "user-dirs.dirs")
-        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-        << c.userDirs << "\n";
-  }
-  const fs::path data = home / "data";
-  const fs::path expected = std::string(c.expected) == "@data" ? data : home / c.expected;
-  EXPECT_EQ(MixRecorder::MusicFolder(data), expected);
-  EXPECT_TRUE(fs::is_directory(expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MixRecorderMusicFolder,
-    ::testing::Values(MusicCase{"xdg", "XDG_MUSIC_DIR=\"$HOME/Musik\"", "Musik"},
-                      MusicCase{"none", nullptr, "Music"},
-                      MusicCase{"disabled", "XDG_MUSIC_DIR=\"$HOME/\"", "Music"},
-                      MusicCase{"relative", "XDG_MUSIC_DIR=\"Songs\"", "Music"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(MixRecorderMusicFolder, FallsBackToTheDataDirWhenNoMusicFolderCanBeMade) {
-  const fs::path root = Scratch("no-music");
-  std::ofstream(root / "home") << "not a folder";
-  EnvGuard homeEnv("HOME", (root / "home").string());
-  EnvGuard config("XDG_CONFIG_HOME", std::nullopt);
-  EXPECT_EQ(MixRecorder::MusicFolder(root / "data"), root / "data");
-}
-
 TEST(MixRecorder, FileStemNamesTheThemeAndTheTime) {
   EnvGuard tz("TZ", std::string("UTC"));
   tzset();

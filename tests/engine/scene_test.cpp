@@ -108,5 +108,25 @@ TEST(Dispatcher, PostedActionRunsInALaterFrame) {
   EXPECT_EQ(ranAt, (std::vector<int64_t>{1, 2, 5}));
 }
 
+TEST(Engine, TeardownHooksRunOnceEachNewestFirstAfterTheSceneIsGone) {
+  std::vector<std::string> events;
+  const int storeA = 0;
+  const int storeB = 0;
+  {
+    HeadlessRunner runner;
+    auto& obj = runner.GetScene().CreateObject("A");
+    auto& recorder = obj.AddComponent<Recorder>();
+    recorder.events = &events;
+    recorder.label = "a";
+    Engine& engine = runner.GetEngine();
+    engine.AddTeardownListener(&storeA, [&] { events.push_back("reset A"); });
+    engine.AddTeardownListener(&storeB, [&] { events.push_back("reset B"); });
+    engine.AddTeardownListener(&storeA, [&] { events.push_back("reset A again"); });
+    events.clear();
+  }
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"a:quit", "a:disable", "a:destroy", "reset B", "reset A"}));
+}
+
 }  // namespace
 }  // namespace engine

@@ -12,20 +12,12 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
+#include "ui_test_support.h"
 
 namespace engine {
 namespace {
 
-struct Ui {
-  HeadlessRunner runner;
-  Input* input = nullptr;
-  Canvas* canvas = nullptr;
-  Ui() {
-    OffscreenTarget::Install(runner.GetEngine());
-    input = runner.GetEngine().GetService<Input>();
-    canvas = &runner.GetScene().CreateObject("Canvas").AddComponent<Canvas>();
-    canvas->UpdateLayout();
-  }
+struct Ui : testing::UiScreen {
   RectTransform& Node(const char* name, SceneObject& parent, Vec2 at, Vec2 size) {
     auto& o = runner.GetScene().CreateObject(name, &parent);
     auto& rt = o.AddComponent<RectTransform>();

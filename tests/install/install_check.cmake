@@ -1,6 +1,7 @@
-# Installs the build into a scratch prefix, runs the installed binary headless from there,
-# builds the .deb and checks its contents and its declared dependencies against the libraries
-# the binary links. Run by ctest (label `install`) with BUILD_DIR, WORK_DIR and VERSION set.
+# Builds the .deb, installs it into a scratch root, checks it with lintian, desktop-file-validate
+# and appstreamcli, runs the installed binary headless from there under a home of its own, and
+# checks the package's declared dependencies against the libraries the binary links. Run by
+# ctest (label `install`) with BUILD_DIR, SOURCE_DIR, WORK_DIR and VERSION set.
 cmake_minimum_required(VERSION 3.25)
 
 
@@ -13,62 +14,77 @@ function(run out)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
+set(root ${WORK_DIR}/root)
+set(home ${WORK_DIR}/home)
+file(MAKE_DIRECTORY ${home})
 
-# 1. The prefix.
-run(ignored ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(f bin/loopstage share/loopstage/content/manifest.json share/applications/loopstage.desktop
-          share/icons/hicolor/128x128/apps/loopstage.png)
-  if(NOT EXISTS "${prefix}/${f}")
-    message(FATAL_ERROR "install check: ${f} is not installed")
-  endif()
-endforeach()
-file(READ ${prefix}/share/applications/loopstage.desktop desktop)
-if(NOT desktop MATCHES "Exec=loopstage" OR NOT desktop MATCHES "Icon=loopstage")
-  message(FATAL_ERROR "install check: the desktop entry does not start loopstage")
-endif()
-
-# 2. The installed binary, run from the prefix with the build tree out of reach.
-run(version ${prefix}/bin/loopstage --version)
-if(NOT version MATCHES "loopstage ${VERSION}")
-  message(FATAL_ERROR "install check: --version says '${version}'")
-endif()
-run(help ${prefix}/bin/loopstage --help)
-foreach(option --headless --frames --data-dir --record --log-level --version)
-  string(FIND "${help}" "${option}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "install check: --help does not list ${option}:\n${help}")
-  endif()
-endforeach()
-run(log env HOME=${WORK_DIR}/home ${prefix}/bin/loopstage --headless --frames 120
-    --data-dir ${WORK_DIR}/data --record ${WORK_DIR}/take.wav)
-file(REAL_PATH ${prefix}/share/loopstage/content content)
-string(FIND "${log}" "[loopstage] content ${content}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "install check: the installed binary did not find its content:\n${log}")
-endif()
-foreach(f data/loopstage.log take.wav take.ogg)
-  if(NOT EXISTS ${WORK_DIR}/${f})
-    message(FATAL_ERROR "install check: the headless run left no ${f}:\n${log}")
-  endif()
-endforeach()
-
-# 3. The package.
+# 1. The package, unpacked into a scratch root as dpkg would install it.
 run(ignored cpack --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}/package)
 file(GLOB debs ${WORK_DIR}/package/*.deb)
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "install check: cpack made ${count} .deb files")
 endif()
-run(listing dpkg-deb -c ${debs})
-foreach(f ./usr/bin/loopstage ./usr/share/loopstage/content/manifest.json
-          ./usr/share/applications/loopstage.desktop
-          ./usr/share/icons/hicolor/128x128/apps/loopstage.png)
-  string(FIND "${listing}" " ${f}\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "install check: the .deb does not hold ${f}")
+run(ignored dpkg-deb -x ${debs} ${root})
+foreach(f games/loopstage share/loopstage/content/manifest.json share/applications/loopstage.desktop
+          share/metainfo/io.loopstage.Loopstage.metainfo.xml share/man/man6/loopstage.6.gz
+          share/doc/loopstage/copyright share/doc/loopstage/changelog.gz
+          share/icons/hicolor/16x16/apps/loopstage.png share/icons/hicolor/48x48/apps/loopstage.png
+          share/icons/hicolor/256x256/apps/loopstage.png)
+  if(NOT EXISTS "${root}/usr/${f}")
+    message(FATAL_ERROR "install check: the package does not install /usr/${f}")
   endif()
 endforeach()
+
+# 2. What Debian's tools say of it: no error and no warning.
+run(lintian lintian --tag-display-limit 0 --fail-on error,warning ${debs})
+string(REGEX MATCHALL "(^|\n)[EW]: [^\n]*" complaints "${lintian}")
+if(complaints)
+  message(FATAL_ERROR "install check: lintian:\n${lintian}")
+endif()
+run(ignored desktop-file-validate ${root}/usr/share/applications/loopstage.desktop)
+run(ignored appstreamcli validate --no-net ${root}/usr/share/metainfo/io.loopstage.Loopstage.metainfo.xml)
+
+# 3. No installed file names the build or the source tree.
+foreach(tree ${BUILD_DIR} ${SOURCE_DIR})
+  file(REAL_PATH ${tree} tree)
+  execute_process(COMMAND grep -rlF ${tree} ${root} OUTPUT_VARIABLE named)
+  if(named)
+    message(FATAL_ERROR "install check: installed files name ${tree}:\n${named}")
+  endif()
+endforeach()
+
+# 4. The installed binary, run from the root with the build tree out of reach and a home of its
+# own.
+set(game env HOME=${home} --unset=XDG_DATA_HOME --unset=XDG_CACHE_HOME --unset=XDG_STATE_HOME
+    --unset=XDG_CONFIG_HOME --unset=XDG_MUSIC_DIR --unset=XDG_PICTURES_DIR
+    --unset=LOOPSTAGE_DATA_DIR --unset=LOOPSTAGE_CONTENT_DIR ${root}/usr/games/loopstage)
+run(version ${game} --version)
+if(NOT version MATCHES "loopstage ${VERSION}")
+  message(FATAL_ERROR "install check: --version says '${version}'")
+endif()
+run(help ${game} --help)
+foreach(shown --headless "--frames N:POSITIVE=600" "--data-dir DIR" "--record FILE"
+        "--log-level LEVEL" "--output OUTPUT=demo-output" --version "Folders:"
+        "${home}/.local/share/loopstage" "${home}/.local/state/loopstage")
+  string(FIND "${help}" "${shown}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "install check: --help does not show ${shown}:\n${help}")
+  endif()
+endforeach()
+run(log ${game} --headless --frames 120 --record ${WORK_DIR}/take.wav)
+file(REAL_PATH ${root}/usr/share/loopstage/content content)
+string(FIND "${log}" "[loopstage] content ${content}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "install check: the installed binary did not find its content:\n${log}")
+endif()
+foreach(f home/.local/state/loopstage/loopstage.log home/.local/share/loopstage/prefs.json
+          take.wav take.ogg)
+  if(NOT EXISTS ${WORK_DIR}/${f})
+    message(FATAL_ERROR "install check: the headless run left no ${f}:\n${log}")
+  endif()
+endforeach()
+set(prefix ${root}/usr)
 
 # Every Debian package that ships a library the binary links (its NEEDED entries) must be a
 # declared dependency.
@@ -76,8 +92,8 @@ run(depends dpkg-deb -f ${debs} Depends)
 string(STRIP "${depends}" depends)
 string(REGEX REPLACE " *\\([^)]*\\)" "" declared "${depends}")
 string(REGEX REPLACE " *[,|] *" ";" declared "${declared}")
-run(dynamic readelf -d ${prefix}/bin/loopstage)
-run(ldd ldd ${prefix}/bin/loopstage)
+run(dynamic readelf -d ${prefix}/games/loopstage)
+run(ldd ldd ${prefix}/games/loopstage)
 string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
 set(expected "")
 foreach(entry ${needed})

@@ -328,6 +328,8 @@ TEST(KeyboardPlay, KeysWaitWhileALoadingScreenCoversTheScreens) {
 TEST(KeyboardPlay, FullscreenScreenshotAndRecordKeysReachTheirServices) {
   const fs::path data = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "keyboard_play" / "data";
   fs::remove_all(data.parent_path());
+  const fs::path pictures = data.parent_path() / "Pictures";
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);  // the player's, as the session exports it
   ScreensRig rig;
   rig.engine.AddService<engine::Paths>(data);
   // Headless: no window is attached, F11 is a no-op.
@@ -348,7 +350,7 @@ TEST(KeyboardPlay, FullscreenScreenshotAndRecordKeysReachTheirServices) {
     ASSERT_NE(shots, nullptr);
     ASSERT_FALSE(shots->LastPath().empty()) << engine::KeyName(key);
     EXPECT_TRUE(fs::exists(shots->LastPath())) << shots->LastPath();
-    EXPECT_EQ(fs::path(shots->LastPath()).parent_path(), data.parent_path());
+    EXPECT_EQ(fs::path(shots->LastPath()).parent_path(), pictures / "Loopstage");
   }
 
   rig.ui.recording->folder = data.parent_path() / "music";

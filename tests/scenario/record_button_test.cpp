@@ -13,6 +13,7 @@
 #include "engine/platform/log.h"
 #include "game/screens/mix_recording.h"
 #include "screens_rig.h"
+#include "tests/engine/platform_test_support.h"
 
 namespace {
 using screens_test::ScreensRig;
@@ -78,11 +79,10 @@ int64_t TapCountingFrames(ScreensRig& rig, const engine::SceneObject& button) {
 
 TEST(RecordButton, AMinuteRecordedEqualsTheOfflineRenderOfTheSameSession) {
   const fs::path dir = Scratch("minute");
-  // The player's music folder, as xdg-user-dirs names it.
-  fs::create_directories(dir / "config");
-  std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n";
-  setenv("HOME", (dir / "home").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  // The player's music folder, as a desktop session exports it. (GLib reads user-dirs.dirs
+  // once a process; the folder rules themselves are tested with the paths.)
+  const fs::path tunes = dir / "home" / "Tunes";
+  const engine::testing::ScopedEnv music("XDG_MUSIC_DIR", tunes.c_str());
 
   ScreensRig rig;
   WriteToneLoops(rig, GameStyle::Normal);

@@ -164,8 +164,10 @@ TEST_P(JavaBridgeTest, TheApplicationContextHasAPackageAndDefaultPreferences) {
                 .CallMethod<int32_t>(again, "getInt", std::string("IABTCF_gdprApplies"), int32_t{0})
                 .As<int32_t>(),
             1);
+  // A key nobody writes (the consent tests sharing this process's bridge write the IABTCF
+  // ones).
   EXPECT_EQ(Bridge()
-                .CallMethod<bool>(again, "contains", std::string("IABTCF_PurposeConsents"))
+                .CallMethod<bool>(again, "contains", std::string("loopstage.never-written"))
                 .As<bool>(),
             false);
 }

@@ -480,9 +480,10 @@ void WriteFigureLook(const FigureSpec& recipe, const std::filesystem::path& look
   WriteJson(lookDir / "skeleton.json", skeleton);
 }
 
-void WriteIcon(const FigureSpec& recipe, const std::filesystem::path& file) {
-  Canvas canvas(128, 128);
+void WriteIcon(const FigureSpec& recipe, const std::filesystem::path& file, int size) {
+  Canvas canvas(size, size);
   cairo_t* cr = canvas.Context();
+  cairo_scale(cr, size / 128.0, size / 128.0);  // drawn on a 128-unit square
   RoundedRect(cr, 4, 4, 120, 120, 22);
   FillStroke(cr, Mix(recipe.colour, recipe.accent, 0.25), Outline(recipe.colour), 5);
   Proportions p = ProportionsOf(recipe);

@@ -30,6 +30,8 @@ constexpr const char* kFamilies[] = {"Normal",  "Horror",    "Battle",
                                      "Monster", "Monstrous", "ItalianBrainrot"};
 constexpr const char* kLooks[] = {"Normal",    "Horror",          "Battle", "Monster",
                                   "Monstrous", "ItalianBrainrot", "Kpop",   "PoppyPlaytime"};
+// The sizes of the desktop icon (the hicolor theme's usual ones).
+constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // Icons[0..3] show these looks.
 constexpr const char* kIconLooks[] = {"Normal", "ItalianBrainrot", "Kpop", "PoppyPlaytime"};
 constexpr const char* kDataFiles[] = {"characters.json",   "scene.json",  "audio.json",
@@ -247,12 +249,21 @@ GeneratorReport Generate(const GeneratorOptions& options) {
     for (std::size_t i = 0; i < iconList.size() && i < 4; ++i) {
       icons.emplace_back(iconList[i].get<std::string>(), kIconLooks[i]);
     }
-    jobs.Add([&, c = &c, icons] {
+    const bool appIcon = &c == &inputs.front();
+    jobs.Add([&, c = &c, icons, appIcon] {
       for (const auto& [file, look] : icons) {
         const ThemeLook theme = ReadLook(looks, look);
         FigureSpec recipe{c->id,         c->role,   c->silhouette, look,
                           theme.costume, c->colour, theme.accent,  c->seed};
         WriteIcon(recipe, out / file);
+        // The desktop's icon is the first figure's portrait, drawn at each hicolor size.
+        if (!appIcon || look != std::string("Normal")) continue;
+        for (int size : kAppIconSizes) {
+          const std::string square = std::to_string(size) + "x" + std::to_string(size);
+          const fs::path icon = out / "appicon" / "hicolor" / square / "apps" / "loopstage.png";
+          fs::create_directories(icon.parent_path());
+          WriteIcon(recipe, icon, size);
+        }
       }
     });
   }

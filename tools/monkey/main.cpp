@@ -5,9 +5,11 @@
 
 #include <optional>
 
+#include "engine/platform/process_memory.h"
 #include "tools/monkey/monkey_session.h"
 
 int main(int argc, char** argv) {
+  engine::ReturnBigBuffersWhenFreed();
   CLI::App app{"Plays Loopstage headless with a random player and misbehaving ad stand-ins"};
   MonkeyOptions options;
   std::optional<double> hours;

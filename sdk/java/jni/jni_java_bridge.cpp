@@ -431,9 +431,18 @@ bool FillCache(JNIEnv* env) {
   return c.newProxy != nullptr && !env->ExceptionCheck();
 }
 
+// The project's jar, found beside the binary as the content is: <prefix>/share/loopstage/java
+// when installed, the build folder's java/ one or two levels up in the build tree.
 std::string ClassPath() {
   if (const char* cp = std::getenv("LOOPSTAGE_JAVA_CLASSPATH"); cp && *cp) return cp;
-  return LOOPSTAGE_JAVA_CLASSPATH_BUILT;
+  std::error_code ec;
+  const std::filesystem::path bin =
+      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  for (const std::filesystem::path& dir : {bin / ".." / "share" / "loopstage" / "java",
+                                           bin / ".." / "java", bin / ".." / ".." / "java"})
+    if (std::filesystem::exists(dir / LOOPSTAGE_JAVA_JAR_NAME, ec))
+      return (dir / LOOPSTAGE_JAVA_JAR_NAME).lexically_normal().string();
+  return LOOPSTAGE_JAVA_JAR_NAME;
 }
 
 // The JVM is loaded when the bridge first needs it, so the game links no Java library and

@@ -11,7 +11,8 @@
 namespace sdk::java {
 
 // Null (with a warning) when the JVM cannot be started or the classes are missing. The class
-// path is the jar built with the project unless LOOPSTAGE_JAVA_CLASSPATH says otherwise;
+// path is the project's jar beside the binary (installed or built) unless
+// LOOPSTAGE_JAVA_CLASSPATH says otherwise;
 // LOOPSTAGE_JAVA_OPTIONS adds JVM options (space separated, e.g. -Dloopstage.orvo.fill=false).
 [[nodiscard]] std::unique_ptr<IJavaBridge> MakeJniJavaBridge();
 
