@@ -6,6 +6,7 @@
 #include "engine/time/clock.h"
 #include "game/screens/help_overlay.h"
 #include "game/screens/popup_canvas.h"
+#include "game/stage/stage_templates.h"
 #include "screens_rig.h"
 
 namespace {
@@ -137,6 +138,72 @@ TEST(ScreensScenario, TheMouseWheelOverTheBarScrollsItAndStopsAtItsEnds) {
   wheel(overBar, 100);
   EXPECT_FLOAT_EQ(content.localPosition.x, start);
 }
+
+// Screen rectangles, origin bottom left.
+struct ScreenBox {
+  engine::Vec2 lo, hi;
+  [[nodiscard]] bool Overlaps(const ScreenBox& o) const {
+    return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+  }
+};
+
+// A stage and how many slots it has.
+struct StageLayout {
+  const char* name;
+  const char* mode;
+  int addedSlots;
+};
+
+class NothingCoversAFigure : public ::testing::TestWithParam<StageLayout> {};
+
+TEST_P(NothingCoversAFigure, TheButtonsBarsAndNoticeStayClearOfEverySlot) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal, GameStyle::Battle});
+  rig.PickTheme(GetParam().mode);
+  for (int i = 0; i < GetParam().addedSlots; ++i) {
+    rig.ui.game->AddSlotInGame();
+    rig.runner.Frames(20);
+  }
+  rig.runner.Frames(30);
+  auto boxOf = [&rig](const engine::SceneObject& node) {
+    engine::Vec3 corners[4];
+    node.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    const engine::Vec2 a = rig.ui.canvas->WorldToScreen(corners[0]);
+    const engine::Vec2 b = rig.ui.canvas->WorldToScreen(corners[2]);
+    return ScreenBox{{std::min(a.x, b.x), std::min(a.y, b.y)},
+                     {std::max(a.x, b.x), std::max(a.y, b.y)}};
+  };
+  std::vector<std::pair<std::string, ScreenBox>> covers;
+  for (const char* name : {"BtnHome", "BtnReset", "BtnAuto", "BtnUnlock", "BtnAdd", "BtnHelp",
+                           "BtnRecord", "Bar", "Mode3Score"}) {
+    engine::SceneObject* node = rig.ui.game->Object().Find(name);
+    ASSERT_NE(node, nullptr) << name;
+    if (node->ActiveInHierarchy()) covers.emplace_back(name, boxOf(*node));
+  }
+  engine::SceneObject* notice = rig.ui.canvas->Object().Find("RecordingNotice");
+  ASSERT_NE(notice, nullptr);
+  covers.emplace_back("RecordingNotice", boxOf(*notice->Find("Background")));
+  const auto& slots = rig.stage.spawn->RuntimeDataObjects;
+  ASSERT_EQ(slots.size(), static_cast<size_t>(rig.stage.game->NumberOfCharacter));
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const engine::Vec3 feet = slots[i]->WorldPosition();
+    const engine::Vec3 a = rig.stage.camera->WorldToScreenPoint(
+        feet + engine::Vec3{-kFigureSize.x / 2, -kFigureBelowFeet, 0});
+    const engine::Vec3 b = rig.stage.camera->WorldToScreenPoint(
+        feet + engine::Vec3{kFigureSize.x / 2, kFigureSize.y - kFigureBelowFeet, 0});
+    const ScreenBox figure{{a.x, a.y}, {b.x, b.y}};
+    EXPECT_GE(figure.lo.y, 0) << "slot " << i << " stands off the screen";
+    EXPECT_LE(figure.hi.y, 1080) << "slot " << i << " stands off the screen";
+    for (const auto& [name, box] : covers)
+      EXPECT_FALSE(box.Overlaps(figure)) << name << " covers the figure of slot " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, NothingCoversAFigure,
+                         ::testing::Values(StageLayout{"Eight", "SingleNormalBeat - 1", 0},
+                                           StageLayout{"Ten", "SingleNormalBeat - 1", 2},
+                                           StageLayout{"Battle", "BattleBeat_Solo", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // How the player leaves the game screen (or covers it) in the middle of a drag from the bar.
 struct DragInterruption {

@@ -54,6 +54,7 @@ GAME_UNLOCK_ALL = (1219, 60)
 BAR_Y = 645
 BAR_X = [70, 195, 323, 450, 576, 702, 828, 956, 1083, 1210]
 REVIEW_NOT_NOW = (640, 466)
+COMPLETE_REPLAY = (713, 497)
 
 
 class StepFailed(Exception):
@@ -72,7 +73,8 @@ class Session:
         self.music = self.home / "Music"
         self.music.mkdir()
         self.audio = self.home / "out.raw"
-        self.log_path = self.data / "loopstage.log"
+        # The game's log: in the state folder under the data folder it is given.
+        self.log_path = self.data / "state" / "loopstage.log"
         self.display = args.display
         self.xvfb = None
         self.game = None
@@ -327,16 +329,13 @@ class Session:
         return self.looks((45, 75), (60, 140, 240), 60, image)
 
     def go_home(self):
+        self.act(lambda: self.click(GAME_HOME), self.on_home, 30, "the home screen")
         self.close_ads()
-        self.click(GAME_HOME)
-        self.wait(lambda: self.on_home() or self.ad_up(), 30, "the home screen")
-        self.close_ads()
-        self.wait(self.on_home, 30, "the home screen")
 
     def pick_theme(self, name):
         since = self.mark()
-        self.click(THEMES[name])
-        self.wait_log(r"Create UI Game", 30, since)
+        self.act(lambda: self.click(THEMES[name]),
+                 lambda: self.count_log(r"Create UI Game", since) > 0, 30, f"the {name} theme")
         self.wait(lambda: self.on_game() or self.ad_up(), 30, f"the {name} game screen")
 
     def placed(self, since):
@@ -557,23 +556,23 @@ def first_session(s):
         s.pick_theme("Battle")
         s.close_ads()
         since = s.mark()
-        # Three on the left side and none on the right: the left wins.
-        for item, slot in zip((0, 1, 2), [(165, 200), (481, 200), (323, 365)]):
+        # Two on the left side and none on the right: the left wins within seconds.
+        for item, slot in zip((0, 1), [(165, 200), (481, 200)]):
             placed = s.placed(since)
             s.act(lambda: s.drag((BAR_X[item], BAR_Y), slot),
-                  lambda: s.placed(since) > placed, 10, "a battle drop")
-        time.sleep(0.5)
+                  lambda: s.placed(since) > placed or s.count_log(
+                      r"\[PopupUICanvas\] show Complete", since) > 0, 10, "a battle drop")
         s.screenshot("stage-battle")
         s.wait_log(r"\[PopupUICanvas\] show Complete", 120, since)
         time.sleep(1.5)
         s.screenshot("battle-complete")
-        s.key("Escape")
-        time.sleep(1)
+        # Replay: the stage empties and a drop places a character again.
+        s.click(COMPLETE_REPLAY)
+        time.sleep(2)
         s.close_ads()
-        # Played again: a drop places a character.
         since = s.mark()
         s.act(lambda: s.drag((BAR_X[0], BAR_Y), (165, 200)), lambda: s.placed(since) > 0, 10,
-              "a drop after the battle")
+              "a drop after the replay")
         s.screenshot("battle-replay")
 
     def record():
@@ -582,10 +581,19 @@ def first_session(s):
         s.key("r")
         time.sleep(3)
         s.key("r")
-        saved = s.wait_log(r"(/\S.*\.wav)", 20, since)
+        saved = s.wait_log(r"\[MixRecording\] saved (.+\.wav) \(([\d.]+) s\)", 20, since)
+        time.sleep(0.5)
         s.screenshot("recording-saved")
-        if not str(s.music) in saved.group(1):
-            raise StepFailed(f"the recording went to {saved.group(1)}, not {s.music}")
+        path, seconds = Path(saved.group(1)), float(saved.group(2))
+        if path.parent != s.music:
+            raise StepFailed(f"the recording went to {path.parent}, not {s.music}")
+        if not path.exists() or seconds < 2:
+            raise StepFailed(f"no recording of 3 s at {path} ({seconds} s)")
+        stats = subprocess.run(["sox", str(path), "-n", "stat"], capture_output=True, text=True)
+        rms = float(re.search(r"RMS\s+amplitude:\s+([\d.]+)", stats.stderr).group(1))
+        print(f"playtest: recording {seconds:.1f} s, rms {rms:.4f}")
+        if rms < 1e-3:
+            raise StepFailed(f"the recording is silent (rms {rms})")
 
     def fullscreen():
         _, _, w0, h0 = s.geometry()
@@ -601,6 +609,9 @@ def first_session(s):
         saved = s.log_text()
         if "Save all data in game" not in saved:
             raise StepFailed("the game did not save on quit")
+        record = [line for line in saved.splitlines() if '"CharacterUnlocks"' in line][-1]
+        if '"CharacterUnlocks":[]' in record or '"NumberOfCheckIn":0' in record:
+            raise StepFailed(f"the unlock or the check-in was not saved: {record}")
         s.launch()
         s.close_ads(settle=3)
         s.wait(s.on_home, 90, "the home screen after the relaunch")
