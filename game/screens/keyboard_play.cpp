@@ -124,6 +124,10 @@ bool KeyboardPlay::HandleWindowKeys(const engine::Input::KeyPress& press) {
       if (auto* window = GetEngine().GetService<engine::WindowControl>())
         window->ToggleFullscreen();
       return true;
+    case KeyCode::R:
+      // The mix is recorded whatever is over the screen, but not while screens change.
+      if (recording && !Blocked()) recording->BtnRecord();
+      return true;
     default:
       return false;
   }
@@ -135,9 +139,6 @@ bool KeyboardPlay::HandleAnywhere(const engine::Input::KeyPress& press) {
     case KeyCode::H:
     case KeyCode::F1:
       if (help) help->Toggle();
-      return true;
-    case KeyCode::R:
-      if (recording) recording->BtnRecord();
       return true;
     default:
       return false;

@@ -8,7 +8,7 @@
 // popup first. The highlight shows once a key moves it and hides when the pointer is used.
 // The help, the popups and the loading screens are input layers (engine::InputLayers): while
 // one of them, or any other layer such as an ad or a dialog, is up, keys other than the
-// screenshot and fullscreen keys go to the top layer alone.
+// screenshot, fullscreen and recording keys go to the top layer alone.
 // A component of the screens; reads the engine's Input each frame. Main thread only.
 #pragma once
 #include <vector>
@@ -67,7 +67,7 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   enum class Where { Other, Home, Game };
   [[nodiscard]] Where Screen() const;
   [[nodiscard]] bool Blocked() const;
-  // F12, P and F11: they work over every layer.
+  // F12, P, F11 and R: they work over every layer (R not while the screens change).
   bool HandleWindowKeys(const engine::Input::KeyPress& press);
   bool HandleAnywhere(const engine::Input::KeyPress& press);
   void HandleHome(const engine::Input::KeyPress& press);

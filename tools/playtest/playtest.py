@@ -143,6 +143,8 @@ class Session:
         raise StepFailed(f"timed out after {timeout * self.args.patience:.0f} s waiting for {what}")
 
     def log_text(self):
+        if not self.log_path.exists() and (self.data / "loopstage.log").exists():
+            self.log_path = self.data / "loopstage.log"  # a build that keeps it beside the data
         return self.log_path.read_text(errors="replace") if self.log_path.exists() else ""
 
     def mark(self):
@@ -329,8 +331,19 @@ class Session:
         return self.looks((45, 75), (60, 140, 240), 60, image)
 
     def go_home(self):
-        self.act(lambda: self.click(GAME_HOME), self.on_home, 30, "the home screen")
-        self.close_ads()
+        # Going home brings ads of its own: each is closed, and the button pressed again only
+        # while the game screen is still there without one.
+        until = time.monotonic() + 60 * self.args.patience
+        while time.monotonic() < until:
+            self.close_ads(settle=0.5)
+            if self.on_home():
+                self.close_ads(settle=1)
+                if self.on_home():
+                    return
+            elif self.on_game():
+                self.click(GAME_HOME)
+            time.sleep(1)
+        raise StepFailed("the home screen never came")
 
     def pick_theme(self, name):
         since = self.mark()
@@ -483,6 +496,43 @@ def first_session(s):
             raise StepFailed(f"the stage is silent after the soloist left (rms {after})")
         s.screenshot("after-solo-remove")
 
+    def bar_by_wheel():
+        def strip():
+            image = s.screenshot()
+            x0, y0 = s.to_window((0, 600))
+            x1, y1 = s.to_window((BASE_W, 690))
+            return image[y0:y1, x0:x1]
+        s.close_ads()
+        before = strip()
+        s.wheel((640, BAR_Y), down=True, times=3)
+        time.sleep(0.5)
+        moved = np.mean(np.abs(strip() - before))
+        s.screenshot("bar-scrolled")
+        s.wheel((640, BAR_Y), down=False, times=10)
+        time.sleep(0.5)
+        back = np.mean(np.abs(strip() - before))
+        print(f"playtest: the bar under the wheel: {moved:.1f} mean change, {back:.1f} after back")
+        if moved < 5:
+            raise StepFailed(f"the wheel over the bar did not scroll it ({moved:.1f})")
+        if back > 4:
+            raise StepFailed(f"the wheel back up did not bring the bar back ({back:.1f})")
+
+    def other_sizes():
+        # Other shapes of window: the whole design shows, letterboxed, and a click lands on
+        # the button drawn under it.
+        s.go_home()
+        for w, h in [(1000, 900), (1600, 600), (1280, 720)]:
+            s.xdo("windowsize", s.wid, w, h)
+            s.wait(lambda: s.geometry()[2:] == (w, h), 10, f"the window at {w}x{h}")
+            time.sleep(1)
+            s.screenshot(f"home-{w}x{h}")
+            since = s.mark()
+            s.act(lambda: s.click(HOME_SETTINGS),
+                  lambda: s.count_log(r"\[PopupUICanvas\] show Setting", since) > 0, 5,
+                  f"the settings button at {w}x{h}")
+            s.key("Escape")
+            time.sleep(1)
+
     def auto_reset_add():
         since = s.mark()
         s.act(lambda: s.click(GAME_AUTO), lambda: s.placed(since) == 1, 10,
@@ -578,10 +628,14 @@ def first_session(s):
     def record():
         s.close_ads()
         since = s.mark()
-        s.key("r")
+        s.act(lambda: s.key("r"), lambda: s.count_log(r"\[MixRecorder\] recording to", since) > 0,
+              5, "R to start a recording")
         time.sleep(3)
-        s.key("r")
-        saved = s.wait_log(r"\[MixRecording\] saved (.+\.wav) \(([\d.]+) s\)", 20, since)
+        saved_line = r"\[MixRecording\] saved (.+\.wav) \(([\d.]+) s\)"
+        # An ad over the game takes the key: R again once it is closed.
+        s.act(lambda: s.key("r"), lambda: s.count_log(saved_line, since) > 0, 5,
+              "R to stop the recording")
+        saved = s.wait_log(saved_line, 5, since)
         time.sleep(0.5)
         s.screenshot("recording-saved")
         path, seconds = Path(saved.group(1)), float(saved.group(2))
@@ -625,6 +679,7 @@ def first_session(s):
         ("drags", drags),
         ("panel by click", panel_by_click),
         ("mute, solo and remove", mute_solo_remove),
+        ("the bar by the wheel", bar_by_wheel),
         ("auto, reset, add slot", auto_reset_add),
         ("a locked character", locked_character),
         ("unlock-all", unlock_all),
@@ -633,6 +688,7 @@ def first_session(s):
         ("a battle to its end", battle),
         ("recording", record),
         ("F11", fullscreen),
+        ("other window sizes", other_sizes),
         ("relaunch", relaunch),
     ]:
         if name in s.args.skip:
