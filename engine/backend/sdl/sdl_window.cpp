@@ -98,6 +98,8 @@ struct SdlWindow::Impl {
   SDL_Renderer* renderer = nullptr;
   bool mouseHeld = false;
   Preferences* prefs = nullptr;  // where size and fullscreen are remembered; may be null
+  // The windowed place and size to go back to from fullscreen.
+  int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;
   // What the application was last told, so each change is announced once: un-maximising a
   // window is not a resume, and a second focus event for a focused window is not news.
   bool paused = false;
@@ -214,9 +216,24 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
-  if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  SDL_Window* window = impl_->window;
+  if (fullscreen && !Fullscreen()) {
+    SDL_GetWindowPosition(window, &impl_->windowedX, &impl_->windowedY);
+    SDL_GetWindowSize(window, &impl_->windowedW, &impl_->windowedH);
+  }
+  if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("[SdlWindow] cannot change fullscreen: {}", SDL_GetError());
     return;
+  }
+  // Without a window manager to honour the request the window would keep its size while the
+  // renderer drew for the whole display: it is placed over the display, and back, here.
+  SDL_Rect bounds{};
+  if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+  } else if (!fullscreen && impl_->windowedW > 0) {
+    SDL_SetWindowSize(window, impl_->windowedW, impl_->windowedH);
+    SDL_SetWindowPosition(window, impl_->windowedX, impl_->windowedY);
   }
   if (impl_->prefs) impl_->prefs->SetInt(kFullscreenKey, fullscreen ? 1 : 0);
 }
