@@ -59,8 +59,9 @@ class InAppReview;
 class ReviewDialogView;
 }  // namespace sdk::review
 
-// How the outside services behave. The defaults are the desktop game's: deterministic
-// delivery, ads that fill, a consent form and a review dialog the player answers.
+// How the outside services behave. The defaults are the desktop game's: the ad network calls
+// back on its own threads (paced by the fixed-step clock in headless runs), ads that fill, a
+// consent form and a review dialog the player answers.
 struct GameWorldSettings {
   sdk::adnetwork::AdNetworkSettings adNetwork;
   sdk::consent::ConsentSdkSettings consent;

@@ -72,17 +72,21 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the game opens at run time, out of dpkg-shlibdeps' sight: the labels' font and, when
+# aubio is opened on demand (engine/CMakeLists.txt), aubio. The fallback font draws CJK text.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 if(LOOPSTAGE_AUBIO_ON_DEMAND)
-  # aubio is opened at run time (engine/CMakeLists.txt), out of dpkg-shlibdeps' sight.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libaubio5")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libaubio5")
 endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
 # The install check (tests/install/install_check.cmake): builds the .deb, installs it into a
 # scratch root and plays a headless run from there. It takes tens of seconds (the content is
 # ~100 MB); it is the `package-check` target and the ctest entry install.PrefixAndPackage
-# (label `install`), which LOOPSTAGE_CHECK_PACKAGE=OFF leaves out.
+# (label `install`), which LOOPSTAGE_CHECK_PACKAGE=OFF leaves out (the sanitizer presets do:
+# their binaries are not what a package ships).
 option(LOOPSTAGE_CHECK_PACKAGE "Register the install and packaging check with ctest" ON)
 set(loopstage_install_check
     ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}

@@ -1,6 +1,7 @@
 #include "nativeads/native_overlay.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
@@ -78,7 +79,7 @@ void NativeOverlay::Subscribe() {
   subscriptions_.close = _client->OnClosed.Add([weak] {
     auto s = weak.lock();
     if (!s) return;
-    if (s->isPauseOnShow) {
+    if (std::exchange(s->_frozeGame, false)) {
       if (auto* e = engine::Engine::Current()) {
         e->GetClock().SetTimeScale(s->_timeScale);
         e->SetAudioPaused(false);
@@ -116,12 +117,12 @@ NativeOverlay& NativeOverlay::SetPauseOnShow(bool pause) {
 
 void NativeOverlay::Show() {
   if (!_client) return;
-  if (isPauseOnShow) {
-    if (auto* e = engine::Engine::Current()) {
-      _timeScale = static_cast<float>(e->GetClock().TimeScale());
-      e->GetClock().SetTimeScale(0);
-      e->SetAudioPaused(true);
-    }
+  auto* e = engine::Engine::Current();
+  if (isPauseOnShow && e && e->GetClock().TimeScale() > 0 && !_frozeGame) {
+    _timeScale = static_cast<float>(e->GetClock().TimeScale());
+    _frozeGame = true;
+    e->GetClock().SetTimeScale(0);
+    e->SetAudioPaused(true);
   }
   _client->Show();
 }

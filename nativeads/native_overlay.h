@@ -70,6 +70,9 @@ class NativeOverlay : public std::enable_shared_from_this<NativeOverlay> {
   std::weak_ptr<INativeOverlay> retiredClient_;  // after Destroy, to unsubscribe at the end
   bool isPauseOnShow = false;
   float _timeScale = 1;
+  // This overlay froze a running game at its show, so its close resumes it; a game already
+  // frozen (by the loading gate) is left to whoever froze it, however often the close comes.
+  bool _frozeGame = false;
   struct Subscriptions {
     NativeEvent<>::Id impression = 0, click = 0, close = 0;
     NativeEvent<const AdValue&, const SourcePtr&>::Id paid = 0;

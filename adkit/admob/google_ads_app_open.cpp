@@ -60,28 +60,23 @@ void GoogleAdsAppOpen::OnLoadCompleted(std::shared_ptr<AppOpenAd> ad,
       GoogleAdsMediation::RaisePaid(value, adUnitId, std::string(AdPaidInfo::FormatAppOpen), info);
     });
   });
-  _appOpenAd->OnAdFullScreenContentClosed.Add([this, main, alive] {
-    main.Post(alive, [this] {
-      if (_onClosed.HasSubscribers()) _onClosed.Invoke();
-      Destroy();
-      Load();
-    });
-  });
-  _appOpenAd->OnAdFullScreenContentFailed.Add([this, main, alive](sdk::adnetwork::AdError e) {
-    main.Post(alive, [this, e] {
-      engine::Log::Error("[GoogleAdsAppOpen] Show failed: {}", e.GetMessage());
-      if (_onClosed.HasSubscribers()) _onClosed.Invoke();
-      Destroy();
-      Load();
-    });
-  });
 }
 
 void GoogleAdsAppOpen::Show(Callback /*onCallback*/) {
-  if (!_appOpenAd || !_appOpenAd->CanShowAd() || Now() >= _expiry) return;
+  if (!IsReady()) return;
   if (_onAdShow.HasSubscribers()) _onAdShow.Invoke();
   _isShowing = true;
+  // OnClosed once per show, whether the ad closed or failed, however often the SDK says so.
+  FinishShowOnce(*_appOpenAd, _mainThread, _alive.Watch(), "GoogleAdsAppOpen", [this](bool) {
+    if (_onClosed.HasSubscribers()) _onClosed.Invoke();
+    Destroy();
+    Load();
+  });
   _appOpenAd->Show();
+}
+
+bool GoogleAdsAppOpen::IsReady() {
+  return _appOpenAd && !_isShowing && _appOpenAd->CanShowAd() && Now() < _expiry;
 }
 
 void GoogleAdsAppOpen::Destroy() {

@@ -29,7 +29,8 @@ class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
   EventSource<>& OnClosed() override { return _onClosed; }
   void Load() override;
   void Show(Callback onCallback) override;
-  bool IsReady() override { return _appOpenAd != nullptr; }
+  // Not while its show runs, nor once the ad has expired.
+  bool IsReady() override;
   void Destroy() override;
   void SetRefreshTime(int64_t) override {}
   void SetQuitButtonScale(float) override {}

@@ -55,10 +55,7 @@ void GoogleAdsInterstitial::Show(BoolCallback onCallback) {
   _onAdShow.Invoke();
   _isShowing = true;
   // One finish per show, whichever of close and failure comes first (and however often).
-  auto finished = std::make_shared<bool>(false);
-  auto finish = [this, finished, onCallback = std::move(onCallback)](bool success) {
-    if (*finished) return;
-    *finished = true;
+  auto finish = [this, onCallback = std::move(onCallback)](bool success) {
     // Released first, so a load asked for by the callbacks is not taken for one during a show.
     Destroy();
     if (onCallback) onCallback(success);
@@ -67,14 +64,7 @@ void GoogleAdsInterstitial::Show(BoolCallback onCallback) {
   const auto alive = _alive.Watch();
   const MainThread main = _mainThread;
   auto& ad = *_interstitialAd;
-  ad.OnAdFullScreenContentClosed.Add(
-      [main, alive, finish] { main.Post(alive, [finish] { finish(true); }); });
-  ad.OnAdFullScreenContentFailed.Add([main, alive, finish](sdk::adnetwork::AdError error) {
-    main.Post(alive, [finish, error] {
-      engine::Log::Error("[GoogleAdsInterstitial] Show failed: " + error.GetMessage());
-      finish(false);
-    });
-  });
+  FinishShowOnce(ad, main, alive, "GoogleAdsInterstitial", std::move(finish));
   ad.OnAdPaid.Add([this, main, alive](sdk::adnetwork::AdValue value) {
     main.Post(alive, [this, value] { OnPaid(value); });
   });

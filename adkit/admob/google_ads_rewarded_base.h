@@ -53,11 +53,8 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
     _onAdShow.Invoke();
     _isShowing = true;
     auto earned = std::make_shared<std::atomic<bool>>(false);
-    auto finished = std::make_shared<bool>(false);
-    auto finish = [this, finished, earned, onRewarded = std::move(onRewarded),
-                   onFailed = std::move(onFailed)] {
-      if (*finished) return;
-      *finished = true;
+    auto finish = [this, earned, onRewarded = std::move(onRewarded),
+                   onFailed = std::move(onFailed)](bool) {
       // Released first, so a load asked for by the callbacks is not taken for one during a show.
       Destroy();
       if (earned->load()) {
@@ -73,15 +70,7 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
     ad.OnAdPaid.Add([this, main, alive](sdk::adnetwork::AdValue value) {
       main.Post(alive, [this, value] { OnPaid(value); });
     });
-    ad.OnAdFullScreenContentClosed.Add(
-        [main, alive, finish] { main.Post(alive, [finish] { finish(); }); });
-    ad.OnAdFullScreenContentFailed.Add(
-        [main, alive, finish, prefix = _prefix](sdk::adnetwork::AdError error) {
-          main.Post(alive, [finish, error, prefix] {
-            engine::Log::Error("[" + prefix + "] Show failed: " + error.GetMessage());
-            finish();
-          });
-        });
+    FinishShowOnce(ad, main, alive, _prefix, std::move(finish));
     ad.Show([earned](sdk::adnetwork::Reward) { earned->store(true); });
   }
 

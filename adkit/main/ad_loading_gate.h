@@ -38,6 +38,10 @@ class AdLoadingGate final : public engine::Cloneable<AdLoadingGate> {
                      Callback requestLoad, Callback showAd, BoolCallback onResult,
                      std::optional<float> minShowDelayOverride = std::nullopt);
 
+  // Freezes the game for a full-screen ad shown without a gated request (as the gate does
+  // at a hand-over, watchdog included); nothing when the gate holds it already.
+  void FreezeForShow() { FreezeGame(); }
+
   // Unfreezes the game. With force the cached time scale is restored even when the gate did
   // not freeze the game.
   void ResumeGame(bool force);

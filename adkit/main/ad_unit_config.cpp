@@ -95,6 +95,11 @@ class FieldReader {
 
 }  // namespace
 
+std::optional<std::string> AdUnitConfig::Problem() const {
+  if (ad_id().empty()) return fmt::format("{} has no Android ad unit id", ToString(ad_type));
+  return std::nullopt;
+}
+
 bool AdUnitConfig::HasTierIds() const {
   if (!ad_id_android_medium.empty() || !ad_id_android_all.empty()) return true;
   if (is_multi_ad) return !ad_id_android_2_medium.empty() || !ad_id_android_2_all.empty();

@@ -49,6 +49,9 @@ class AdUnitConfig {
   [[nodiscard]] const std::string& ad_id_2() const { return ad_id_android_2; }
   [[nodiscard]] const std::string& ad_id_3() const { return ad_id_android_3; }
 
+  // Why this record cannot become a unit on the running platform (no ad unit id), or none.
+  [[nodiscard]] std::optional<std::string> Problem() const;
+
   [[nodiscard]] bool HasTierIds() const;
   // Slots of (high, medium, all) ids, empty members kept; a third slot is the third id
   // alone. None when the record has no tier ids.

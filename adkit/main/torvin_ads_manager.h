@@ -1,7 +1,8 @@
 // The one entry point through which the game asks for ads: starts the ad stack (test devices,
 // configuration, consent, ad network), builds one unit per configured key, shows one
 // full-screen ad at a time through the loading gate with a queue for the others, keeps the
-// banner out of the way of full-screen ads, and shows an app-open ad when the player returns.
+// banner out of the way of full-screen ads, and shows an app-open ad when the player returns
+// from the background.
 // An application-wide singleton component (kept across scene changes); main thread only:
 // units switch SDK callbacks to the main thread before they reach it.
 #pragma once
@@ -150,7 +151,6 @@ class TorvinAdsManager final
  protected:
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
-  void OnApplicationFocus(bool focused) override;
 
  private:
   friend struct TorvinAdsManagerTestAccess;
@@ -167,7 +167,11 @@ class TorvinAdsManager final
   UnitPtr BuildUnit(const AdUnitConfig& config);
   UnitPtr BuildInner(const AdUnitConfig& config, InnerUnitKind kind, engine::Rect rect);
   void HookUnit(const UnitPtr& unit);
-  void AfterAd();
+  // Shows through `show`, marking `unit` as the one whose close ends the show.
+  void ShowNow(const UnitPtr& unit, const Callback& show);
+  void AfterAd(const IAdsObject* unit);
+  // Answers a request whose unit is no longer ready at its show: no close will come.
+  void AnswerNotReady(AD_TYPE key, const BoolCallback& onComplete);
   void SendPaidRevenue(const sdk::adnetwork::AdValue& value);
   void RequestShowATT();
 
@@ -210,6 +214,7 @@ class TorvinAdsManager final
   bool _enableBanner = false;
   Callback _pendingBannerShow;
   bool _isAdBusy = false;
+  const IAdsObject* _shownUnit = nullptr;  // the unit whose show runs; its close ends it
   std::deque<std::pair<AD_TYPE, std::function<void()>>> _pendingAdRequests;
   std::map<AD_TYPE, HandlerId> _bannerLoadHandlers;
 
@@ -217,6 +222,7 @@ class TorvinAdsManager final
   bool _stopCheckingPausedApp = false;
   bool pendingShowAdOpen = false;
   bool _isWaitingToShowAppOpen = false;
+  bool _inBackground = false;  // paused by the platform and not resumed yet
   engine::TaskHandle _clearPendingTimer;
   engine::TaskHandle _reenableTimer;
 

@@ -1,6 +1,8 @@
 // App-open on return to the game: the busy flag feeds a short "an ad was just up" window,
 // the rating prompt can suppress returns, and a return that counts schedules one app-open
 // request 0.2 s later. The timers count game time, which the gate freezes while an ad is up.
+#include <utility>
+
 #include "adkit/main/ad_loading_gate.h"
 #include "adkit/main/torvin_ads_manager.h"
 #include "engine/platform/log.h"
@@ -39,12 +41,14 @@ engine::Task TorvinAdsManager::ReenableTrackingLater() {
 }
 
 void TorvinAdsManager::OnApplicationPause(bool paused) {
-  if (!paused && _initialized) TryShowAppOpenOnForeground();
-}
-
-void TorvinAdsManager::OnApplicationFocus(bool focused) {
-  // A desktop window regaining focus is the return to the game.
-  if (focused && _initialized) TryShowAppOpenOnForeground();
+  // Only a resume that follows a pause is a return from the background; window focus moving
+  // away and back (another window, a notification shade) is none.
+  if (paused) {
+    _inBackground = true;
+    return;
+  }
+  if (!std::exchange(_inBackground, false)) return;
+  if (_initialized) TryShowAppOpenOnForeground();
 }
 
 void TorvinAdsManager::TryShowAppOpenOnForeground() {

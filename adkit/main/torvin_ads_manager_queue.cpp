@@ -134,20 +134,12 @@ void TorvinAdsManager::ShowAd(AD_TYPE key, BoolCallback onComplete,
     ReleaseQueue();
     return;
   }
-  auto showStep = [this, key, ops = *ops, onComplete] {
-    _mainThread.Post(_alive.Watch(), [this, key, ops, onComplete] {
+  auto showStep = [this, key, unit, ops = *ops, onComplete] {
+    _mainThread.Post(_alive.Watch(), [this, key, unit, ops, onComplete] {
       engine::Log::Info("[GameAds] Ad showing: {}", ToString(key));
-      if (!ops.isReady()) {
-        // Handed over but gone since: no close will ever come, so answer and unfreeze here.
-        engine::Log::Warning("[GameAds] {} is no longer ready to show; request answered false",
-                             ToString(key));
-        if (AdLoadingGate* g = AdLoadingGate::Instance()) g->ResumeGame(true);
-        ShowBannerCheckEnable();
-        if (onComplete) onComplete(false);
-        ReleaseQueue();
-        return;
-      }
-      ops.show();
+      // Handed over but gone since: no close will ever come.
+      if (!ops.isReady()) return AnswerNotReady(key, onComplete);
+      ShowNow(unit, ops.show);
     });
   };
   gate->RequestShowAd([] { return CanPossiblyShowAds(); }, ops->isReady, ops->load,
@@ -160,6 +152,15 @@ void TorvinAdsManager::ShowAd(AD_TYPE key, BoolCallback onComplete,
                         ReleaseQueue();
                       },
                       minShowDelayOverride);
+}
+
+void TorvinAdsManager::AnswerNotReady(AD_TYPE key, const BoolCallback& onComplete) {
+  engine::Log::Warning("[GameAds] {} is no longer ready to show; request answered false",
+                       ToString(key));
+  if (AdLoadingGate* gate = AdLoadingGate::Instance()) gate->ResumeGame(true);
+  ShowBannerCheckEnable();
+  if (onComplete) onComplete(false);
+  ReleaseQueue();
 }
 
 void TorvinAdsManager::ReleaseQueue() {

@@ -13,6 +13,7 @@
 #include "adkit/torvin/torvin_ads_interstitial.h"
 #include "adkit/torvin/torvin_ads_rewarded.h"
 #include "engine/core/engine.h"
+#include "engine/platform/log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 
@@ -68,6 +69,11 @@ sdk::adnetwork::AdSize TorvinAdsManager::AdSizeOf(BANNER_TYPE type) {
 void TorvinAdsManager::RegisterAdUnits() {
   if (!adsData) return;
   for (const AdUnitConfig& config : adsData->GetAdUnitConfigs()) {
+    // One unusable record costs its own unit, never the launch.
+    if (std::optional<std::string> problem = config.Problem()) {
+      engine::Log::Error("[TorvinAdsManager] {}; the unit is left out", *problem);
+      continue;
+    }
     UnitPtr unit = BuildUnit(config);
     // A later record for the same key replaces the earlier unit.
     if (unit) _adUnits[config.ad_type] = std::move(unit);
@@ -147,8 +153,8 @@ TorvinAdsManager::UnitPtr TorvinAdsManager::BuildUnit(const AdUnitConfig& config
 
 void TorvinAdsManager::HookUnit(const UnitPtr& unit) {
   // A unit held by a gate request or a posted step may outlive the manager.
-  auto afterAd = [this, alive = _alive.Watch()] {
-    if (!alive.expired()) AfterAd();
+  auto afterAd = [this, alive = _alive.Watch(), shown = unit.get()] {
+    if (!alive.expired()) AfterAd(shown);
   };
   if (auto* interstitial = dynamic_cast<IAdsInterstitial*>(unit.get())) {
     interstitial->OnLoadSucceed().Add([interstitial, cover = ad_scale_btn_cover] {
@@ -172,7 +178,19 @@ void TorvinAdsManager::HookUnit(const UnitPtr& unit) {
   }
 }
 
-void TorvinAdsManager::AfterAd() {
+void TorvinAdsManager::ShowNow(const UnitPtr& unit, const Callback& show) {
+  _shownUnit = unit.get();
+  show();
+}
+
+void TorvinAdsManager::AfterAd(const IAdsObject* unit) {
+  // Once per show: a second close of the same show, or a late one arriving during the next
+  // ad, would release that ad's busy flag and unfreeze the game under it.
+  if (!unit || unit != _shownUnit) {
+    engine::Log::Warning("[GameAds] a close with no show of its unit running is ignored");
+    return;
+  }
+  _shownUnit = nullptr;
   if (AdLoadingGate* gate = AdLoadingGate::Instance()) gate->ResumeGame(true);
   ShowBannerCheckEnable();
   ReleaseQueue();

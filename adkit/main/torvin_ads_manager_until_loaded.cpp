@@ -1,5 +1,6 @@
 // Showing a full-screen ad (or a collapsible banner) as soon as its unit has loaded, without
-// the loading gate and without freezing the game.
+// the loading gate and without freezing the game, except behind a native full-screen ad,
+// which freezes it while it is up (under the gate's watchdog).
 #include "adkit/main/ad_loading_gate.h"
 #include "adkit/main/torvin_ads_manager.h"
 #include "adkit/runtime/i_ads_interstitial.h"
@@ -77,7 +78,13 @@ void TorvinAdsManager::ShowAdUntilLoaded(AD_TYPE key, bool hideBanner, BoolCallb
     }
     SetAdBusy(true);
     if (hideBanner) HideBannerNoneSetEnable();
-    show = [wrapper, onComplete] { wrapper->Show(onComplete); };
+    show = [this, key, wrapper, onComplete] {
+      if (!wrapper->IsReady()) return AnswerNotReady(key, onComplete);
+      // A native full-screen ad freezes the game while it is up; the gate does it, so that
+      // its watchdog runs the game again should the close never come.
+      if (AdLoadingGate* gate = AdLoadingGate::Instance()) gate->FreezeForShow();
+      ShowNow(wrapper, [&] { wrapper->Show(onComplete); });
+    };
   } else {
     std::optional<ShowOps> ops = FullScreenOps(key, unit, onComplete);
     if (!ops) {
@@ -97,7 +104,10 @@ void TorvinAdsManager::ShowAdUntilLoaded(AD_TYPE key, bool hideBanner, BoolCallb
     }
     SetAdBusy(true);
     if (hideBanner) HideBannerNoneSetEnable();
-    show = ops->show;
+    show = [this, key, unit, ops = *ops, onComplete] {
+      if (!ops.isReady()) return AnswerNotReady(key, onComplete);
+      ShowNow(unit, ops.show);
+    };
   }
   StartCoroutine(ShowAfterDelay(std::move(show)));
 }

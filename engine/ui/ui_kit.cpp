@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
+#include "engine/ui/hover_tag.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
@@ -67,6 +68,21 @@ Text& UiKit::Caption(SceneObject& parent, const std::string& text, const TextSty
   return Label("Label", &parent, Place::Fill(), text, style);
 }
 
+Text& UiKit::Tag(SceneObject& under, const std::string& text, bool onHover) const {
+  constexpr float kHeight = 34, kGap = 4;
+  const auto* rect = under.GetComponent<RectTransform>();
+  const Vec2 size = rect ? rect->Size() : Vec2{0, 0};
+  RectTransform& tag =
+      Node("Tag", &under, Place::At({0, -(size.y + kHeight) / 2 - kGap}, {size.x + 10, kHeight}));
+  Fill(tag.Object(), {0, 0, 0, 0.65f}, false);
+  Text& label = Caption(tag.Object(), text, {.fontSize = 24});
+  if (onHover) {
+    under.AddComponent<HoverTag>().tag = &tag.Object();
+    tag.Object().SetActive(false);
+  }
+  return label;
+}
+
 Button& UiKit::PictureButton(const std::string& name, SceneObject* parent, const Place& place,
                              const std::string& picture) const {
   SceneObject& object = Node(name, parent, place).Object();
@@ -84,8 +100,8 @@ LabelledButton UiKit::ColourButton(const std::string& name, SceneObject* parent,
 }
 
 RectTransform& UiKit::Frame(const std::string& name, SceneObject* parent, float thickness,
-                            Color colour) const {
-  RectTransform& frame = Node(name, parent, Place::At({0, 0}, {100, 100}));
+                            Color colour, const Place& place) const {
+  RectTransform& frame = Node(name, parent, place);
   struct Edge {
     const char* name;
     Vec2 min, max, size;

@@ -99,6 +99,11 @@ class UiKit {
   // A label named "Label" covering `parent`.
   Text& Caption(SceneObject& parent, const std::string& text, const TextStyle& style) const;
 
+  // A short caption on a dark backing just below the node of `under` (an icon's name), a child
+  // of it named "Tag"; it takes no touches. `onHover`: a tooltip, shown only while the mouse
+  // pointer rests over `under`.
+  Text& Tag(SceneObject& under, const std::string& text, bool onHover = false) const;
+
   // A button drawn by the picture ui/buttons/`picture`.png of the media folder.
   Button& PictureButton(const std::string& name, SceneObject* parent, const Place& place,
                         const std::string& picture) const;
@@ -115,11 +120,12 @@ class UiKit {
   LabelledButton ColourButton(const std::string& name, SceneObject* parent, const Place& place,
                               Color colour, const std::string& text, const TextStyle& style) const;
 
-  // An outline of four bars of `thickness`, each centred on one edge of a node: it frames
-  // whatever the node is sized to once the bars are laid out again on their anchors (a node
-  // keeps its local position when its parent is resized). Made inactive; the caller shows it.
-  RectTransform& Frame(const std::string& name, SceneObject* parent, float thickness,
-                       Color colour) const;
+  // An outline of four bars of `thickness`, each centred on one edge of a node at `place`: it
+  // frames whatever the node is sized to once the bars are laid out again on their anchors (a
+  // node keeps its local position when its parent is resized). Made inactive; the caller shows
+  // it.
+  RectTransform& Frame(const std::string& name, SceneObject* parent, float thickness, Color colour,
+                       const Place& place = Place::At({0, 0}, {100, 100})) const;
 
   // A backdrop of `dim` covering `parent` that takes every touch (nothing under the popup is
   // pressed), and on it a window node at `window` named `windowName` (undressed: the caller

@@ -97,6 +97,11 @@ AdsConfigData AdsConfigLoader::Load(const std::filesystem::path& file) {
         record.BoolOr("layout_support_media", record.BoolOr("layoutSupportMedia", true));
     c.has_close = record.BoolOr("has_close", true);
     c.use_only_portrait = record.BoolOr("use_only_portrait", false);
+    if (const std::optional<std::string> problem = c.Problem()) {
+      // The ads manager leaves such a unit out; every one is named here, at load.
+      engine::Log::Warning("{}: {}: {}; the unit is left out", record.File(), record.Path(),
+                           *problem);
+    }
     data.AdUnitConfigs.push_back(std::move(c));
   }
   for (std::string_view required : {"OPEN_AD_NATIVE", "BANNER_NATIVE"}) {

@@ -1,5 +1,7 @@
 #include "game/content/game_style.h"
 
+#include <cctype>
+
 std::string_view GameStyleName(GameStyle style) {
   switch (style) {
     case GameStyle::Normal:
@@ -22,6 +24,19 @@ std::string_view GameStyleName(GameStyle style) {
       return "PoppyPlaytime";
   }
   return "";
+}
+
+std::string GameStyleCaption(GameStyle style) {
+  std::string out;
+  char previous = ' ';
+  for (const char c : GameStyleName(style)) {
+    const bool capitalAfterSmall = std::isupper(static_cast<unsigned char>(c)) &&
+                                   std::islower(static_cast<unsigned char>(previous));
+    if (c == '_' || capitalAfterSmall) out += ' ';
+    if (c != '_') out += c;
+    previous = c;
+  }
+  return out;
 }
 
 std::optional<GameStyle> ParseGameStyle(std::string_view name) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 enum class GameStyle {
@@ -26,5 +27,9 @@ inline constexpr std::array<GameStyle, 9> kAllGameStyles = {
 
 // The enumerator's name, e.g. "Battle_Single".
 [[nodiscard]] std::string_view GameStyleName(GameStyle style);
+// The name as a player reads it: words split at an underscore and where a capital follows a
+// small letter ("ItalianBrainrot" reads "Italian Brainrot"). Only for display: every
+// identifier keeps GameStyleName.
+[[nodiscard]] std::string GameStyleCaption(GameStyle style);
 // The theme of that exact name (ordinal comparison), or none.
 [[nodiscard]] std::optional<GameStyle> ParseGameStyle(std::string_view name);

@@ -6,6 +6,8 @@
 #include "base/event/game_event.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/content/game_style.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/game_loading_ui_canvas.h"
@@ -13,6 +15,7 @@
 #include "game/screens/screen_lookup.h"
 #include "game/services/game_ads.h"
 #include "game/session/game_manager.h"
+#include "game/session/game_support.h"
 #include "game/stage/game_spawn.h"
 #include "game/stage/grid_in_camera.h"
 #include "game/stage/sound_spawn.h"
@@ -35,7 +38,42 @@ void BehindLoading(engine::Engine& engine, std::function<void()> change) {
 
 }  // namespace
 
+void CompleteUICanvas::OnCloned(const engine::CloneMap& map) {
+  PopupCanvas::OnCloned(map);
+  winner = map.Map(winner);
+  score = map.Map(score);
+}
+
+std::string CompleteUICanvas::WinnerText(float fill) {
+  return std::string(fill >= 0.5f ? kLeftSide : kRightSide) + " side wins!";
+}
+
+std::string CompleteUICanvas::ScoreText(int left, int right) {
+  return std::string(kLeftSide) + " " + std::to_string(left) + " - " + std::to_string(right) + " " +
+         kRightSide;
+}
+
+void CompleteUICanvas::onShow() {
+  choiceMade_ = false;
+  CanvasSystem* canvas = Existing<CanvasSystem>();
+  const GameUICanvas* screen = canvas ? canvas->GetGameUICanvas() : nullptr;
+  const float fill = screen && screen->Mode3ScoreImage ? screen->Mode3ScoreImage->fillAmount : 0.5f;
+  const GameManager* game = Existing<GameManager>();
+  const GameSupport* support = game ? game->GameSupport : nullptr;
+  // The support counts one more than the figures on each side.
+  const int left = support ? support->ScoreLeft() - 1 : 0;
+  const int right = support ? support->ScoreRight() - 1 : 0;
+  if (winner) winner->text = WinnerText(fill);
+  if (score) score->text = ScoreText(left, right);
+}
+
+void CompleteUICanvas::onHide() {
+  // Home and replay hide the popup from their own change; any other close replays.
+  if (!choiceMade_) BtnReplay();
+}
+
 void CompleteUICanvas::BtnHome() {
+  choiceMade_ = true;
   BehindLoading(GetEngine(), [this] {
     if (CanvasSystem* canvas = Existing<CanvasSystem>()) canvas->ChooseScreen(CanvasSystem::kHome);
     if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
@@ -47,6 +85,7 @@ void CompleteUICanvas::BtnHome() {
 }
 
 void CompleteUICanvas::BtnReplay() {
+  choiceMade_ = true;
   BehindLoading(GetEngine(), [this] {
     if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
     if (SoundSpawn* sounds = Existing<SoundSpawn>()) sounds->MuteAll();

@@ -1,5 +1,7 @@
 #include "game/popups/daily_ui_canvas.h"
 
+#include <string>
+
 #include "base/static/static_variable.h"
 #include "base/storage/runtime_storage_data.h"
 #include "engine/core/engine.h"
@@ -22,6 +24,8 @@ engine::SceneObject* Part(const engine::SceneObject* slot, std::string_view name
 void DailyUICanvas::OnCloned(const engine::CloneMap& map) {
   PopupCanvas::OnCloned(map);
   for (auto*& slot : contents) slot = map.Map(slot);
+  message = map.Map(message);
+  todayFrame = map.Map(todayFrame);
 }
 
 int DailyUICanvas::Today() const {
@@ -40,10 +44,47 @@ void DailyUICanvas::MarkClaimed(engine::SceneObject* slot) {
 }
 
 void DailyUICanvas::onShow() {
+  Refresh(false);
+}
+
+void DailyUICanvas::Refresh(bool keepMessage) {
   const PlayerSerializable* player = RuntimeStorageData::Player.get();
   if (!player) return;
-  for (int i = 0; i < player->NumberOfCheckIn && i < static_cast<int>(contents.size()); ++i)
-    MarkClaimed(contents[static_cast<size_t>(i)]);
+  const int claimed = player->NumberOfCheckIn;
+  const bool claimableToday = player->DayCheckIn != Today();
+  bool framed = false;
+  for (int i = 0; i < static_cast<int>(contents.size()); ++i) {
+    engine::SceneObject* slot = contents[static_cast<size_t>(i)];
+    if (!slot) continue;
+    const bool today = i == claimed && claimableToday;
+    if (i < claimed) {
+      MarkClaimed(slot);
+    } else if (engine::SceneObject* image = Part(slot, "Image")) {
+      if (auto* picture = image->GetComponent<engine::Image>())
+        picture->color = i == claimed ? engine::Color::White() : engine::Color{1, 1, 1, 0.45f};
+    }
+    if (engine::SceneObject* state = Part(slot, "State"))
+      if (auto* text = state->GetComponent<engine::Text>())
+        text->text = i < claimed    ? ""
+                     : today        ? kTodayText
+                     : i == claimed ? kTomorrowText
+                                    : kLaterText;
+    if (engine::SceneObject* claim = Part(slot, "BtnClaim"))
+      if (claim->ActiveSelf() != today) claim->SetActive(today);
+    if (today && todayFrame) {
+      todayFrame->SetWorldPosition(slot->WorldPosition());
+      framed = true;
+    }
+  }
+  if (todayFrame && todayFrame->ActiveSelf() != framed) todayFrame->SetActive(framed);
+  if (!message || keepMessage) return;
+  const int day = claimed + 1;
+  if (claimed >= static_cast<int>(contents.size()))
+    message->text = "Every reward is claimed";
+  else if (claimableToday)
+    message->text = "Claim day " + std::to_string(day) + ": a character to play for 12 hours";
+  else
+    message->text = "Come back tomorrow for day " + std::to_string(day);
 }
 
 void DailyUICanvas::ReceiverCharacter(const std::string& ID) {
@@ -62,4 +103,8 @@ void DailyUICanvas::ReceiverCharacter(const std::string& ID) {
   MarkClaimed(slot);
   player->NumberOfCheckIn += 1;
   player->DayCheckIn = today;
+  if (message)
+    message->text = "Day " + std::to_string(player->NumberOfCheckIn) + " claimed: " + ID +
+                    " is yours for 12 hours";
+  Refresh(true);
 }

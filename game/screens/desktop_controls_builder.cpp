@@ -97,6 +97,7 @@ MixRecording& BuildRecording(const UiKit& kit, SceneObject& canvas, SceneObject&
   engine::Button& button =
       kit.PictureButton("BtnRecord", &gameScreen, Place::At(kRecordAt, kSideButton, {1, 1}),
                         "BtnRecord", &recording, &MixRecording::BtnRecord);
+  kit.Tag(button.Object(), "Record", true);
   recording.buttonImage = button.Object().GetComponent<engine::Image>();
   recording.recordSprite = recording.buttonImage->sprite;
   recording.stopSprite =
@@ -122,11 +123,16 @@ void DesktopControlsBuilder::Build(engine::Scene& scene, SceneObject& canvas, Bu
   }
   out.help = &BuildHelp(kit, canvas);
 
-  kit.PictureButton("BtnHelp", gameScreen, Place::At(kHelpAt, kSideButton, {1, 1}), "BtnHelp",
-                    out.help, &HelpOverlay::Toggle);
+  kit.Tag(kit.PictureButton("BtnHelp", gameScreen, Place::At(kHelpAt, kSideButton, {1, 1}),
+                            "BtnHelp", out.help, &HelpOverlay::Toggle)
+              .Object(),
+          "Help", true);
   if (out.home)
-    kit.PictureButton("BtnHelp", &out.home->Object(), Place::At({-510, -90}, {120, 120}, {1, 1}),
-                      "BtnHelp", out.help, &HelpOverlay::Toggle);
+    kit.Tag(kit.PictureButton("BtnHelp", &out.home->Object(),
+                              Place::At({-510, -90}, {120, 120}, {1, 1}), "BtnHelp", out.help,
+                              &HelpOverlay::Toggle)
+                .Object(),
+            "Help");
 
   SceneObject& keys = scene.CreateObject("KeyboardPlay");
   KeyboardPlay& play = keys.AddComponent<KeyboardPlay>();

@@ -1,6 +1,7 @@
 #include "game/screens/screens_builder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,26 @@ using engine::Vec2;
 
 using engine::Place;
 using engine::UiKit;
+
+// Text on the popups' header bands and light rows, and the settings' switches.
+constexpr engine::Color kInk{0.06f, 0.07f, 0.1f, 1};
+constexpr engine::Color kSwitchOff{0.8f, 0.81f, 0.84f, 1};
+constexpr engine::Color kSwitchOn{0.1f, 0.47f, 0.22f, 1};
+
+// Where a theme's caption band goes on its card picture: the art is a rounded card inset 6 and
+// rounded 28 on a picture 360 wide, drawn with its aspect kept. The band is lifted a little off
+// the card's bottom edge and narrowed so that its corners stay inside the rounded ones.
+Place CaptionBand(const engine::Image& picture) {
+  constexpr float kArtWidth = 360, kInset = 6, kRadius = 28, kLift = 8, kHeight = 56;
+  const engine::Rect drawn = picture.DrawnRect();
+  const float unit = drawn.width / kArtWidth;
+  const float radius = kRadius * unit, lift = kLift * unit;
+  const float bottom = drawn.y + kInset * unit + lift;
+  // The corner's circle reaches this far beyond its centre at the band's bottom edge.
+  const float reach = std::sqrt(radius * radius - (radius - lift) * (radius - lift));
+  const float halfWidth = drawn.width / 2 - (kInset * unit + radius) + reach;
+  return Place::At({drawn.Center().x, bottom + kHeight / 2}, {2 * halfWidth, kHeight});
+}
 
 using HomeButton = void (HomeUICanvas::*)();
 HomeButton ButtonFor(GameStyle style) {
@@ -109,23 +130,26 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
   game.Content = &content.Object();
   out.itemTemplate = game.CharacterUIPrefab = &BuildItemTemplate(kit);
 
-  const Vec2 topLeft{0, 1};
   SceneObject* screen = &root.Object();
-  kit.PictureButton("BtnHome", screen, Place::At({90, -90}, {120, 120}, topLeft), "BtnHome", &game,
-                    &GameUICanvas::BtnHome);
-  kit.PictureButton("BtnReset", screen, Place::At({230, -90}, {120, 120}, topLeft), "BtnReset",
-                    &game, &GameUICanvas::BtnReset);
-  kit.PictureButton("BtnAuto", screen, Place::At({370, -90}, {120, 120}, topLeft), "BtnAuto", &game,
-                    &GameUICanvas::BtnAuto);
-  const Vec2 topRight{1, 1};
-  game.BtnUnlockTransform =
-      &kit.PictureButton("BtnUnlock", screen, Place::At({-90, -90}, {120, 120}, topRight),
-                         "BtnUnlock", &game, &GameUICanvas::BtnUnlock)
-           .Object();
-  game.BtnAddTransform =
-      &kit.PictureButton("BtnAdd", screen, Place::At({-230, -90}, {120, 120}, topRight), "BtnAdd",
-                         &game, &GameUICanvas::AddSlotInGame)
-           .Object();
+  struct Icon {
+    const char* name;
+    Vec2 at, anchor;
+    void (GameUICanvas::*method)();
+    const char* tag;
+  };
+  const Icon icons[] = {{"BtnHome", {90, -90}, {0, 1}, &GameUICanvas::BtnHome, "Home"},
+                        {"BtnReset", {230, -90}, {0, 1}, &GameUICanvas::BtnReset, "Reset"},
+                        {"BtnAuto", {370, -90}, {0, 1}, &GameUICanvas::BtnAuto, "Auto"},
+                        {"BtnUnlock", {-90, -90}, {1, 1}, &GameUICanvas::BtnUnlock, "Unlock all"},
+                        {"BtnAdd", {-230, -90}, {1, 1}, &GameUICanvas::AddSlotInGame, "Add slot"}};
+  // Their names show as tooltips: on the stage, space under them is the figures'.
+  for (const Icon& icon : icons)
+    kit.Tag(kit.PictureButton(icon.name, screen, Place::At(icon.at, {120, 120}, icon.anchor),
+                              icon.name, &game, icon.method)
+                .Object(),
+            icon.tag, true);
+  game.BtnUnlockTransform = screen->Find("BtnUnlock");
+  game.BtnAddTransform = screen->Find("BtnAdd");
   game.BtnAddTransform->SetActive(false);
 
   // The battle bar: the fill grows from the left, the marker rides on it; it sits below the
@@ -164,7 +188,8 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
       if (button.modeName == modes[i]) theme = &button;
     if (!theme) continue;
     const float x = -500.0f + 500.0f * static_cast<float>(i % 3);
-    const float y = 300.0f - 250.0f * static_cast<float>(i / 3);
+    // The top row clears the icons and their names in the corner.
+    const float y = 260.0f - 250.0f * static_cast<float>(i / 3);
     engine::RectTransform& node = kit.Node(modes[i], &root.Object(), Place::At({x, y}, {420, 220}));
     kit.Picture(node.Object(), "ui/modes/" + std::string(GameStyleName(theme->style)) + ".png");
     node.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(
@@ -172,22 +197,29 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     auto& pop = node.Object().AddComponent<DWAnimation>();
     pop.dWAnimtionTypes = {DWAnimation::DWAnimtionType::Scale};
     kit.Node("Position", &node.Object(), Place::At({60, -40}, {10, 10}));
-    // The theme's name on a dark strip along the bottom of its picture.
-    engine::RectTransform& caption =
-        kit.Node("Caption", &node.Object(), Place::At({0, -78}, {404, 56}));
+    // The theme's name on a dark strip along the bottom of its card.
+    engine::RectTransform& caption = kit.Node(
+        "Caption", &node.Object(), CaptionBand(*node.Object().GetComponent<engine::Image>()));
     kit.Fill(caption.Object(), {0, 0, 0, 0.45f}).raycastTarget = false;
-    std::string title(GameStyleName(theme->style));
-    std::replace(title.begin(), title.end(), '_', ' ');
-    kit.Caption(caption.Object(), title, {.fontSize = 40});
+    kit.Caption(caption.Object(), GameStyleCaption(theme->style), {.fontSize = 40});
     home._btnModes.push_back(&node.Object());
   }
   const Vec2 topRight{1, 1};
-  kit.PictureButton("BtnSetting", &root.Object(), Place::At({-90, -90}, {120, 120}, topRight),
-                    "BtnSetting", &home, &HomeUICanvas::BtnSetting);
-  kit.PictureButton("BtnCheckin", &root.Object(), Place::At({-230, -90}, {120, 120}, topRight),
-                    "BtnCheckin", &home, &HomeUICanvas::BtnCheckin);
-  kit.PictureButton("BtnRate", &root.Object(), Place::At({-370, -90}, {120, 120}, topRight),
-                    "BtnRate", &home, &HomeUICanvas::BtnRate);
+  struct Icon {
+    const char* name;
+    float x;
+    void (HomeUICanvas::*method)();
+    const char* tag;
+  };
+  const Icon icons[] = {{"BtnSetting", -90, &HomeUICanvas::BtnSetting, "Settings"},
+                        {"BtnCheckin", -230, &HomeUICanvas::BtnCheckin, "Daily"},
+                        {"BtnRate", -370, &HomeUICanvas::BtnRate, "Rate"}};
+  for (const Icon& icon : icons)
+    kit.Tag(
+        kit.PictureButton(icon.name, &root.Object(), Place::At({icon.x, -90}, {120, 120}, topRight),
+                          icon.name, &home, icon.method)
+            .Object(),
+        icon.tag);
 }
 
 // The title written in a popup's header band, a row of the translation table by its text.
@@ -217,7 +249,7 @@ T& BuildPopup(const UiKit& kit, SceneObject* layer, const SceneSettings::PopupSe
     // The panel art's header band is the top 110 of its 640 units.
     engine::RectTransform& header =
         kit.Node("Title", &panel.Object(), Place::At({0, 265}, {640, 100}));
-    engine::Text& label = kit.Caption(header.Object(), title, {.fontSize = 56});
+    engine::Text& label = kit.Caption(header.Object(), title, {.fontSize = 56, .color = kInk});
     label.Object().AddComponent<LanguageLocalization>();
   }
   kit.PictureButton("BtnClose", &panel.Object(), Place::At({-60, -60}, {90, 90}, {1, 1}),
@@ -246,20 +278,33 @@ void BuildPopups(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
       const Toggle toggles[] = {{"Music", &SettingUICanvas::BtnMusic, &setting.Music},
                                 {"Sound", &SettingUICanvas::BtnSound, &setting.Sound},
                                 {"Vibration", &SettingUICanvas::BtnVibration, &setting.Vibration}};
-      float y = 150;
+      // The rows stand on the three boxes drawn into the panel art, 130 apart.
+      float y = 100;
       for (const Toggle& toggle : toggles) {
-        engine::RectTransform& node = kit.Node(toggle.name, panel, Place::At({0, y}, {500, 120}));
-        kit.Fill(node.Object(), {0.15f, 0.15f, 0.2f, 1});
+        engine::RectTransform& node = kit.Node(toggle.name, panel, Place::At({0, y}, {740, 100}));
+        kit.Fill(node.Object(), engine::Color::Clear());  // the whole row takes the click
         node.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(&setting,
                                                                                    toggle.method);
-        engine::RectTransform& on =
-            kit.Node(toggle.name, &node.Object(), Place::At({180, 0}, {100, 80}));
-        kit.Fill(on.Object(), {0.2f, 0.85f, 0.4f, 1}).raycastTarget = false;
-        kit.Caption(node.Object(), toggle.name, {.fontSize = 48})
+        kit.Label("Label", &node.Object(), Place::At({-130, 0}, {420, 100}), toggle.name,
+                  {.fontSize = 44, .color = kInk, .alignment = engine::TextAnchor::MiddleLeft})
             .Object()
             .AddComponent<LanguageLocalization>();
+        // The switch: a grey track reading "OFF" with its knob on the left, covered while on
+        // by the green indicator (named after the row) reading "ON" with its knob on the right.
+        const Place track = Place::At({255, 0}, {170, 64});
+        engine::RectTransform& off = kit.Node("Switch", &node.Object(), track);
+        kit.Fill(off.Object(), kSwitchOff, false);
+        kit.Label("Off", &off.Object(), Place::At({25, 0}, {100, 64}), "OFF",
+                  {.fontSize = 30, .color = kInk});
+        kit.Fill(kit.Node("Knob", &off.Object(), Place::At({-55, 0}, {48, 48})).Object(),
+                 engine::Color::White(), false);
+        engine::RectTransform& on = kit.Node(toggle.name, &node.Object(), track);
+        kit.Fill(on.Object(), kSwitchOn, false);
+        kit.Label("On", &on.Object(), Place::At({-25, 0}, {100, 64}), "ON", {.fontSize = 30});
+        kit.Fill(kit.Node("Knob", &on.Object(), Place::At({55, 0}, {48, 48})).Object(),
+                 engine::Color::White(), false);
         *toggle.field = &node.Object();
-        y -= 150;
+        y -= 130;
       }
       popups.PopupCanvas.push_back(&setting);
       out.setting = &setting;

@@ -51,6 +51,10 @@ class AdNetwork final : public engine::EngineService {
   [[nodiscard]] int Shows() const { return core_->shows.load(); }
 
   void OnShutdown() override { core_->Shutdown(); }
+  // Paced delivery (headless runs): the frame waits for the callbacks due by its time.
+  void OnFramePhase(engine::FramePhase phase) override {
+    if (phase == engine::FramePhase::Input) core_->Pace();
+  }
 
   // For the ad objects of this SDK.
   [[nodiscard]] const std::shared_ptr<AdNetworkCore>& Core() const { return core_; }

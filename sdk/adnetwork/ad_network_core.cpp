@@ -5,6 +5,7 @@
 namespace sdk::adnetwork {
 AdNetworkCore::AdNetworkCore(engine::Engine& engine, AdNetworkSettings s)
     : settings(std::move(s)),
+      engine_(engine),
       delivery_(engine, settings.delivery, settings.workerThreads),
       rng_(settings.seed) {}
 

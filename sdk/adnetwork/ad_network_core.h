@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "sdk/adnetwork/ad_network_settings.h"
 #include "sdk/common/sdk_delivery.h"
 
@@ -56,6 +57,11 @@ class AdNetworkCore {
   void Schedule(double delaySeconds, std::function<void()> job);
   // Stops and joins the workers; pending jobs are dropped.
   void Shutdown();
+  // See SdkDelivery::Pace; main thread, once a frame.
+  bool Pace() { return delivery_.Pace(); }
+  // The platform pausing or resuming the application, as a full-screen ad's own screen makes
+  // it do. Thread-safe.
+  void RequestAppPause(bool paused) { engine_.RequestPause(paused); }
 
   // Main thread only.
   AdNetworkSettings settings;
@@ -76,6 +82,7 @@ class AdNetworkCore {
   std::atomic<int> shows{0};
 
  private:
+  engine::Engine& engine_;
   SdkDelivery delivery_;
   std::mt19937 rng_;
   uint64_t responseCounter_ = 0;

@@ -15,7 +15,9 @@ namespace sdk::adnetwork {
 
 struct AdNetworkSettings {
   using Delivery = sdk::Delivery;
-  Delivery delivery = Delivery::Deterministic;
+  // As the real SDK: callbacks on its own threads. Deterministic delivery is the friendly
+  // mode of the few unit tests that step frame by frame through the main-thread queue.
+  Delivery delivery = Delivery::Threaded;
   int workerThreads = 2;
   uint32_t seed = 1;  // for the fill draw
 
@@ -34,6 +36,13 @@ struct AdNetworkSettings {
   bool duplicateCloseEvents = false;
   // A misbehaving SDK: after the close, also report a show failure for the same show.
   bool failureAfterClose = false;
+  // A misbehaving SDK: the close is reported this long after the ad went away (0: at once),
+  // or never at all.
+  double lateCloseSeconds = 0;
+  bool closeNeverReported = false;
+  // As on a phone: a full-screen ad is an activity of its own, so the application is paused
+  // while it is up and resumed when it goes away.
+  bool pausesApp = true;
 
   bool rewardEarned = true;
   double rewardDelaySeconds = 1.0;  // after the show; a close before it means no reward

@@ -21,6 +21,9 @@ struct FullScreenAd::ShowPlan {
   std::string failureMessage;
   bool duplicateClose = false;
   bool failureAfterClose = false;
+  double lateCloseSeconds = 0;
+  bool closeNeverReported = false;
+  bool pausesApp = false;
 };
 
 namespace {
@@ -103,6 +106,9 @@ void FullScreenAd::ShowWithReward(std::function<void(Reward)> onReward) {
   plan->failureMessage = s.showFailureMessage;
   plan->duplicateClose = s.duplicateCloseEvents;
   plan->failureAfterClose = s.failureAfterClose;
+  plan->lateCloseSeconds = s.lateCloseSeconds;
+  plan->closeNeverReported = s.closeNeverReported;
+  plan->pausesApp = s.pausesApp;
   using Kind = ShowPlan::Kind;
   if (s.showFails) {
     plan->steps.push_back({s.showFailureDelaySeconds, Kind::Fail});
@@ -145,6 +151,8 @@ void FullScreenAd::RunStep(std::shared_ptr<const ShowPlan> plan, size_t index) {
   const ShowPlan::Step& step = plan->steps[index];
   switch (step.kind) {
     case ShowPlan::Kind::Opened:
+      if (plan->pausesApp)
+        if (auto core = core_.lock()) core->RequestAppPause(true);
       OnAdFullScreenContentOpened.Invoke();
       break;
     case ShowPlan::Kind::Paid:
@@ -170,7 +178,21 @@ void FullScreenAd::RunStep(std::shared_ptr<const ShowPlan> plan, size_t index) {
 
 void FullScreenAd::CloseOnce() {
   if (finished_.exchange(true)) return;
-  if (auto core = core_.lock()) core->RemoveOverlay(overlay_);
+  auto core = core_.lock();
+  if (core) {
+    core->RemoveOverlay(overlay_);
+    // The ad's screen is gone: the application comes back before the SDK reports the close.
+    if (plan_->pausesApp) core->RequestAppPause(false);
+  }
+  if (plan_->closeNeverReported) return;
+  if (plan_->lateCloseSeconds > 0 && core) {
+    core->Schedule(plan_->lateCloseSeconds, [self = shared_from_this()] { self->ReportClose(); });
+    return;
+  }
+  ReportClose();
+}
+
+void FullScreenAd::ReportClose() {
   OnAdFullScreenContentClosed.Invoke();
   if (plan_->duplicateClose) OnAdFullScreenContentClosed.Invoke();
   if (plan_->failureAfterClose) OnAdFullScreenContentFailed.Invoke(AdError{plan_->failureMessage});

@@ -57,6 +57,7 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   struct ShowPlan;
   void RunStep(std::shared_ptr<const ShowPlan> plan, size_t index);
   void CloseOnce();
+  void ReportClose();
 
   std::weak_ptr<AdNetworkCore> core_;
   const FullScreenFormat format_;

@@ -114,7 +114,7 @@ void AppsFlyer::DeliverConversion() {
   if (settings_.neverAnswerConversion) return;
   const std::string data = settings_.conversionData;
   const std::string error = settings_.conversionError;
-  const bool threaded = delivery_.Mode() == Delivery::Threaded;
+  const bool threaded = delivery_.OnWorkers();
   engine::MainThreadDispatcher* dispatcher = &engine_.Dispatcher();
   std::weak_ptr<char> alive = alive_;
   delivery_.Schedule(settings_.conversionLatencySeconds, [=, this] {

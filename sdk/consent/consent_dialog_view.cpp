@@ -49,8 +49,11 @@ void ConsentDialogView::Awake() {
   engine::UiKit::Fill(window, {0.97f, 0.97f, 0.97f, 1});
 
   title_ = &kit.Label("Consent Dialog Title", &window,
-                      engine::Place::Span({0, 1}, {1, 1}, {-60, 160}, {0, -110}), "",
+                      engine::Place::Span({0, 1}, {1, 1}, {-60, 70}, {0, -70}), "",
                       {.fontSize = 40, .color = {0.1f, 0.1f, 0.1f, 1}, .wordWrap = true});
+  message_ = &kit.Label("Consent Dialog Message", &window,
+                        engine::Place::Span({0, 1}, {1, 1}, {-100, 130}, {0, -180}), "",
+                        {.fontSize = 28, .color = {0.25f, 0.25f, 0.28f, 1}, .wordWrap = true});
 
   for (size_t i = 0; i < kMaxButtons; ++i) {
     const engine::LabelledButton made =
@@ -75,6 +78,7 @@ void ConsentDialogView::Refresh() {
     return;
   }
   if (title_->text != dialog->title) title_->text = dialog->title;
+  if (message_->text != dialog->message) message_->text = dialog->message;
   buttonCount_ = std::min(dialog->buttons.size(), kMaxButtons);
   const float row = static_cast<float>(buttonCount_) * kButtonWidth +
                     static_cast<float>(buttonCount_ > 0 ? buttonCount_ - 1 : 0) * kButtonGap;
@@ -100,6 +104,11 @@ bool ConsentDialogView::Shown() const {
 const std::string& ConsentDialogView::Title() const {
   static const std::string kNone;
   return title_ ? title_->text : kNone;
+}
+
+const std::string& ConsentDialogView::Message() const {
+  static const std::string kNone;
+  return message_ ? message_->text : kNone;
 }
 
 void ConsentDialogView::Press(size_t index) {

@@ -1,6 +1,7 @@
 // The desktop picture of the consent stand-in's form: a component that keeps an overlay
 // canvas above everything and, each frame, shows the stand-in's dialog (if any) as a dimmed
-// window with the form's title and its buttons; a click on a button answers the stand-in.
+// window with the form's title, its message and its buttons; a click on a button answers the
+// stand-in.
 // Placed on its own scene object by the composition; main thread.
 #pragma once
 
@@ -38,6 +39,7 @@ class ConsentDialogView : public engine::Cloneable<ConsentDialogView> {
   [[nodiscard]] engine::Canvas* GetCanvas() const { return canvas_; }
   [[nodiscard]] bool Shown() const;
   [[nodiscard]] const std::string& Title() const;
+  [[nodiscard]] const std::string& Message() const;
   // The index-th button of the dialog, left to right, and the choice it answers.
   [[nodiscard]] engine::Button* DialogButton(size_t index) const { return buttons_.at(index); }
   [[nodiscard]] UserChoice ButtonChoice(size_t index) const { return choices_.at(index); }
@@ -56,6 +58,7 @@ class ConsentDialogView : public engine::Cloneable<ConsentDialogView> {
   engine::Canvas* canvas_ = nullptr;
   engine::SceneObject* root_ = nullptr;
   engine::Text* title_ = nullptr;
+  engine::Text* message_ = nullptr;
   std::array<engine::Button*, kMaxButtons> buttons_{};
   std::array<engine::Text*, kMaxButtons> labels_{};
   std::array<UserChoice, kMaxButtons> choices_{};

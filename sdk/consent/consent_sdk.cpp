@@ -1,9 +1,15 @@
 #include "sdk/consent/consent_sdk.h"
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 #include "engine/platform/network.h"
+#include "engine/platform/paths.h"
 #include "sdk/consent/tcf_store.h"
 
 namespace sdk::consent {
@@ -55,6 +61,9 @@ class ConsentCore : public std::enable_shared_from_this<ConsentCore> {
   uint64_t nextDialog = 1;
   int updates = 0, loads = 0, shows = 0, resets = 0;
   std::optional<ConsentRequestParameters> lastParameters;
+  // Where the player's answer is kept between launches, as the SDK keeps it on a device
+  // (empty: nowhere, the answer lasts as long as this object).
+  std::filesystem::path answerFile;
 
   std::weak_ptr<ConsentCore> Weak() { return weak_from_this(); }
 
@@ -71,8 +80,12 @@ class ConsentCore : public std::enable_shared_from_this<ConsentCore> {
       ConsentDialog d;
       d.id = id;
       d.kind = kind;
-      d.title = kind == ConsentDialog::Kind::ConsentForm ? "This app asks for your consent"
-                                                         : "Privacy options";
+      const bool form = kind == ConsentDialog::Kind::ConsentForm;
+      d.title = form ? "This app asks for your consent" : "Privacy options";
+      d.message = form ? "We and our partners use your data to show you ads and measure how "
+                         "they do. You can change your choice at any time in the privacy options."
+                       : "Choose whether we and our partners may use your data to show you ads "
+                         "and measure how they do.";
       d.buttons = {UserChoice::Consent, UserChoice::DoNotConsent, UserChoice::Close};
       dialog = std::move(d);
       replaced = std::exchange(dialogDone, std::move(done));
@@ -101,11 +114,50 @@ class ConsentCore : public std::enable_shared_from_this<ConsentCore> {
         choiceStored = true;
         tcf = TcfValues{1, Tcf(choice == UserChoice::Consent, true),
                         Tcf(choice == UserChoice::Consent, false)};
+        // Under the lock: answers are written one at a time.
+        KeepAnswer(*tcf);
       }
     }
     if (tcf) TcfStore::Write(*tcf);
     if (done) Deliver(0, [done] { done(std::nullopt); });
     return true;
+  }
+
+  // The answer kept by an earlier launch, when it answers the question asked now (the same
+  // purposes and vendors); its TCF values go back into the preferences, where a device keeps
+  // them. Constructor only.
+  void RestoreAnswer() {
+    if (answerFile.empty()) return;
+    std::ifstream in(answerFile);
+    if (!in) return;
+    const nlohmann::json kept = nlohmann::json::parse(in, nullptr, false);
+    if (!kept.is_object() || !kept.contains(TcfStore::kPurposeConsents) ||
+        !kept.contains(TcfStore::kVendorConsents) ||
+        !kept[TcfStore::kPurposeConsents].is_string() ||
+        !kept[TcfStore::kVendorConsents].is_string()) {
+      engine::Log::Warning("[ConsentSdk] {}: not a kept answer; consent is asked again",
+                           answerFile.string());
+      return;
+    }
+    const auto purposes = kept[TcfStore::kPurposeConsents].get<std::string>();
+    const auto vendors = kept[TcfStore::kVendorConsents].get<std::string>();
+    if (purposes.size() != settings.purposeConsents.size() ||
+        vendors.size() != settings.vendorConsents.size()) {
+      engine::Log::Info(
+          "[ConsentSdk] The kept answer is for other purposes or vendors: consent "
+          "is asked again");
+      return;
+    }
+    choiceStored = true;
+    TcfStore::Write(TcfValues{1, purposes, vendors});
+  }
+  void KeepAnswer(const TcfValues& tcf) {
+    if (answerFile.empty()) return;
+    const nlohmann::json kept = {{TcfStore::kPurposeConsents, tcf.purposeConsents.value_or("")},
+                                 {TcfStore::kVendorConsents, tcf.vendorConsents.value_or("")}};
+    std::string error;
+    if (!engine::WriteFileAtomically(answerFile, kept.dump(), &error))
+      engine::Log::Warning("[ConsentSdk] The answer is not kept: {}", error);
   }
 
   // Runs `job` as a callback of the SDK (worker thread or main-thread queue).
@@ -144,7 +196,12 @@ void ConsentForm::Show(std::function<void(OptionalFormError)> onDismissed) {
 }
 
 ConsentSdk::ConsentSdk(engine::Engine& engine, ConsentSdkSettings settings)
-    : core_(std::make_shared<ConsentCore>(engine, std::move(settings))) {}
+    : core_(std::make_shared<ConsentCore>(engine, std::move(settings))) {
+  if (const auto* paths = engine.GetService<engine::Paths>()) {
+    core_->answerFile = paths->PersistentDataPath() / kAnswerFile;
+    core_->RestoreAnswer();
+  }
+}
 
 ConsentSdk::~ConsentSdk() {
   core_->delivery.Shutdown();
@@ -238,6 +295,10 @@ void ConsentSdk::Reset() {
     core_->formAvailable = false;
     core_->privacy = PrivacyOptionsRequirementStatus::Unknown;
     core_->choiceStored = false;
+    if (!core_->answerFile.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(core_->answerFile, ignored);
+    }
   }
   TcfStore::Clear();
 }

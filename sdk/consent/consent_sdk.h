@@ -36,6 +36,10 @@ class ConsentSdk final : public engine::EngineService {
   using LoadCallback = std::function<void(std::shared_ptr<ConsentForm>, OptionalFormError)>;
   using DismissCallback = std::function<void(OptionalFormError)>;
 
+  // The player's answer is kept in this file of the data folder (when the engine has its
+  // paths) and read back at construction, as the SDK keeps it between launches on a device.
+  static constexpr const char* kAnswerFile = "consent.json";
+
   explicit ConsentSdk(engine::Engine& engine, ConsentSdkSettings settings = {});
   ~ConsentSdk() override;
 

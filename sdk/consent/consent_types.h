@@ -44,6 +44,8 @@ struct ConsentDialog {
   uint64_t id = 0;
   Kind kind = Kind::ConsentForm;
   std::string title;
+  // What the form asks, in a sentence or two under the title.
+  std::string message;
   // The buttons, as UserChoice values the player may press.
   std::vector<UserChoice> buttons;
 };

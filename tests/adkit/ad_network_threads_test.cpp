@@ -32,7 +32,7 @@ struct Observed {
 
 sdk::adnetwork::AdNetworkSettings Threaded() {
   sdk::adnetwork::AdNetworkSettings s;
-  s.delivery = sdk::adnetwork::AdNetworkSettings::Delivery::Threaded;
+  s.delivery = sdk::adnetwork::AdNetworkSettings::Delivery::FreeRunning;
   s.workerThreads = 4;
   s.initLatencySeconds = 0;
   s.loadLatencySeconds = 0.0005;

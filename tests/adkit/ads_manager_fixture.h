@@ -200,6 +200,15 @@ inline Main::AdUnitConfig Config(AD_TYPE type, bool preload = false) {
   return c;
 }
 
+// The friendly network: callbacks through the main-thread queue at exact frames, which the
+// frame-by-frame checks of the manager's own timing need.
+inline sdk::adnetwork::AdNetworkSettings FriendlyNetwork() {
+  sdk::adnetwork::AdNetworkSettings s;
+  s.delivery = sdk::Delivery::Deterministic;
+  s.pausesApp = false;
+  return s;
+}
+
 struct ManagerFixture {
   engine::LogCapture log;
   engine::HeadlessRunner runner;
@@ -214,7 +223,8 @@ struct ManagerFixture {
   // Load settings applied to scripted units as they are built.
   std::map<AD_TYPE, ScriptedLoads> loadPlans;
 
-  explicit ManagerFixture(ManagerOptions options, sdk::adnetwork::AdNetworkSettings settings = {})
+  explicit ManagerFixture(ManagerOptions options,
+                          sdk::adnetwork::AdNetworkSettings settings = FriendlyNetwork())
       : network(runner.GetEngine().AddService<sdk::adnetwork::AdNetwork>(runner.GetEngine(),
                                                                          std::move(settings))),
         reachability(runner.GetEngine().AddService<engine::Network>()) {

@@ -227,18 +227,30 @@ TEST(AdsManagerQueue, GateTimeOutAnswersFalseReleasesTheBusyFlagAndServesTheQueu
   EXPECT_FALSE(f.manager->IsAdBusy());
 }
 
-TEST(AdsManagerQueue, ShowAdUntilLoadedWaitsForTheLoadAndShowsWithoutFreezing) {
-  ManagerFixture f(NativeSetup());
+TEST(AdsManagerQueue, ShowAdUntilLoadedOfANativeAdFreezesOnlyWhileItIsUpUnderTheWatchdog) {
+  ManagerOptions o = NativeSetup();
+  o.watchdog = true;
+  ManagerFixture f(o);
   Answers a;
   f.manager->ShowAdUntilLoaded(AD_TYPE::INTER_OPEN_NATIVE, false, a.Callback());
   EXPECT_EQ(f.log.Count("ShowAdUntilLoaded called: INTER_OPEN_NATIVE"), 1);
   EXPECT_FALSE(f.manager->IsAdBusy()) << "not busy until the unit has loaded";
-  ASSERT_TRUE(f.RunUntil([&] { return f.inters[AD_TYPE::INTER_OPEN_NATIVE]->showing; }, 5));
   EXPECT_FALSE(f.Frozen());
+  EXPECT_FALSE(f.gate->IsAdShowing()) << "no loading panel";
+  ASSERT_TRUE(f.RunUntil([&] { return f.inters[AD_TYPE::INTER_OPEN_NATIVE]->showing; }, 5));
+  EXPECT_TRUE(f.Frozen());
   EXPECT_TRUE(f.manager->IsAdBusy());
   f.inters[AD_TYPE::INTER_OPEN_NATIVE]->Finish(true);
   EXPECT_EQ(a.values, std::vector<bool>{true});
   EXPECT_FALSE(f.manager->IsAdBusy());
+  EXPECT_FALSE(f.Frozen());
+  // A close that never comes: the watchdog runs the game again.
+  f.LoadNow(AD_TYPE::INTER_OPEN_NATIVE);
+  f.manager->ShowAdUntilLoaded(AD_TYPE::INTER_OPEN_NATIVE, false, nullptr);
+  ASSERT_TRUE(f.RunUntil([&] { return f.inters[AD_TYPE::INTER_OPEN_NATIVE]->showing; }, 5));
+  EXPECT_TRUE(f.Frozen());
+  f.Run(Main::AdLoadingGate::MaxPausedSeconds + 1);
+  EXPECT_FALSE(f.Frozen());
 }
 
 TEST(AdsManagerQueue, ShowAdUntilLoadedOfASecondCollapsibleNativeKeyEndsUnanswered) {
@@ -301,6 +313,75 @@ TEST(AdsManagerQueue, AdsIsReadyWithAllNativeCountsOnlyInterstitialWrappers) {
   EXPECT_TRUE(f.manager->AdsIsReady(AD_TYPE::INTER_FORCE));
   f.manager->_useAllNative = false;
   EXPECT_TRUE(f.manager->AdsIsReady(AD_TYPE::REWARD_ITEM));
+}
+
+}  // namespace
+}  // namespace TVKit::Ads::testing
+
+namespace TVKit::Ads::testing {
+namespace {
+
+ManagerOptions WithNetworkInterstitial() {
+  ManagerOptions o = NativeSetup();
+  o.configs.push_back(Config(AD_TYPE::INTER_FORCE));
+  return o;
+}
+
+class ShowAdUntilLoadedGone : public ::testing::TestWithParam<AD_TYPE> {};
+
+// The unit stops being ready in the delay before its show: the request answers false and
+// the manager is free for the next one.
+TEST_P(ShowAdUntilLoadedGone, AnswersFalseAndReleasesTheManager) {
+  const AD_TYPE key = GetParam();
+  ManagerFixture f(WithNetworkInterstitial());
+  f.LoadNow(key);
+  Answers gone, next;
+  f.manager->ShowAdUntilLoaded(key, false, gone.Callback());
+  ASSERT_TRUE(f.manager->IsAdBusy());
+  f.inters[key]->loaded = false;  // expired, or taken by the network
+  f.inters[key]->loadFrames = -1;
+  f.Run(1.5);
+  EXPECT_EQ(gone.values, std::vector<bool>{false});
+  EXPECT_FALSE(f.manager->IsAdBusy());
+  EXPECT_FALSE(f.Frozen());
+  ShowLoaded(f, AD_TYPE::OPEN_AD_NATIVE, next);
+  f.inters[AD_TYPE::OPEN_AD_NATIVE]->Finish(true);
+  EXPECT_EQ(next.values, std::vector<bool>{true});
+  EXPECT_FALSE(f.manager->IsAdBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShowAdUntilLoadedGone,
+                         ::testing::Values(AD_TYPE::INTER_OPEN_NATIVE, AD_TYPE::INTER_FORCE),
+                         [](const auto& info) { return std::string(Main::ToString(info.param)); });
+
+// A unit that reports the end of one show again (a duplicate or a late close) while the
+// next ad is up ends nothing: that ad keeps the manager busy and the game frozen.
+TEST(AdsManagerQueue, ASecondCloseOfAnEndedShowLeavesTheNextAdAlone) {
+  ManagerFixture f(NativeSetup());
+  Answers first, second, third;
+  ShowLoaded(f, AD_TYPE::INTER_FORCE_NATIVE, first);
+  f.inters[AD_TYPE::INTER_FORCE_NATIVE]->Finish(true);
+  ShowLoaded(f, AD_TYPE::OPEN_AD_NATIVE, second);
+  ASSERT_TRUE(f.Frozen());
+  f.inters[AD_TYPE::INTER_FORCE_NATIVE]->closed.Invoke();  // the first show's close again
+  f.runner.Frames(2);
+  EXPECT_TRUE(f.manager->IsAdBusy());
+  EXPECT_TRUE(f.Frozen());
+  f.manager->ShowAd(AD_TYPE::INTER_OPEN_NATIVE, third.Callback());
+  EXPECT_EQ(f.manager->PendingRequestTypes(), std::vector<AD_TYPE>{AD_TYPE::INTER_OPEN_NATIVE});
+  f.inters[AD_TYPE::OPEN_AD_NATIVE]->Finish(true);
+  f.inters[AD_TYPE::OPEN_AD_NATIVE]->closed.Invoke();  // and this one's, after the next started
+  ASSERT_TRUE(f.RunUntil([&] { return f.inters[AD_TYPE::INTER_OPEN_NATIVE]->showing; }, 5));
+  f.inters[AD_TYPE::OPEN_AD_NATIVE]->closed.Invoke();
+  f.runner.Frames(2);
+  EXPECT_TRUE(f.manager->IsAdBusy());
+  EXPECT_TRUE(f.Frozen());
+  f.inters[AD_TYPE::INTER_OPEN_NATIVE]->Finish(true);
+  EXPECT_EQ(first.values, std::vector<bool>{true});
+  EXPECT_EQ(second.values, std::vector<bool>{true});
+  EXPECT_EQ(third.values, std::vector<bool>{true});
+  EXPECT_FALSE(f.manager->IsAdBusy());
+  EXPECT_FALSE(f.Frozen());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "adkit/admob/google_ads_app_open.h"
@@ -214,6 +215,46 @@ TEST(AdsManagerStartUp, PaidImpressionsReachAttribution) {
   EXPECT_FALSE(f.Frozen());
   EXPECT_FALSE(f.manager->IsAdBusy());
 }
+
+}  // namespace
+}  // namespace TVKit::Ads::testing
+
+namespace TVKit::Ads::testing {
+namespace {
+
+// A record with no id for this platform (only an iOS one) costs its own unit, logged; the
+// other units build, load and show as usual.
+class AdsManagerRecordWithoutId : public ::testing::TestWithParam<AD_TYPE> {};
+
+TEST_P(AdsManagerRecordWithoutId, LeavesOutThatUnitAlone) {
+  const AD_TYPE bad = GetParam();
+  Main::AdUnitConfig iosOnly = Config(bad, true);
+  iosOnly.ad_id_ios = iosOnly.ad_id_android;
+  iosOnly.ad_id_android.clear();
+  ManagerOptions o;
+  o.configs = {iosOnly, Config(AD_TYPE::INTER_FORCE, true)};
+  o.scripted = false;
+  ManagerFixture f(o);
+  f.Run(1);
+  EXPECT_EQ(f.manager->Unit(bad), nullptr);
+  EXPECT_EQ(f.log.Count(engine::LogLevel::Error,
+                        fmt::format("[TorvinAdsManager] {} has no Android ad unit id; the unit is "
+                                    "left out",
+                                    Main::ToString(bad))),
+            1);
+  Answers refused, shown;
+  f.manager->ShowAd(bad, refused.Callback());
+  EXPECT_EQ(refused.values, std::vector<bool>{false});
+  ASSERT_TRUE(f.manager->AdsIsReady(AD_TYPE::INTER_FORCE));
+  f.manager->ShowAd(AD_TYPE::INTER_FORCE, shown.Callback());
+  ASSERT_TRUE(f.RunUntil([&] { return !shown.values.empty(); }, 10));
+  EXPECT_EQ(shown.values, std::vector<bool>{true});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdsManagerRecordWithoutId,
+                         ::testing::Values(AD_TYPE::BANNER_NATIVE, AD_TYPE::OPEN_AD_NATIVE,
+                                           AD_TYPE::BANNER_COLLAPSE_NATIVE, AD_TYPE::REWARD_ITEM),
+                         [](const auto& info) { return std::string(Main::ToString(info.param)); });
 
 }  // namespace
 }  // namespace TVKit::Ads::testing

@@ -69,13 +69,43 @@ TEST(AppOpenResume, ReturnFourSecondsAfterTheLastCloseShowsTheAppOpenAdAfterAFif
   EXPECT_EQ(f.answers.values, std::vector<bool>{true});
 }
 
-TEST(AppOpenResume, WindowFocusRegainCountsAsAReturn) {
+struct ReturnRow {
+  const char* name;
+  std::function<void(AppOpen&)> act;
+  bool counts;
+};
+
+class AppOpenReturn : public ::testing::TestWithParam<ReturnRow> {};
+
+// Only the application coming back from the background counts; focus moving away and back
+// (another window, a notification shade) is no return.
+TEST_P(AppOpenReturn, OnlyAReturnFromTheBackgroundShowsTheAppOpenAd) {
   AppOpen f;
-  f.runner.Focus(false);
-  f.runner.Focus(true);
-  EXPECT_EQ(f.log.Count(kTried), 1);
-  ASSERT_TRUE(f.RunUntil([&] { return f.OpenAd().showing; }, 3));
+  GetParam().act(f);
+  f.Run(2);  // the 0.2 s wait and the gate's delay
+  EXPECT_EQ(f.log.Count(kTried), GetParam().counts ? 1 : 0);
+  EXPECT_EQ(f.OpenAd().shows, GetParam().counts ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, AppOpenReturn,
+                         ::testing::Values(ReturnRow{"focus_lost_and_regained",
+                                                     [](AppOpen& f) {
+                                                       f.runner.Focus(false);
+                                                       f.runner.Focus(true);
+                                                     },
+                                                     false},
+                                           ReturnRow{"resume_without_a_pause",
+                                                     [](AppOpen& f) { f.runner.Pause(false); },
+                                                     false},
+                                           ReturnRow{"paused_then_resumed",
+                                                     [](AppOpen& f) {
+                                                       f.runner.Focus(false);
+                                                       f.runner.Pause(true);
+                                                       f.runner.Pause(false);
+                                                       f.runner.Focus(true);
+                                                     },
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SuppressRow {
   const char* name;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "adkit/admob/google_ads_app_open.h"
 #include "adkit/admob/google_ads_banner.h"
 #include "tests/adkit/ad_network_fixture.h"
@@ -35,15 +37,23 @@ TEST(GoogleAdsAppOpen, LoadsWithoutLoadEventsAndReloadsAfterClose) {
   EXPECT_TRUE(unit.IsReady());
 }
 
+// An app-open unit over the network, counting its closes, loaded once.
+struct LoadedAppOpen {
+  AdNetworkFixture f;
+  GoogleAdsAppOpen unit{"open-1", 5};
+  int closes = 0;
+  explicit LoadedAppOpen(sdk::adnetwork::AdNetworkSettings s) : f(std::move(s)) {
+    (void)unit.OnClosed().Add([this] { ++closes; });
+    unit.Load();
+    f.Run(1);
+  }
+};
+
 TEST(GoogleAdsAppOpen, LoadDuringAShowKeepsTheAdOnScreenClosable) {
   sdk::adnetwork::AdNetworkSettings s;
   s.showDurationSeconds = -1;
-  AdNetworkFixture f(s);
-  GoogleAdsAppOpen unit("open-1", 5);
-  int closes = 0;
-  (void)unit.OnClosed().Add([&] { ++closes; });
-  unit.Load();
-  f.Run(1);
+  LoadedAppOpen loaded(s);
+  auto& [f, unit, closes] = loaded;
   unit.Show(nullptr);
   f.Run(1);
   unit.Load();
@@ -71,7 +81,46 @@ TEST(GoogleAdsAppOpen, FailedLoadRetriesAfterTheInterval) {
   EXPECT_EQ(f.network.LoadRequests(), 2);
 }
 
-TEST(GoogleAdsAppOpen, ExpiredAdIsReadyButNotShown) {
+struct MisbehaviourRow {
+  const char* name;
+  std::function<void(sdk::adnetwork::AdNetworkSettings&)> edit;
+};
+
+class GoogleAdsAppOpenMisbehaving : public ::testing::TestWithParam<MisbehaviourRow> {};
+
+// However the SDK reports the end of a show (twice, or a close and then a failure), the
+// adapter raises OnClosed once for it, also across the next show.
+TEST_P(GoogleAdsAppOpenMisbehaving, ClosesOncePerShow) {
+  sdk::adnetwork::AdNetworkSettings s;
+  GetParam().edit(s);
+  LoadedAppOpen loaded(s);
+  auto& [f, unit, closes] = loaded;
+  for (int show = 1; show <= 2; ++show) {
+    ASSERT_TRUE(unit.IsReady()) << show;
+    unit.Show(nullptr);
+    EXPECT_FALSE(unit.IsReady()) << "not while its show runs";
+    f.Run(5);
+    EXPECT_EQ(closes, show);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoogleAdsAppOpenMisbehaving,
+    ::testing::Values(MisbehaviourRow{"duplicate_closes",
+                                      [](sdk::adnetwork::AdNetworkSettings& s) {
+                                        s.duplicateCloseEvents = true;
+                                      }},
+                      MisbehaviourRow{
+                          "failure_after_close",
+                          [](sdk::adnetwork::AdNetworkSettings& s) { s.failureAfterClose = true; }},
+                      MisbehaviourRow{"both",
+                                      [](sdk::adnetwork::AdNetworkSettings& s) {
+                                        s.duplicateCloseEvents = true;
+                                        s.failureAfterClose = true;
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GoogleAdsAppOpen, ExpiredAdIsNeitherReadyNorShown) {
   sdk::adnetwork::AdNetworkSettings s;
   s.loadLatencySeconds = 60;
   AdNetworkFixture f(s);
@@ -84,8 +133,8 @@ TEST(GoogleAdsAppOpen, ExpiredAdIsReadyButNotShown) {
   for (int i = 0; i < 4 * 60; ++i) r.RunSeconds(60);
   int shows = 0;
   (void)unit.OnAdShow().Add([&] { ++shows; });
+  EXPECT_FALSE(unit.IsReady());
   unit.Show(nullptr);
-  EXPECT_TRUE(unit.IsReady());
   EXPECT_EQ(shows, 0);
   EXPECT_EQ(f.network.Shows(), 0);
 }

@@ -20,7 +20,7 @@ TEST(GoogleAdsConfig, MakesTheMainThreadEventExecutorExist) {
 
 TEST(GoogleAdsMediation, CompletionIsRaisedOnTheMainThreadAfterStartUp) {
   sdk::adnetwork::AdNetworkSettings s;
-  s.delivery = sdk::adnetwork::AdNetworkSettings::Delivery::Threaded;
+  s.delivery = sdk::adnetwork::AdNetworkSettings::Delivery::FreeRunning;
   s.initLatencySeconds = 0;
   AdNetworkFixture f(s);
   GoogleAdsMediation mediation;

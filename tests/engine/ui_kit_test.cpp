@@ -11,7 +11,7 @@
 #include "ui_test_support.h"
 
 namespace engine {
-namespace {
+namespace ui_kit_test {
 
 struct Ui : testing::UiScreen {
   UiKit kit{runner.GetScene()};
@@ -125,6 +125,31 @@ TEST(UiKit, APopupsBackdropCoversItsParentAndTakesEveryTouch) {
   EXPECT_EQ(underClicks, 1);
 }
 
+TEST(UiKit, ATagNamesItsIconBelowItAndATooltipShowsOnlyUnderThePointer) {
+  Ui ui;
+  RectTransform& icon = ui.kit.Node("Icon", &ui.canvas->Object(), Place::At({0, 0}, {120, 120}));
+  const Text& label = ui.kit.Tag(icon.Object(), "Settings");
+  EXPECT_EQ(label.text, "Settings");
+  EXPECT_FALSE(label.raycastTarget);
+  const Box below = BoxOf(*icon.Object().Find("Tag")->GetComponent<RectTransform>());
+  EXPECT_LT(below.top, 540 - 60);  // under the icon's bottom edge
+  EXPECT_TRUE(label.Object().ActiveInHierarchy());
+
+  RectTransform& tipped =
+      ui.kit.Node("Tipped", &ui.canvas->Object(), Place::At({400, 0}, {120, 120}));
+  const Text& tip = ui.kit.Tag(tipped.Object(), "Help", true);
+  const struct {
+    Vec2 pointer;
+    bool shown;
+  } moves[] = {{{100, 100}, false}, {{1360, 540}, true}, {{1420, 590}, true}, {{1360, 700}, false}};
+  for (const auto& move : moves) {
+    ui.input->MouseMove(move.pointer);
+    ui.runner.Frames(1);
+    EXPECT_EQ(tip.Object().ActiveInHierarchy(), move.shown)
+        << move.pointer.x << "," << move.pointer.y;
+  }
+}
+
 TEST(UiKit, AFrameOutlinesItsNodeWithoutTakingTouches) {
   Ui ui;
   RectTransform& frame = ui.kit.Frame("Focus", &ui.canvas->Object(), 8, {1, 0.8f, 0.4f, 1});
@@ -156,5 +181,5 @@ TEST(UiKit, AFrameOutlinesItsNodeWithoutTakingTouches) {
   }
 }
 
-}  // namespace
+}  // namespace ui_kit_test
 }  // namespace engine

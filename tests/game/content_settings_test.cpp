@@ -48,6 +48,8 @@ TEST(ShippedContent, LoadsWithTheSceneValues) {
   EXPECT_TRUE(c.scene.manager.IsPopupUnlock);
   EXPECT_DOUBLE_EQ(c.scene.manager.InterAutoReloadTimer, 30);
   EXPECT_FLOAT_EQ(c.scene.gameAds.rateAfterIngameSeconds, 20);
+  EXPECT_TRUE(c.scene.adLoadingGate._useWatchdog) << "a close that never comes must not freeze "
+                                                     "the game for good";
   EXPECT_FLOAT_EQ(c.scene.tutorial._autoDelay, 20);
   EXPECT_FLOAT_EQ(c.scene.gameUICanvas.SpaceTimeButton, 0.6f);
   EXPECT_FLOAT_EQ(c.scene.gameUICanvas.offScaleSpeed, 0.2f);
@@ -223,6 +225,24 @@ TEST(AdsConfig, LaterRecordForAKeyWinsWithAWarning) {
   EXPECT_TRUE(
       capture.Contains("content/ads.json: AdUnitConfigs[12].ad_type: \"INTER_FORCE\" is "
                        "configured again; the later record wins"));
+}
+
+TEST(AdsConfig, EveryRecordWithoutAnIdForThisPlatformIsNamedAndStillLoads) {
+  engine::LogCapture capture;
+  const GameContent c = LoadWithEdit("ads.json", [](json& a) {
+    for (int i : {1, 4}) {
+      json& r = a["AdUnitConfigs"][i];  // BANNER_NATIVE, INTER_FORCE_NATIVE
+      r["ad_id_ios"] = r["ad_id_android"];
+      r["ad_id_android"] = "";
+    }
+  });
+  EXPECT_EQ(c.ads.AdUnitConfigs.size(), 12u);
+  for (const char* line :
+       {"content/ads.json: AdUnitConfigs[1]: BANNER_NATIVE has no Android ad unit id; the unit "
+        "is left out",
+        "content/ads.json: AdUnitConfigs[4]: INTER_FORCE_NATIVE has no Android ad unit id; the "
+        "unit is left out"})
+    EXPECT_EQ(capture.Count(engine::LogLevel::Warning, line), 1) << line;
 }
 
 TEST(AdsConfig, ReadsTheOlderFieldNames) {

@@ -133,7 +133,9 @@ TEST(DailyCheckin, OpeningGreysTheClaimedSlotsAndLeavesTheOthers) {
   for (size_t i = 3; i < kRewards.size(); ++i) {
     EXPECT_FALSE(c.Claimed(i)) << i;
     EXPECT_EQ(c.texts[i]->text, "Day " + std::to_string(i + 1));
-    EXPECT_EQ(c.images[i]->color, engine::Color::White());
+    // The next day's picture in full colour, the days after it faded.
+    const engine::Color expected = i == 3 ? engine::Color::White() : engine::Color{1, 1, 1, 0.45f};
+    EXPECT_EQ(c.images[i]->color, expected);
   }
 }
 

@@ -37,7 +37,10 @@ foreach(f games/loopstage share/loopstage/content/manifest.json share/applicatio
 endforeach()
 
 # 2. What Debian's tools say of it: no error and no warning.
-run(lintian lintian --tag-display-limit 0 --fail-on error,warning ${debs})
+# lintian's scratch files go to the work folder, not /tmp.
+file(MAKE_DIRECTORY ${WORK_DIR}/tmp)
+run(lintian env TMPDIR=${WORK_DIR}/tmp lintian --tag-display-limit 0 --fail-on error,warning
+    ${debs})
 string(REGEX MATCHALL "(^|\n)[EW]: [^\n]*" complaints "${lintian}")
 if(complaints)
   message(FATAL_ERROR "install check: lintian:\n${lintian}")
@@ -131,6 +134,10 @@ list(REMOVE_DUPLICATES expected)
 list(LENGTH expected expectedCount)
 if(expectedCount LESS 5)
   message(FATAL_ERROR "install check: only ${expectedCount} packages for:\n${dynamic}")
+endif()
+# The font the labels are drawn with is opened by path, so no library names it.
+if(NOT "fonts-dejavu-core" IN_LIST declared)
+  message(FATAL_ERROR "install check: Depends lacks the labels' font: ${depends}")
 endif()
 # A library package may be depended on by a name it provides (libspdlog1.10 as
 # libspdlog1.10-fmt9).

@@ -88,6 +88,22 @@ TEST_P(NativeOverlayTest, ShowPausesTheGameAndCloseRestoresTheTimeScaleOfTheShow
   EXPECT_EQ(Calls(0), "load;show;hide");
 }
 
+// Shown over a game someone else froze (the loading gate), the overlay leaves the resume to
+// them: a close coming after they resumed (late, after the gate's watchdog) freezes nothing.
+TEST_P(NativeOverlayTest, ACloseLeavesAGameItDidNotFreezeAsItIs) {
+  std::shared_ptr<NativeOverlay> overlay;
+  NativeOverlay::Load("unit-A", 30, [&](auto o, auto) { overlay = std::move(o); });
+  Deliver();
+  ASSERT_TRUE(overlay);
+  engine::Clock& clock = runner.GetEngine().GetClock();
+  clock.SetTimeScale(0);  // the gate's freeze
+  overlay->Show();
+  clock.SetTimeScale(1);  // the gate's resume
+  User("close", 0);
+  Deliver();
+  EXPECT_DOUBLE_EQ(clock.TimeScale(), 1);
+}
+
 TEST_P(NativeOverlayTest, ALoadFailureDestroysTheJavaObjectAndHandsTheErrorText) {
   SetFill(false);
   Loaded loaded;
@@ -243,6 +259,58 @@ TEST_P(NativeOverlayTest, OnResetEventDropsEverySubscriber) {
   User("click", 0);
   Deliver();
   EXPECT_EQ(clicks, 0);
+}
+
+// Banners refresh by themselves at their refresh time while on screen, as the plug-in's do;
+// a hidden one waits.
+TEST_P(NativeOverlayTest, AShownOverlayReloadsAtItsRefreshTimeAndAHiddenOneDoesNot) {
+  Loaded loaded;
+  NativeOverlay::Load("unit-A", 1, Into(loaded));
+  Deliver();
+  ASSERT_EQ(loaded.calls, 1);
+  loaded.overlay->Hide();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  Deliver();
+  EXPECT_EQ(loaded.calls, 1) << "hidden";
+  loaded.overlay->Show();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  Deliver();
+  EXPECT_EQ(loaded.calls, 2) << "shown";
+}
+
+struct CloseFaultRow {
+  const char* name;
+  bool twice;
+  int64_t lateMillis;
+  bool missing;
+  int closesAtOnce, closesInTheEnd;
+};
+
+TEST_P(NativeOverlayTest, TheCloseIsReportedAsTheCloseFaultsSay) {
+  for (const CloseFaultRow& row : {CloseFaultRow{"on_time", false, 0, false, 1, 1},
+                                   CloseFaultRow{"twice", true, 0, false, 2, 2},
+                                   CloseFaultRow{"late", false, 600, false, 0, 1},
+                                   CloseFaultRow{"missing", false, 0, true, 0, 0}}) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(Bridge().CallStaticMethod(kControl, "reset").Ok());
+    ASSERT_TRUE(
+        Bridge()
+            .CallStaticMethod(kControl, "setCloseFaults", row.twice, row.lateMillis, row.missing)
+            .Ok());
+    std::shared_ptr<NativeOverlay> overlay;
+    NativeOverlay::Load("unit-A", -1, [&](auto o, auto) { overlay = std::move(o); });
+    Deliver();
+    ASSERT_TRUE(overlay);
+    int closed = 0;
+    overlay->OnClosed.Add([&] { ++closed; });
+    overlay->Show();
+    User("close", 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    runner.Frames(1);
+    EXPECT_EQ(closed, row.closesAtOnce);
+    Deliver();
+    EXPECT_EQ(closed, row.closesInTheEnd);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bridges, NativeOverlayTest, ::testing::ValuesIn(BackendsUnderTest()),

@@ -1,8 +1,9 @@
 // The app-open ad on the desktop game: the whole game in the desktop window (SDL's dummy video
 // driver, so no display is needed), the window's own focus and minimise events standing for the
-// player leaving and coming back. An ad comes 0.2 s after a return that counts; a return during
-// the start-up loading phase, or right after a full-screen ad closed, brings none. The first ad
-// of the launch shows over the loading screen. Logs and a picture of that first ad are kept
+// player leaving and coming back. An ad comes 0.2 s after a return from the background (a
+// window switch away and back is none); a return during the start-up loading phase, or right
+// after a full-screen ad closed, brings none. The first ad of the launch shows over the
+// loading screen. Logs and a picture of that first ad are kept
 // under test-artifacts/app_open_*.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -137,10 +138,21 @@ TEST_F(AppOpenOnReturn, AReturnBeforeTheFirstLoadingPhaseEndsBringsNoAd) {
   EXPECT_TRUE(ads->StartCheckShowAppOpenAds());
 }
 
-struct AppOpenOnReturnFrom : AppOpenOnReturn, ::testing::WithParamInterface<Away> {};
+TEST_F(AppOpenOnReturn, SwitchingToAnotherWindowAndBackBringsNoAd) {
+  Launch();
+  SettleAfterAds(4.0);
+  const size_t before = rig->ads.size();
+  LeaveWindow(Away::OtherWindow);
+  rig->RunSeconds(2);
+  ReturnToWindow(Away::OtherWindow);
+  rig->RunSeconds(3);
+  EXPECT_FALSE(ads->PendingShowAdOpen());
+  EXPECT_EQ(log.Count(kTryLine), 0) << "the game never left the foreground";
+  EXPECT_EQ(rig->ads.size(), before);
+}
 
-TEST_P(AppOpenOnReturnFrom, AReturnLongAfterTheLastAdClosedBringsAnAdAFifthOfASecondLater) {
-  const Away how = GetParam();
+TEST_F(AppOpenOnReturn, AReturnLongAfterTheLastAdClosedBringsAnAdAFifthOfASecondLater) {
+  const Away how = Away::Minimised;
   Launch();
   SettleAfterAds(4.0);
   ASSERT_FALSE(ads->PendingShowAdOpen());
@@ -175,12 +187,6 @@ TEST_P(AppOpenOnReturnFrom, AReturnLongAfterTheLastAdClosedBringsAnAdAFifthOfASe
   EXPECT_EQ(rig->ads.size(), before + 1);
   EXPECT_EQ(log.Count(kTryLine), 1);
 }
-
-INSTANTIATE_TEST_SUITE_P(Window, AppOpenOnReturnFrom,
-                         ::testing::Values(Away::OtherWindow, Away::Minimised),
-                         [](const auto& info) {
-                           return info.param == Away::OtherWindow ? "OtherWindow" : "Minimised";
-                         });
 
 TEST_F(AppOpenOnReturn, AReturnRightAfterAnAdClosedBringsNoAd) {
   Launch();

@@ -31,6 +31,7 @@
 #include "game/session/game_manager.h"
 #include "game/stage/game_spawn.h"
 #include "nativeads/native_overlay_view.h"
+#include "sdk/adnetwork/ad_network.h"
 #include "sdk/analytics/firebase.h"
 #include "sdk/attribution/apps_flyer.h"
 #include "sdk/java/java_bridge.h"
@@ -234,8 +235,11 @@ TEST(FirstSession, PlaysTheWholeGameAndLeavesItsRecordsAndEvents) {
   ASSERT_EQ(afterReturn.size(), 1u);
   EXPECT_GE(afterReturn.front().shownAt - story.returnedAt, 0.2);
   EXPECT_LT(afterReturn.front().shownAt - story.returnedAt, 3.0);
-  EXPECT_EQ(log.Count("Application Pause True"), 1);
-  EXPECT_EQ(log.Count("Application Pause False"), 1);
+  // The player's leave, and the own screen of every network ad, which brings no app-open ad.
+  const int pauses = 1 + rig.world->adNetwork->Shows();
+  EXPECT_GE(pauses, 2) << "the launch's first ad is the network's";
+  EXPECT_EQ(log.Count("Application Pause True"), pauses);
+  EXPECT_EQ(log.Count("Application Pause False"), pauses);
 
   // The records on disk, read back through the save-file store (they are encrypted).
   RuntimeStorageData::Reset();

@@ -17,6 +17,7 @@
 #include "game/screens/loading_canvas.h"
 #include "game/screens/mix_recording.h"
 #include "screens_rig.h"
+#include "tests/engine/platform_test_support.h"
 
 namespace {
 using engine::KeyCode;
@@ -329,7 +330,8 @@ TEST(KeyboardPlay, FullscreenScreenshotAndRecordKeysReachTheirServices) {
   const fs::path data = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "keyboard_play" / "data";
   fs::remove_all(data.parent_path());
   const fs::path pictures = data.parent_path() / "Pictures";
-  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);  // the player's, as the session exports it
+  // The player's, as the session exports it.
+  const engine::testing::ScopedEnv picturesEnv("XDG_PICTURES_DIR", pictures.c_str());
   ScreensRig rig;
   rig.engine.AddService<engine::Paths>(data);
   // Headless: no window is attached, F11 is a no-op.

@@ -3,6 +3,8 @@
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
 #include "engine/platform/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/screens/loading_canvas.h"
 #include "game/screens/screen_lookup.h"
@@ -100,6 +102,66 @@ TEST(ScreensHome, StoredSwitchesAreAppliedAtLaunch) {
   SoundManager* sound = rig.stage.soundManager;
   EXPECT_TRUE(music->audioSource->Mute());
   EXPECT_FALSE(sound->audioSourceNormal->Mute());
+}
+
+TEST(ScreensHome, ThemeCaptionsReadAsWordsInsideTheirCardsAndEveryIconIsNamed) {
+  ScreensRig rig;
+  std::vector<std::string> modes, captions;
+  for (const engine::SceneObject* button : rig.ui.home->_btnModes) {
+    SCOPED_TRACE(button->Name());
+    modes.push_back(button->Name());
+    const engine::SceneObject* band = button->Find("Caption");
+    ASSERT_NE(band, nullptr);
+    captions.push_back(band->Find("Label")->GetComponent<engine::Text>()->text);
+    // Each corner of the band lies on the card: the picture is opaque under it.
+    const auto* picture = button->GetComponent<engine::Image>();
+    ASSERT_TRUE(picture && picture->sprite);
+    const engine::Texture& art = *picture->sprite->GetTexture();
+    const engine::Rect drawn = picture->DrawnRect();
+    const auto& rect = *band->GetComponent<engine::RectTransform>();
+    const engine::Vec2 at = rect.AnchoredPosition(), half = rect.Size() * 0.5f;
+    for (const engine::Vec2 corner : {engine::Vec2{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}) {
+      const engine::Vec2 p{at.x + corner.x * (half.x - 1), at.y + corner.y * (half.y - 1)};
+      const int x =
+          static_cast<int>((p.x - drawn.x) / drawn.width * static_cast<float>(art.Width()));
+      const int y =
+          static_cast<int>((1 - (p.y - drawn.y) / drawn.height) * static_cast<float>(art.Height()));
+      EXPECT_GT(art.PixelAt(x, y).a, 0.5f) << "corner " << corner.x << "," << corner.y;
+    }
+  }
+  // The words a player reads; the modes keep their identifiers.
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Normal", "Horror", "Battle Single", "Battle", "Monster",
+                                      "Monstrous", "Italian Brainrot", "Kpop", "Poppy Playtime"}));
+  EXPECT_EQ(modes, rig.stage.settings.homeUICanvas._btnModes);
+
+  struct Icon {
+    engine::SceneObject* screen;
+    const char* button;
+    const char* name;
+  };
+  engine::SceneObject* home = &rig.ui.home->Object();
+  engine::SceneObject* game = &rig.ui.game->Object();
+  const Icon icons[] = {{home, "BtnSetting", "Settings"}, {home, "BtnCheckin", "Daily"},
+                        {home, "BtnRate", "Rate"},        {home, "BtnHelp", "Help"},
+                        {game, "BtnHome", "Home"},        {game, "BtnReset", "Reset"},
+                        {game, "BtnAuto", "Auto"},        {game, "BtnUnlock", "Unlock all"},
+                        {game, "BtnAdd", "Add slot"},     {game, "BtnRecord", "Record"},
+                        {game, "BtnHelp", "Help"}};
+  engine::Vec3 screen[4];
+  rig.ui.canvas->Object().GetComponent<engine::RectTransform>()->GetWorldCorners(screen);
+  for (const Icon& icon : icons) {
+    SCOPED_TRACE(icon.button);
+    const engine::SceneObject* button = icon.screen->Find(icon.button);
+    ASSERT_NE(button, nullptr);
+    const engine::SceneObject* tag = button->Find("Tag");
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->Find("Label")->GetComponent<engine::Text>()->text, icon.name);
+    engine::Vec3 c[4];
+    tag->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+    EXPECT_GE(c[0].x, screen[0].x);
+    EXPECT_LE(c[2].x, screen[2].x);
+  }
 }
 
 TEST(ScreensHome, SettingsTogglesFollowTheRecord) {

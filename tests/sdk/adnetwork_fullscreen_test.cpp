@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/core/component.h"
 
 #include "engine/backend/headless/headless_runner.h"
 #include "sdk/adnetwork/ad_network.h"
@@ -41,6 +44,93 @@ TEST(AdNetworkFullScreen, LoadAnswersAfterTheLatencyOnTheScheduledFrame) {
   EXPECT_EQ(ad->GetResponseInfo()->LoadedAdapterResponseInfo->AdSourceName, "AdMob Network");
   EXPECT_EQ(net.network.LoadRequests(), 1);
 }
+
+// By default the SDK answers on its own threads, as the real one does; under the fixed-step
+// clock still at the frame its delay ends. The friendly delivery answers on the main thread.
+class AdNetworkDelivery : public ::testing::TestWithParam<sdk::Delivery> {};
+
+TEST_P(AdNetworkDelivery, AnswersAtTheScheduledFrameOnTheSdksThreadUnlessFriendly) {
+  AdNetworkSettings s;
+  if (GetParam() != AdNetworkSettings{}.delivery) s.delivery = GetParam();
+  s.loadLatencySeconds = 0.5;
+  Net net(s);
+  net.runner.Frames(1);
+  std::thread::id answeredOn;
+  int64_t answeredAt = -1;
+  for (int i = 0; i < 3; ++i)
+    InterstitialAd::Load("unit", {}, [&](std::shared_ptr<InterstitialAd>, auto) {
+      answeredOn = std::this_thread::get_id();
+      answeredAt = net.Frame();
+    });
+  net.runner.Frames(30);
+  EXPECT_EQ(answeredAt, 31);
+  EXPECT_EQ(answeredOn == std::this_thread::get_id(), GetParam() == sdk::Delivery::Deterministic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdNetworkDelivery,
+                         ::testing::Values(sdk::Delivery::Threaded, sdk::Delivery::Deterministic),
+                         [](const auto& info) {
+                           return info.param == sdk::Delivery::Threaded ? "Threaded"
+                                                                        : "Deterministic";
+                         });
+
+class PauseRecorder final : public engine::Cloneable<PauseRecorder> {
+ public:
+  std::vector<bool> pauses;
+  void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+struct CloseRow {
+  const char* name;
+  double lateCloseSeconds;
+  bool neverReported;
+  bool pausesApp;
+  double closedBy;  // seconds after the show; below 0 never
+};
+
+class AdNetworkShowEnd : public ::testing::TestWithParam<CloseRow> {};
+
+// A full-screen ad is a screen of its own: the application is paused while it is up and
+// resumed as it goes, before the close is reported, however late (or never) that comes.
+TEST_P(AdNetworkShowEnd, PausesTheApplicationWhileUpAndReportsTheCloseAsTold) {
+  const CloseRow& row = GetParam();
+  AdNetworkSettings s;
+  s.loadLatencySeconds = 0.1;
+  s.showDurationSeconds = 1;
+  s.lateCloseSeconds = row.lateCloseSeconds;
+  s.closeNeverReported = row.neverReported;
+  s.pausesApp = row.pausesApp;
+  Net net(s);
+  auto& recorder = net.runner.GetScene().CreateObject("recorder").AddComponent<PauseRecorder>();
+  std::shared_ptr<InterstitialAd> ad;
+  InterstitialAd::Load("unit", {}, [&](auto a, auto) { ad = std::move(a); });
+  net.runner.RunSeconds(0.5);
+  ASSERT_TRUE(ad);
+  double closedAt = -1;
+  const double shownAt = net.runner.GetEngine().GetClock().RealTimeSinceStartup();
+  ad->OnAdFullScreenContentClosed.Add(
+      [&] { closedAt = net.runner.GetEngine().GetClock().RealTimeSinceStartup() - shownAt; });
+  ad->Show();
+  net.runner.RunSeconds(0.5);
+  EXPECT_EQ(recorder.pauses, row.pausesApp ? std::vector<bool>{true} : std::vector<bool>{});
+  net.runner.RunSeconds(6);
+  EXPECT_EQ(recorder.pauses,
+            row.pausesApp ? (std::vector<bool>{true, false}) : std::vector<bool>{});
+  EXPECT_TRUE(net.network.Overlays().empty());
+  if (row.closedBy < 0) {
+    EXPECT_LT(closedAt, 0);
+  } else {
+    EXPECT_GE(closedAt, row.closedBy - 0.5);
+    EXPECT_LE(closedAt, row.closedBy + 0.05);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdNetworkShowEnd,
+                         ::testing::Values(CloseRow{"on_time", 0, false, true, 1},
+                                           CloseRow{"late", 3, false, true, 4},
+                                           CloseRow{"never", 0, true, true, -1},
+                                           CloseRow{"friendly", 0, false, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdNetworkFullScreen, NoFillAndNeverAnsweringLoads) {
   AdNetworkSettings s;

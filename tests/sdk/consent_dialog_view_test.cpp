@@ -13,6 +13,7 @@
 #include "engine/platform/network.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "sdk/consent/consent_sdk.h"
 #include "sdk/java/java_bridge.h"
 
@@ -86,6 +87,12 @@ TEST_P(ConsentDialogButtons, AClickOnAButtonAnswersTheSdk) {
   rig.runner.Frames(1);
   ASSERT_TRUE(rig.view->Shown());
   EXPECT_EQ(rig.view->Title(), rig.consent->Dialog()->title);
+  // The form says what it asks, under its title.
+  const engine::SceneObject* message = rig.runner.GetScene().FindObject("Consent Dialog Message");
+  ASSERT_NE(message, nullptr);
+  ASSERT_TRUE(message->ActiveInHierarchy());
+  EXPECT_EQ(message->GetComponent<engine::Text>()->text, rig.consent->Dialog()->message);
+  EXPECT_GT(rig.consent->Dialog()->message.size(), 40u);
   ASSERT_EQ(rig.view->ButtonCount(), 3u);
   size_t index = rig.view->ButtonCount();
   for (size_t i = 0; i < rig.view->ButtonCount(); ++i)

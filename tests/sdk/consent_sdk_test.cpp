@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/platform/log.h"
 #include "engine/platform/network.h"
+#include "engine/platform/paths.h"
 #include "sdk/java/java_bridge.h"
 
 namespace sdk::consent {
@@ -241,6 +243,69 @@ TEST(ConsentSdk, ThePrivacyFormNeedsItsRequirement) {
   EXPECT_EQ(ToString(ConsentStatus::NotRequired), "NotRequired");
   EXPECT_EQ(ToString(PrivacyOptionsRequirementStatus::Required), "Required");
 }
+
+// A launch of the app: a new process (fresh preferences) over the same data folder.
+struct AppLaunch {
+  explicit AppLaunch(const std::filesystem::path& dir, ConsentSdkSettings s = {}) {
+    engine::Log::SetConsoleEnabled(false);
+    java::JavaBridge::Use(java::JavaBridge::Make("inproc"));
+    runner.GetEngine().AddService<engine::Paths>(dir);
+    runner.GetEngine().AddService<engine::Network>();
+    consent = &runner.GetEngine().AddService<ConsentSdk>(runner.GetEngine(), std::move(s));
+  }
+  ConsentStatus StatusAfterUpdate() {
+    consent->Update({}, [](OptionalFormError) {});
+    runner.RunSeconds(0.5);
+    return consent->GetConsentStatus();
+  }
+  engine::HeadlessRunner runner;
+  ConsentSdk* consent = nullptr;
+};
+
+struct KeptRow {
+  const char* what;
+  UserChoice answer;
+  size_t vendorsNextLaunch;  // the vendor list the next launch asks about
+  ConsentStatus nextLaunch;
+  std::string purposesNextLaunch;  // as stored for the app to read, "-" for none
+};
+class ConsentKeptBetweenLaunches : public ::testing::TestWithParam<KeptRow> {};
+
+TEST_P(ConsentKeptBetweenLaunches, TheNextLaunchAsksOnlyWhenTheAnswerDoesNotHold) {
+  const KeptRow& row = GetParam();
+  const std::filesystem::path dir =
+      std::filesystem::path(LOOPSTAGE_TEST_ARTIFACTS) / "consent_kept" / row.what;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  {
+    AppLaunch first(dir);
+    ASSERT_EQ(first.StatusAfterUpdate(), ConsentStatus::Required);
+    first.consent->LoadConsentForm([](std::shared_ptr<ConsentForm> form, OptionalFormError) {
+      if (form) form->Show({});
+    });
+    first.runner.RunSeconds(0.5);
+    ASSERT_TRUE(first.consent->PressDialogButton(row.answer));
+    first.runner.Frames(1);
+  }
+  ConsentSdkSettings next;
+  next.vendorConsents = std::string(row.vendorsNextLaunch, '1');
+  AppLaunch second(dir, next);
+  EXPECT_EQ(second.StatusAfterUpdate(), row.nextLaunch);
+  EXPECT_EQ(Sdk::String("IABTCF_PurposeConsents"), row.purposesNextLaunch);
+  // A reset forgets the kept answer too.
+  second.consent->Reset();
+  AppLaunch third(dir);
+  EXPECT_EQ(third.StatusAfterUpdate(), ConsentStatus::Required);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ConsentKeptBetweenLaunches,
+    ::testing::Values(
+        KeptRow{"consented", UserChoice::Consent, 1000, ConsentStatus::Obtained, "11111111111"},
+        KeptRow{"refused", UserChoice::DoNotConsent, 1000, ConsentStatus::Obtained, "00000000000"},
+        KeptRow{"closed", UserChoice::Close, 1000, ConsentStatus::Required, "-"},
+        KeptRow{"new_vendors", UserChoice::Consent, 1200, ConsentStatus::Required, "-"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace sdk::consent

@@ -43,7 +43,7 @@ bool RunUntil(engine::HeadlessRunner& runner, Done done) {
 
 sdk::consent::ConsentSdkSettings ThreadedConsent() {
   sdk::consent::ConsentSdkSettings s;
-  s.delivery = sdk::Delivery::Threaded;
+  s.delivery = sdk::Delivery::FreeRunning;
   s.workerThreads = 4;
   s.updateLatencySeconds = 0.0005;
   s.formLoadLatencySeconds = 0.0005;
@@ -118,13 +118,13 @@ TEST(ConsentThreads, TheGameComponentsObserveEveryStandInOnTheMainThread) {
                                     "consent-threads-prefs.json");
   e.AddService<sdk::consent::ConsentSdk>(e, ThreadedConsent());
   sdk::analytics::FirebaseSettings firebaseSettings;
-  firebaseSettings.delivery = sdk::Delivery::Threaded;
+  firebaseSettings.delivery = sdk::Delivery::FreeRunning;
   firebaseSettings.dependencyLatencySeconds = 0.0005;
   firebaseSettings.fetchLatencySeconds = 0.0005;
   firebaseSettings.remoteValues = {{"k", "v"}};
   auto& firebase = e.AddService<sdk::analytics::Firebase>(e, firebaseSettings);
   sdk::attribution::AppsFlyerSettings afSettings;
-  afSettings.delivery = sdk::Delivery::Threaded;
+  afSettings.delivery = sdk::Delivery::FreeRunning;
   afSettings.conversionLatencySeconds = 0.0005;
   afSettings.conversionData = R"({"af_status":"Non-organic"})";
   e.AddService<sdk::attribution::AppsFlyer>(e, afSettings);

@@ -25,7 +25,7 @@ TEST(CrashlyticsThreads, ReportsAreStoredOnTheWorkerWhileTheGameGoesOn) {
   std::filesystem::create_directories(dir);
   engine::HeadlessRunner runner;
   FirebaseSettings settings;
-  settings.delivery = Delivery::Threaded;
+  settings.delivery = Delivery::FreeRunning;
   settings.crashReportLatencySeconds = 0.0005;
   Firebase firebase(runner.GetEngine(), settings, dir);
   Crashlytics& crashlytics = firebase.GetCrashlytics();

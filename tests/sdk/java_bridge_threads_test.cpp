@@ -6,6 +6,7 @@
 
 #include "engine/backend/headless/headless_runner.h"
 #include "nativeads/native_overlay.h"
+#include "sdk/java/inproc/standin_worker.h"
 #include "sdk/java/java_bridge.h"
 
 namespace {
@@ -18,6 +19,22 @@ constexpr const char* kControl = "com.vandel.vnativeads.OrvoStandIn";
 void AwaitPlugIn() {
   ASSERT_EQ(sdk::java::JavaBridge::Get().CallStaticMethod<bool>(kControl, "awaitIdle").As<bool>(),
             true);
+}
+
+// Tasks posted from other threads while the worker waits for a later one to fall due grow
+// the queue under the wait; each runs once.
+TEST(JavaBridgeThreads, TheWorkerRunsEveryTaskPostedWhileItWaits) {
+  sdk::java::inproc::StandInWorker worker;
+  std::atomic<int> ran{0};
+  worker.Post(std::chrono::milliseconds(100), [&] { ++ran; });
+  std::vector<std::thread> posters;
+  for (int t = 0; t < 4; ++t)
+    posters.emplace_back([&] {
+      for (int i = 0; i < 500; ++i) worker.Post(std::chrono::milliseconds(150), [&] { ++ran; });
+    });
+  for (auto& p : posters) p.join();
+  ASSERT_TRUE(worker.AwaitIdle());
+  EXPECT_EQ(ran.load(), 2001);
 }
 
 // Several threads press the ad while the main thread runs frames and finally destroys the

@@ -29,7 +29,7 @@ TEST(ReviewThreads, FlowsEndOnWorkersAndAreSeenOnTheMainThread) {
   engine::Log::SetConsoleEnabled(false);
   engine::HeadlessRunner runner;
   ReviewSettings s;
-  s.delivery = Delivery::Threaded;
+  s.delivery = Delivery::FreeRunning;
   s.workerThreads = 4;
   s.requestLatencySeconds = 0.0005;
   s.launchLatencySeconds = 0.0005;

@@ -153,7 +153,8 @@ void HealthMonitor::AfterFrame(engine::Engine& engine, const GameWorld& world, b
   const double gateLimit =
       AdLoadingGate::MaxWaitSeconds + AdLoadingGate::MinShowDelaySeconds() + kGateSlackSeconds;
   std::string why;
-  if (hidden_ > kHiddenFreezeSeconds && PlugInSettled())
+  const bool watchdogBounds = closesMayBeLost_ && watchdogged_ > 0;
+  if (hidden_ > kHiddenFreezeSeconds && !watchdogBounds && PlugInSettled())
     why = fmt::format("frozen {:.1f} s with nothing on screen", hidden_);
   else if (gatePanel_ > gateLimit)
     why = fmt::format("frozen {:.1f} s behind the loading panel (limit {:.0f} s)", gatePanel_,

@@ -45,6 +45,9 @@ class HealthMonitor {
   // `adOnScreen`: a full-screen ad, a native overlay or a dialog covers the game.
   void AfterFrame(engine::Engine& engine, const GameWorld& world, bool adOnScreen,
                   bool holdingBack);
+  // While the SDKs may lose a close, a freeze behind the gate is checked against the
+  // watchdog's limit alone.
+  void SetClosesMayBeLost(bool lost) { closesMayBeLost_ = lost; }
   // Called every simulated minute; `minute` counts from 1 over the whole run.
   void EveryMinute(engine::Engine& engine, const GameWorld& world, int64_t minute);
   // The records survived a relaunch: what was saved at the quit is what the new launch read.
@@ -83,6 +86,7 @@ class HealthMonitor {
   double gatePanel_ = 0;
   double unclosedAd_ = 0;
   double watchdogged_ = 0;
+  bool closesMayBeLost_ = false;
   bool reported_ = false;
   // Frames left before a freeze with nothing on screen counts; -1: the plug-in not yet waited
   // for in this stretch.

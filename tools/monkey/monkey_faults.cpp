@@ -6,6 +6,7 @@
 #include "app/game_world.h"
 #include "engine/platform/network.h"
 #include "sdk/adnetwork/ad_network.h"
+#include "sdk/java/java_bridge.h"
 #include "sdk/review/in_app_review.h"
 
 namespace {
@@ -22,10 +23,12 @@ enum class Fault {
   ManualClose,
   ClosesNeverCome,
   Review,
+  LateCloses,
+  LostCloses,
 };
 
 // Relative weights of the faults, in the order above.
-constexpr std::array<double, 11> kWeights = {30, 8, 8, 8, 8, 8, 6, 6, 8, 10, 6};
+constexpr std::array<double, 13> kWeights = {30, 8, 8, 8, 8, 8, 6, 6, 8, 10, 6, 6, 4};
 
 void Add(FaultSpell& spell, Fault fault, std::mt19937_64& rng) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -59,6 +62,13 @@ void Add(FaultSpell& spell, Fault fault, std::mt19937_64& rng) {
     case Fault::ClosesNeverCome:
       spell.manualClose = spell.closesNeverCome = true;
       break;
+    case Fault::LateCloses:
+      spell.lateCloses = true;
+      spell.lateCloseSeconds = 0.5 + unit(rng) * 7.5;
+      break;
+    case Fault::LostCloses:
+      spell.lostCloses = true;
+      break;
     case Fault::Review: {
       const double pick = unit(rng);
       if (pick < 0.4)
@@ -70,7 +80,7 @@ void Add(FaultSpell& spell, Fault fault, std::mt19937_64& rng) {
       break;
     }
   }
-  static constexpr std::array<const char*, 11> kNames = {"calm",
+  static constexpr std::array<const char*, 13> kNames = {"calm",
                                                          "hanging-loads",
                                                          "slow-loads",
                                                          "poor-fill",
@@ -80,7 +90,9 @@ void Add(FaultSpell& spell, Fault fault, std::mt19937_64& rng) {
                                                          "show-fails",
                                                          "manual-close",
                                                          "closes-never-come",
-                                                         "review"};
+                                                         "review",
+                                                         "late-closes",
+                                                         "lost-closes"};
   const std::string name = kNames[static_cast<size_t>(fault)];
   spell.name = spell.name == "calm" ? name : spell.name + "+" + name;
 }
@@ -93,13 +105,8 @@ FaultSpell FaultSpell::Draw(std::mt19937_64& rng) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   Add(spell, static_cast<Fault>(pick(rng)), rng);
   if (spell.name != "calm" && unit(rng) < 0.2) Add(spell, static_cast<Fault>(pick(rng)), rng);
-  spell.watchdog = unit(rng) < 0.5;
   spell.seconds = 60.0 + unit(rng) * 300.0;
   return spell;
-}
-
-std::string FaultSpell::Describe() const {
-  return name + (watchdog ? " (watchdog on)" : " (watchdog off)");
 }
 
 void FaultSpell::Apply(engine::Engine& engine, GameWorld& world,
@@ -115,7 +122,13 @@ void FaultSpell::Apply(engine::Engine& engine, GameWorld& world,
     s.failureAfterClose = failureAfterClose;
     s.showFails = showFails;
     if (manualClose) s.showDurationSeconds = -1;
+    s.lateCloseSeconds = lateCloses ? lateCloseSeconds : 0;
+    s.closeNeverReported = lostCloses;
   }
+  if (sdk::java::JavaBridge::IsStarted())
+    sdk::java::JavaBridge::Get().CallStaticMethod(
+        "com.vandel.vnativeads.OrvoStandIn", "setCloseFaults", duplicateCloses,
+        static_cast<int64_t>(lateCloses ? lateCloseSeconds * 1000 : 0), lostCloses);
   if (auto* network = engine.GetService<engine::Network>())
     network->SetReachability(offline ? engine::NetworkReachability::NotReachable
                                      : engine::NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -126,5 +139,4 @@ void FaultSpell::Apply(engine::Engine& engine, GameWorld& world,
     r.quotaExhausted = reviewQuotaExhausted;
     r.playStoreInstalled = !noStore;
   }
-  if (world.gate) world.gate->_useWatchdog = watchdog;
 }

@@ -30,16 +30,22 @@ struct FaultSpell {
   // leaves them alone for the whole spell.
   bool manualClose = false;
   bool closesNeverCome = false;
-  bool watchdog = false;  // the loading gate's watchdog
+  // The SDKs report a close late (up to seconds after the ad went) or never; the network's
+  // and the native-overlay plug-in's alike. Duplicates cover the plug-in too.
+  bool lateCloses = false;
+  double lateCloseSeconds = 0;
+  bool lostCloses = false;
   // The store's review flow misbehaves.
   bool reviewNeverAnswers = false;
   bool reviewQuotaExhausted = false;
   bool noStore = false;
 
-  // One spell: calm about a third of the time, otherwise one or two faults, each side of the
-  // watchdog equally often.
+  // One spell: calm about a third of the time, otherwise one or two faults. The loading
+  // gate's watchdog stays as the game's data sets it.
   [[nodiscard]] static FaultSpell Draw(std::mt19937_64& rng);
-  [[nodiscard]] std::string Describe() const;
+  [[nodiscard]] std::string Describe() const { return name; }
+  // A close may never come: a freeze behind the gate is then bounded by its watchdog alone.
+  [[nodiscard]] bool ClosesMayBeLost() const { return lostCloses; }
 
   // Sets the stand-ins of `world` to this spell, starting from `calmAds` / `calmReview`.
   void Apply(engine::Engine& engine, GameWorld& world,

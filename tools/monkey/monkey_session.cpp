@@ -139,6 +139,7 @@ void MonkeySession::Launch() {
   if (world_->adNetwork) calmAds_ = world_->adNetwork->Settings();
   if (world_->review) calmReview_ = world_->review->Settings();
   spell_.Apply(*engine_, *world_, calmAds_, calmReview_);
+  monitor_.SetClosesMayBeLost(spell_.ClosesMayBeLost());
   player_ = std::make_unique<MonkeyPlayer>(*engine_, *world_, rng_, framesPerSecond_);
   player_->SetHoldingBack(spell_.closesNeverCome);
   engine_->StartStaticTask(player_->Run());
@@ -184,7 +185,7 @@ void MonkeySession::StepSpell() {
   if (frame_ >= spellEnds_ && !spellDue_) {
     spellDue_ = true;
     // The player goes back to closing ads at once; the next spell waits for a running game,
-    // so the watchdog never changes under a freeze.
+    // so no fault is lifted under a freeze it caused.
     player_->SetHoldingBack(false);
   }
   if (!spellDue_ || engine_->GetClock().TimeScale() <= 0) return;
@@ -192,6 +193,7 @@ void MonkeySession::StepSpell() {
   spell_ = FaultSpell::Draw(rng_);
   spellEnds_ = frame_ + static_cast<int64_t>(spell_.seconds * framesPerSecond_);
   spell_.Apply(*engine_, *world_, calmAds_, calmReview_);
+  monitor_.SetClosesMayBeLost(spell_.ClosesMayBeLost());
   player_->SetHoldingBack(spell_.closesNeverCome);
   ++hour_->spells[spell_.name];
   if (options_.verbose) engine::Log::Info("[Monkey] spell {}", spell_.Describe());

@@ -105,6 +105,7 @@ class OverlayObject final : public InProcessObject {
     Post(std::chrono::milliseconds(s.latencyMillis), [s](OverlayObject& self) {
       if (s.fill) {
         self.Report("onLoadSucceed", "()V", {});
+        self.RefreshLater();
       } else {
         const JavaValue error[] = {MakeHandle(
             std::make_shared<LoadAdErrorObject>(s.errorCode, s.errorMessage, s.errorUnreadable))};
@@ -124,8 +125,18 @@ class OverlayObject final : public InProcessObject {
   }
   void UserClose() {
     shown_ = false;
-    Post(std::chrono::milliseconds(0),
-         [](OverlayObject& self) { self.Report("onClosed", "()V", {}); });
+    auto world = world_.lock();
+    if (!world) return;
+    OrvoSettings s;
+    {
+      std::lock_guard lock(world->mutex);
+      s = world->settings;
+    }
+    if (s.closeMissing) return;
+    Post(std::chrono::milliseconds(s.closeLateMillis), [twice = s.closeTwice](OverlayObject& self) {
+      self.Report("onClosed", "()V", {});
+      if (twice) self.Report("onClosed", "()V", {});
+    });
   }
 
  private:
@@ -307,6 +318,24 @@ class OverlayObject final : public InProcessObject {
     });
   }
 
+  // An overlay with a refresh time loads a new ad at that interval while it is on screen, as
+  // the plug-in's banners do; one refresh is pending at a time.
+  void RefreshLater() {
+    if (a_.refresh <= 0 || refreshPending_.exchange(true)) return;
+    auto world = world_.lock();
+    if (!world) return;
+    std::weak_ptr<OverlayObject> weak = std::static_pointer_cast<OverlayObject>(shared_from_this());
+    world->worker.PostBackground(std::chrono::seconds(a_.refresh), [weak] {
+      auto self = weak.lock();
+      if (!self || self->destroyed_) return;
+      self->refreshPending_ = false;
+      if (self->shown_)
+        self->Reload();
+      else
+        self->RefreshLater();
+    });
+  }
+
   void Report(std::string_view method, std::string_view signature, Args args) {
     if (a_.callback) a_.callback->Invoke(method, signature, args);
   }
@@ -317,6 +346,7 @@ class OverlayObject final : public InProcessObject {
   std::vector<std::string> calls_;
   std::atomic<bool> shown_{false};
   std::atomic<bool> destroyed_{false};
+  std::atomic<bool> refreshPending_{false};
 };
 
 std::shared_ptr<OverlayObject> OverlayAt(const std::shared_ptr<World>& world, int32_t index) {
@@ -388,6 +418,13 @@ void RegisterOrvoStandIns(const std::shared_ptr<World>& world) {
                 w.settings.paidCurrency = Arg<std::string>(a, 2);
                 w.settings.paidPrecision = Arg<int32_t>(a, 3);
                 w.settings.paidSourceJson = Arg<std::string>(a, 4);
+                return Done();
+              }));
+  c.AddStatic(kControl, "setCloseFaults", "(ZJZ)V", withWorld([](World& w, auto&, Args a) {
+                std::lock_guard lock(w.mutex);
+                w.settings.closeTwice = Arg<bool>(a, 0);
+                w.settings.closeLateMillis = Arg<int64_t>(a, 1);
+                w.settings.closeMissing = Arg<bool>(a, 2);
                 return Done();
               }));
   c.AddStatic(kControl, "overlayCount", "()I", withWorld([](World& w, auto&, Args) {

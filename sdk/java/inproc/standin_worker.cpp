@@ -33,18 +33,28 @@ StandInWorker::~StandInWorker() {
 }
 
 void StandInWorker::Post(std::chrono::milliseconds delay, std::function<void()> task) {
+  Add(delay, std::move(task), true);
+}
+
+void StandInWorker::PostBackground(std::chrono::milliseconds delay, std::function<void()> task) {
+  Add(delay, std::move(task), false);
+}
+
+void StandInWorker::Add(std::chrono::milliseconds delay, std::function<void()> task, bool awaited) {
   {
     std::lock_guard lock(state_->mutex);
     state_->queue.push_back(
-        {std::chrono::steady_clock::now() + delay, state_->nextOrder++, std::move(task)});
+        {std::chrono::steady_clock::now() + delay, state_->nextOrder++, std::move(task), awaited});
   }
   state_->wake.notify_all();
 }
 
 bool StandInWorker::AwaitIdle() {
   std::unique_lock lock(state_->mutex);
-  return state_->idle.wait_for(lock, std::chrono::seconds(10),
-                               [this] { return state_->queue.empty() && state_->running == 0; });
+  return state_->idle.wait_for(lock, std::chrono::seconds(10), [this] {
+    return state_->running == 0 && std::none_of(state_->queue.begin(), state_->queue.end(),
+                                                [](const Entry& e) { return e.awaited; });
+  });
 }
 
 void StandInWorker::Run(const std::shared_ptr<State>& state) {
@@ -60,17 +70,20 @@ void StandInWorker::Run(const std::shared_ptr<State>& state) {
           return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
     if (next->due > std::chrono::steady_clock::now()) {
-      s.wake.wait_until(lock, next->due);
+      // A copy: a task posted meanwhile may move the queue's storage under the wait.
+      const auto due = next->due;
+      s.wake.wait_until(lock, due);
       continue;
     }
     auto task = std::move(next->task);
+    const int awaited = next->awaited ? 1 : 0;
     s.queue.erase(next);
-    ++s.running;
+    s.running += awaited;
     lock.unlock();
     task();
     task = nullptr;
     lock.lock();
-    --s.running;
+    s.running -= awaited;
     s.idle.notify_all();
   }
 }

@@ -27,6 +27,11 @@ struct OrvoSettings {
   std::string paidCurrency = "USD";
   int32_t paidPrecision = 3;
   std::string paidSourceJson;
+  // A misbehaving plug-in: the close of a closed overlay reported twice, this much later, or
+  // not at all.
+  bool closeTwice = false;
+  int64_t closeLateMillis = 0;
+  bool closeMissing = false;
 
   static OrvoSettings FromOptions();
 };

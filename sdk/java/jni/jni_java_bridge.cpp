@@ -470,8 +470,9 @@ bool EnsureVm() {
     engine::Log::Warning("[JavaBridge] Java classes not found at {}", cp);
     return false;
   }
+  // -XX:-UsePerfData: the game's JVM leaves no performance-data file (hsperfdata) in /tmp.
   std::vector<std::string> texts = {"-Djava.class.path=" + cp, "-Xrs", "-XX:+UseSerialGC",
-                                    "-XX:TieredStopAtLevel=1"};
+                                    "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData"};
   if (const char* extra = std::getenv("LOOPSTAGE_JAVA_OPTIONS")) {
     std::istringstream in(extra);
     for (std::string word; in >> word;) texts.push_back(word);

@@ -30,6 +30,8 @@ public final class OrvoNativeOverlay {
   private final List<String> calls = new ArrayList<>();
   private volatile boolean shown;
   private volatile boolean destroyed;
+  private final java.util.concurrent.atomic.AtomicBoolean refreshPending =
+      new java.util.concurrent.atomic.AtomicBoolean();
 
   public OrvoNativeOverlay(OrvoNativeOverlayCallback callback, String adUnitId, long refresh,
       float x, float y, float width, float height, String template, String quitType,
@@ -123,6 +125,7 @@ public final class OrvoNativeOverlay {
       if (destroyed) return;
       if (fill) {
         callback.onLoadSucceed();
+        refreshLater();
       } else {
         callback.onLoadFailed(new LoadAdError(code, message, unreadable));
       }
@@ -137,10 +140,31 @@ public final class OrvoNativeOverlay {
     });
   }
 
+  /**
+   * An overlay with a refresh time loads a new ad at that interval while it is on screen, as
+   * the plug-in's banners do; one refresh is pending at a time.
+   */
+  private void refreshLater() {
+    if (refresh <= 0 || refreshPending.getAndSet(true)) return;
+    OrvoStandIn.postBackground(refresh * 1000, () -> {
+      if (destroyed) return;
+      refreshPending.set(false);
+      if (shown) {
+        reload();
+      } else {
+        refreshLater();
+      }
+    });
+  }
+
   void userClose() {
     shown = false;
-    OrvoStandIn.post(0, () -> {
-      if (!destroyed) callback.onClosed();
+    if (OrvoStandIn.closeMissing) return;
+    boolean twice = OrvoStandIn.closeTwice;
+    OrvoStandIn.post(OrvoStandIn.closeLateMillis, () -> {
+      if (destroyed) return;
+      callback.onClosed();
+      if (twice) callback.onClosed();
     });
   }
 

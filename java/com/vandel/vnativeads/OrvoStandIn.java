@@ -34,6 +34,9 @@ public final class OrvoStandIn {
   static volatile String paidCurrency;
   static volatile int paidPrecision;
   static volatile String paidSourceJson;
+  static volatile boolean closeTwice;
+  static volatile long closeLateMillis;
+  static volatile boolean closeMissing;
 
   static {
     reset();
@@ -60,6 +63,16 @@ public final class OrvoStandIn {
     paidCurrency = "USD";
     paidPrecision = 3;
     paidSourceJson = "";
+    closeTwice = false;
+    closeLateMillis = 0L;
+    closeMissing = false;
+  }
+
+  /** A misbehaving plug-in: a close reported twice, this much later, or not at all. */
+  public static void setCloseFaults(boolean twice, long lateMillis, boolean missing) {
+    closeTwice = twice;
+    closeLateMillis = lateMillis;
+    closeMissing = missing;
   }
 
   public static void setFill(boolean value) {
@@ -115,7 +128,10 @@ public final class OrvoStandIn {
     if (o != null) o.reload();
   }
 
-  /** Waits until the worker has run every task given to it so far (at most 10 s). */
+  /**
+   * Waits until the worker has run every task given to it so far (at most 10 s), except the
+   * background ones (a banner's next refresh).
+   */
   public static boolean awaitIdle() throws InterruptedException {
     long end = System.nanoTime() + TimeUnit.SECONDS.toNanos(10);
     synchronized (lock) {
@@ -134,6 +150,19 @@ public final class OrvoStandIn {
     }
   }
 
+  /** A task awaitIdle does not wait for. */
+  static void postBackground(long delayMillis, Runnable task) {
+    worker.schedule(() -> runLogged(task), delayMillis, TimeUnit.MILLISECONDS);
+  }
+
+  private static void runLogged(Runnable task) {
+    try {
+      task.run();
+    } catch (RuntimeException e) {
+      System.err.println("orvo-worker: " + e);
+    }
+  }
+
   static void post(long delayMillis, Runnable task) {
     synchronized (lock) {
       pendingTasks++;
@@ -141,9 +170,7 @@ public final class OrvoStandIn {
     worker.schedule(
         () -> {
           try {
-            task.run();
-          } catch (RuntimeException e) {
-            System.err.println("orvo-worker: " + e);
+            runLogged(task);
           } finally {
             synchronized (lock) {
               pendingTasks--;
