@@ -19,7 +19,9 @@
 #include "engine/audio/audio_system.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -103,23 +105,15 @@ GameWorld::GameWorld(engine::Engine& engine, const fs::path& contentDir, GameWor
 }
 
 GameWorld::~GameWorld() {
+  if (auto* events = engine_.GetService<engine::EventSystem>())
+    for (int id : inputLayers_) events->Layers().RemoveLayer(id);
   // The scene's components point into the content this object owns.
   engine_.GetScene().Clear();
 }
 
 bool GameWorld::FullScreenAdShown() const {
   // Full-screen ads have a close button; banners have none and never block play.
-  auto closable = [](const sdk::adnetwork::TestAdPanel& panel) {
-    return panel.Shown() && panel.CloseButton() &&
-           panel.CloseButton()->Object().ActiveInHierarchy();
-  };
-  if (adNetworkView)
-    for (size_t i = 0; i < adNetworkView->ShownCount(); ++i)
-      if (closable(adNetworkView->Panel(i))) return true;
-  if (nativeOverlayView)
-    for (size_t i = 0; i < VKit::Monetize::Ads::NativeOverlayView::kMaxOverlays; ++i)
-      if (closable(nativeOverlayView->Panel(i))) return true;
-  return false;
+  return ClosableAd() != nullptr;
 }
 
 void GameWorld::InstallSdks(const GameWorldSettings& settings) {
@@ -274,6 +268,52 @@ void GameWorld::BuildLaunch() {
   holder.SetActive(true);
 }
 
+namespace {
+
+engine::Button* CloseButtonOf(const sdk::adnetwork::TestAdPanel& panel) {
+  engine::Button* close = panel.CloseButton();
+  return panel.Shown() && close && close->Object().ActiveInHierarchy() ? close : nullptr;
+}
+
+}  // namespace
+
+engine::Button* GameWorld::ClosableAd() const {
+  // The network's view draws above the native overlays; each draws its panels bottom to top.
+  if (adNetworkView)
+    for (size_t i = adNetworkView->ShownCount(); i-- > 0;)
+      if (engine::Button* close = CloseButtonOf(adNetworkView->Panel(i))) return close;
+  if (nativeOverlayView)
+    for (size_t i = VKit::Monetize::Ads::NativeOverlayView::kMaxOverlays; i-- > 0;)
+      if (engine::Button* close = CloseButtonOf(nativeOverlayView->Panel(i))) return close;
+  return nullptr;
+}
+
+void GameWorld::AddInputLayers() {
+  auto* events = engine_.GetService<engine::EventSystem>();
+  if (!events) return;
+  engine::InputLayers& layers = events->Layers();
+  // A closable ad closes from the keyboard as its close button does.
+  inputLayers_.push_back(layers.AddLayer(
+      {sdk::adnetwork::AdNetworkView::kSortingOrder, [this] { return ClosableAd() != nullptr; },
+       [this](const engine::Input::KeyPress& press) {
+         using engine::KeyCode;
+         const bool closeKey = press.key == KeyCode::Escape || press.key == KeyCode::Return ||
+                               press.key == KeyCode::KeypadEnter || press.key == KeyCode::Space;
+         if (press.repeat || !closeKey) return;
+         if (engine::Button* close = ClosableAd()) close->Press();
+       }}));
+  // The waiting panel before an ad: the game is frozen and waits with it.
+  inputLayers_.push_back(layers.AddLayer({sdk::adnetwork::AdNetworkView::kSortingOrder - 1,
+                                          [this] { return gate && gate->IsAdShowing(); },
+                                          {}}));
+  inputLayers_.push_back(layers.AddLayer({sdk::review::ReviewDialogView::kSortingOrder,
+                                          [this] { return reviewView && reviewView->Shown(); },
+                                          {}}));
+  inputLayers_.push_back(layers.AddLayer({sdk::consent::ConsentDialogView::kSortingOrder,
+                                          [this] { return consentView && consentView->Shown(); },
+                                          {}}));
+}
+
 void GameWorld::BuildSdkViews() {
   engine::Scene& scene = engine_.GetScene();
   nativeOverlayView = &scene.CreateObject("NativeOverlayView")
@@ -287,4 +327,5 @@ void GameWorld::BuildSdkViews() {
   // Touches on the stage reach the placed figures through the stage camera.
   auto& raycast = scene.CreateObject("RaycastSystem").AddComponent<RaycastSystem>();
   raycast.RaycastCamera = stage.camera;
+  AddInputLayers();
 }

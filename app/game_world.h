@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/stage_scene.h"
 #include "engine/core/engine.h"
@@ -20,6 +21,9 @@
 #include "sdk/consent/consent_sdk_settings.h"
 #include "sdk/review/review_settings.h"
 
+namespace engine {
+class Button;
+}
 class Manager;
 class MusicManager;
 class SoundManager;
@@ -81,6 +85,8 @@ class GameWorld {
   GameWorld& operator=(const GameWorld&) = delete;
 
   [[nodiscard]] const GameContent& Content() const { return content_; }
+  // The close button of the topmost full-screen ad on screen, or null (banners have none).
+  [[nodiscard]] engine::Button* ClosableAd() const;
   [[nodiscard]] const std::filesystem::path& ContentDir() const { return contentDir_; }
   // True while a full-screen ad (one with a close button) covers the game.
   [[nodiscard]] bool FullScreenAdShown() const;
@@ -119,9 +125,12 @@ class GameWorld {
   void BuildScreens();
   void BuildLaunch();
   void BuildSdkViews();
+  // The ads, the gate's panel and the platform's dialogs as input layers.
+  void AddInputLayers();
 
   engine::Engine& engine_;
   std::filesystem::path contentDir_;
   GameContent content_;
   TorvinScreenAds screenAds_;
+  std::vector<int> inputLayers_;
 };

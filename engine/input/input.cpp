@@ -24,6 +24,9 @@ void Input::PointerCancel(int finger) {
 void Input::MouseMove(Vec2 position) {
   if (!held_) pointer_ = position;
 }
+void Input::MouseWheel(float notches) {
+  scrollQueued_ += notches;
+}
 
 void Input::OnFramePhase(FramePhase phase) {
   if (phase == FramePhase::Input) Refresh();
@@ -94,6 +97,8 @@ void Input::Refresh() {
   }
   queue_.swap(later);
   RefreshKeys();
+  scroll_ = scrollQueued_;
+  scrollQueued_ = 0;
 
   const bool wasHeld = held_;
   pressedThisFrame_ = releasedThisFrame_ = false;

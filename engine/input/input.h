@@ -52,6 +52,10 @@ class Input final : public EngineService {
   void PointerCancel(int finger);
   // Mouse movement without a press.
   void MouseMove(Vec2 position);
+  // The mouse wheel turned by `notches` (positive: away from the player, "up").
+  void MouseWheel(float notches);
+  // The wheel's turn in this frame, in notches.
+  [[nodiscard]] float MouseScrollDelta() const { return scroll_; }
 
   // One press of a key this frame: a first press or the system's repeat of a held key.
   struct KeyPress {
@@ -109,6 +113,8 @@ class Input final : public EngineService {
   bool held_ = false;
   bool pressedThisFrame_ = false;
   bool releasedThisFrame_ = false;
+  float scrollQueued_ = 0;
+  float scroll_ = 0;
 
   static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
   std::deque<RawKey> keyQueue_;

@@ -113,6 +113,18 @@ void EventSystem::Process() {
     if (c->IsRootCanvas()) c->UpdateLayout();
   const Input* input = engine_.GetService<Input>();
   if (!input) return;
+  if (input->MouseScrollDelta() != 0) {
+    const Vec2 mouse{input->MousePosition().x, input->MousePosition().y};
+    Graphic* g = RaycastTop(mouse);
+    auto [object, scroll] = FindHandler<IScrollHandler>(g ? g->ObjectPtr() : nullptr);
+    if (scroll) {
+      PointerEventData wheel;
+      wheel.position = mouse;
+      wheel.scrollDelta = input->MouseScrollDelta();
+      wheel.pointerEnter = object;
+      scroll->OnScroll(wheel);
+    }
+  }
   if (input->TouchCount() == 0) {
     if (pressed_) Release(pointer_.position, true);
     // Hovering: looked up again only when the mouse moved.
@@ -125,6 +137,14 @@ void EventSystem::Process() {
     return;
   }
   const Touch t = input->GetTouch(0);
+  if (t.phase == TouchPhase::Began) ignoreTouch_ = false;
+  if (ignoreTouch_) return;
+  if (pressed_ && layers_.TopId() != pressLayer_) {
+    // A layer came up (or went) under a held pointer: what was pressed no longer hears it.
+    Release(pointer_.position, true);
+    ignoreTouch_ = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    return;
+  }
   switch (t.phase) {
     case TouchPhase::Began:
       if (pressed_) Release(pointer_.position, true);
@@ -155,6 +175,7 @@ void EventSystem::Press(Vec2 position) {
   pointer_.pointerEnter = over_;
   pointer_.eligibleForClick = true;
   pressed_ = true;
+  pressLayer_ = layers_.TopId();
 
   // Selection follows the press: the control pressed, or nothing.
   auto [selObject, selectable] = FindHandler<Selectable>(over_);
@@ -195,6 +216,7 @@ void EventSystem::Release(Vec2 position, bool cancelled) {
   Graphic* g = RaycastTop(position);
   over_ = g ? g->ObjectPtr() : nullptr;
   pointer_.pointerEnter = over_;
+  pointer_.cancelled = cancelled;
   if (auto* up = HandlerOn<IPointerUpHandler>(pointer_.pointerPress)) up->OnPointerUp(pointer_);
   if (!cancelled && pointer_.eligibleForClick && pointer_.pointerPress) {
     SceneObject* clickObject = FindHandler<IPointerClickHandler>(over_).first;

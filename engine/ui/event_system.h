@@ -2,9 +2,11 @@
 // the first touch, finds the topmost UI element under it and sends pointer down, drag (after
 // the pointer has moved `pixelDragThreshold` pixels; each drag event carries the movement
 // since the previous one), pointer up and click to the handlers found from that element up.
-// Pressing selects the Selectable found from the pressed element up, or clears the selection
+// The mouse wheel goes, as a scroll event, to the handler found from the element under the mouse
+// up. Pressing selects the Selectable found from the pressed element up, or clears the selection
 // when there is none. Before all that it places the root canvases for the frame. An engine
-// service; add it after the Input service. Main thread.
+// service; add it after the Input service. A press that an input layer (InputLayers) comes up
+// over is cancelled, and the rest of that touch is ignored. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/frame_order.h"
+#include "engine/ui/input_layers.h"
 #include "engine/ui/pointer_event.h"
 
 namespace engine {
@@ -37,6 +40,10 @@ class EventSystem final : public EngineService {
   // The topmost ray-catching graphic at a screen point this frame, or null.
   [[nodiscard]] Graphic* RaycastTop(Vec2 screenPoint);
 
+  // The layers over the game that take the input while up.
+  [[nodiscard]] InputLayers& Layers() { return layers_; }
+  [[nodiscard]] const InputLayers& Layers() const { return layers_; }
+
   void OnFramePhase(FramePhase phase) override;
   void Process();
 
@@ -56,6 +63,9 @@ class EventSystem final : public EngineService {
   SceneObject* over_ = nullptr;
   PointerEventData pointer_;
   bool pressed_ = false;
+  InputLayers layers_;
+  int pressLayer_ = -1;       // the top layer when the press began
+  bool ignoreTouch_ = false;  // the touch whose press a layer cancelled, until it ends
   Vec2 lastHover_{-1, -1};
   int destroyListener_ = 0;
   // The scene's canvases, looked up again only when the scene's structure changed.

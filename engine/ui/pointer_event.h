@@ -20,6 +20,10 @@ struct PointerEventData {
   SceneObject* pointerDrag = nullptr;
   bool dragging = false;
   bool eligibleForClick = false;
+  // The press ends without a release by the player: the touch was taken away, or a layer came
+  // up over it. Pointer up still comes; no click follows.
+  bool cancelled = false;
+  float scrollDelta = 0;  // the wheel's turn of this frame, in notches (positive: up)
 };
 
 class IPointerDownHandler {
@@ -51,6 +55,11 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(const PointerEventData& data) = 0;
+};
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(const PointerEventData& data) = 0;
 };
 class IInitializePotentialDragHandler {
  public:

@@ -52,6 +52,19 @@ void ScrollRect::OnEndDrag(const PointerEventData& /*data*/) {
   dragging_ = false;
 }
 
+void ScrollRect::OnScroll(const PointerEventData& data) {
+  if (!content || dragging_) return;
+  const float step = data.scrollDelta * scrollSensitivity;
+  // Up shows what lies above, or for a sideways view what lies to the left.
+  Vec2 delta = vertical ? Vec2{0, -step} : Vec2{step, 0};
+  if (!horizontal) delta.x = 0;
+  if (!vertical) delta.y = 0;
+  velocity_ = {};
+  delta = delta + ClampOffset(delta);
+  const Vec3 now = content->Object().localPosition;
+  SetContentPosition(Vec2{now.x, now.y} + delta);
+}
+
 Vec2 ScrollRect::ClampOffset(Vec2 delta) const {
   if (movementType == MovementType::Unrestricted || !content) return {};
   RectTransform* view = View();

@@ -1,5 +1,7 @@
 // A scroll view: dragging moves its content inside the viewport, horizontally and/or
-// vertically; on release the content keeps its speed and slows down (inertia). Clamped
+// vertically; on release the content keeps its speed and slows down (inertia). The mouse wheel
+// moves it too, `scrollSensitivity` canvas units a notch (a horizontal-only view turns the wheel
+// into sideways movement: up moves the content back to its start). Clamped
 // movement keeps the content covering the viewport. The content should be a child of the
 // viewport. Main thread; the inertia runs in its update on unscaled frame time.
 #pragma once
@@ -18,7 +20,8 @@ class ScrollRect : public Cloneable<ScrollRect>,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   RectTransform* content = nullptr;
   RectTransform* viewport = nullptr;  // its own node when unset
@@ -27,6 +30,7 @@ class ScrollRect : public Cloneable<ScrollRect>,
   MovementType movementType = MovementType::Clamped;
   bool inertia = true;
   float decelerationRate = 0.135f;  // fraction of the speed left after one second
+  float scrollSensitivity = 120;    // canvas units a wheel notch moves the content
 
   [[nodiscard]] Vec2 Velocity() const { return velocity_; }
   void StopMovement() { velocity_ = {}; }
@@ -36,6 +40,7 @@ class ScrollRect : public Cloneable<ScrollRect>,
   void OnBeginDrag(const PointerEventData& data) override;
   void OnDrag(const PointerEventData& data) override;
   void OnEndDrag(const PointerEventData& data) override;
+  void OnScroll(const PointerEventData& data) override;
   void OnCloned(const CloneMap& map) override;
 
  protected:

@@ -25,6 +25,13 @@ constexpr engine::Color kPanelColour{0.07f, 0.09f, 0.16f, 0.96f};
 using engine::Place;
 using engine::UiKit;
 
+// The game screen's record and help buttons stand one above the other at the right edge, clear
+// of the rightmost slots' figures; the recording's notice runs between the banner's band and the
+// back row's heads.
+constexpr engine::Vec2 kSideButton{100, 100};
+constexpr engine::Vec2 kRecordAt{-60, -220};
+constexpr engine::Vec2 kHelpAt{-60, -340};
+
 HelpOverlay& BuildHelp(const UiKit& kit, SceneObject& canvas) {
   const float rowHeight = 52;
   const float height = 260 + rowHeight * static_cast<float>(kKeyHelp.size());
@@ -79,16 +86,16 @@ HelpOverlay& BuildHelp(const UiKit& kit, SceneObject& canvas) {
 MixRecording& BuildRecording(const UiKit& kit, SceneObject& canvas, SceneObject& gameScreen) {
   // The notice hangs under the top buttons, in the middle, over both screens.
   engine::RectTransform& notice =
-      kit.Node("RecordingNotice", &canvas, Place::At({0, -200}, {1200, 80}, {0.5f, 1}));
+      kit.Node("RecordingNotice", &canvas, Place::At({0, -130}, {1500, 60}, {0.5f, 1}));
   MixRecording& recording = notice.Object().AddComponent<MixRecording>();
   engine::RectTransform& back =
-      kit.Node("Background", &notice.Object(), Place::At({0, 0}, {400, 80}));
+      kit.Node("Background", &notice.Object(), Place::At({0, 0}, {400, 60}));
   recording.labelBackground = &kit.Fill(back.Object(), {0, 0, 0, 0.6f}, false);
-  recording.label = &kit.Caption(back.Object(), "", {.fontSize = 40});
+  recording.label = &kit.Caption(back.Object(), "", {.fontSize = 34});
   back.Object().SetActive(false);
 
   engine::Button& button =
-      kit.PictureButton("BtnRecord", &gameScreen, Place::At({-90, -230}, {120, 120}, {1, 1}),
+      kit.PictureButton("BtnRecord", &gameScreen, Place::At(kRecordAt, kSideButton, {1, 1}),
                         "BtnRecord", &recording, &MixRecording::BtnRecord);
   kit.Tag(button.Object(), "Record", true);
   recording.buttonImage = button.Object().GetComponent<engine::Image>();
@@ -116,7 +123,7 @@ void DesktopControlsBuilder::Build(engine::Scene& scene, SceneObject& canvas, Bu
   }
   out.help = &BuildHelp(kit, canvas);
 
-  kit.Tag(kit.PictureButton("BtnHelp", gameScreen, Place::At({-230, -230}, {120, 120}, {1, 1}),
+  kit.Tag(kit.PictureButton("BtnHelp", gameScreen, Place::At(kHelpAt, kSideButton, {1, 1}),
                             "BtnHelp", out.help, &HelpOverlay::Toggle)
               .Object(),
           "Help", true);

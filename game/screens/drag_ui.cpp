@@ -2,6 +2,7 @@
 
 #include "base/event/game_event.h"
 #include "engine/core/scene_object.h"
+#include "game/screens/game_ui_canvas.h"
 #include "game/screens/screen_lookup.h"
 #include "game/stage/sound_spawn.h"
 
@@ -41,8 +42,19 @@ void DragUI::OnDrag(const engine::PointerEventData& data) {
   GameEvent::OnUIDragMethod(ItemName());
 }
 
-void DragUI::OnPointerUp(const engine::PointerEventData& /*data*/) {
-  if (!LoopsReady() || !isSelect) return;
+void DragUI::Cancel() {
+  isSelect = false;
+  if (canvasGroup) canvasGroup->alpha = 1;
+}
+
+void DragUI::OnPointerUp(const engine::PointerEventData& data) {
+  if (!isSelect) return;
+  if (data.cancelled) {
+    if (auto* screen = Object().GetComponentInParent<GameUICanvas>()) screen->CancelDrag();
+    Cancel();
+    return;
+  }
+  if (!LoopsReady()) return;
   isSelect = false;
   if (canvasGroup) canvasGroup->alpha = 1;
   GameEvent::OnUIDragUpMethod(ItemName());

@@ -1,6 +1,7 @@
 // The drag handle on a bar item's icon: pointer down, drag and up become the OnUIDragDown,
 // OnUIDrag and OnUIDragUp events with the item's name, and the icon follows the pointer; all
-// of it only once the loops are ready. A component on the "Icon" node; main thread only.
+// of it only once the loops are ready. A cancelled press (a layer came up over it) ends the
+// drag without a drop. A component on the "Icon" node; main thread only.
 #pragma once
 #include <string>
 
@@ -22,6 +23,9 @@ class DragUI : public engine::Cloneable<DragUI>,
   void OnPointerUp(const engine::PointerEventData& data) override;
 
   [[nodiscard]] bool IsSelect() const { return isSelect; }
+  // The drag ends without a drop (the screen cancelled it): later pointer events of the same
+  // press do nothing.
+  void Cancel();
 
  protected:
   void Awake() override;

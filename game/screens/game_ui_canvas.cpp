@@ -13,6 +13,7 @@
 #include "engine/tween/tween_manager.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
+#include "game/screens/drag_ui.h"
 #include "game/screens/game_loading_ui_canvas.h"
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/screen_lookup.h"
@@ -63,6 +64,22 @@ void GameUICanvas::OnEnable() {
 
 void GameUICanvas::OnDisable() {
   subs_.Clear();
+  // Leaving the screen mid-drag: the next visit starts with every icon in its item.
+  CancelDrag();
+}
+
+void GameUICanvas::CancelDrag() {
+  if (_lastTargetObjectFromDrag) Highlight(_lastTargetObjectFromDrag, false);
+  _lastTargetObjectFromDrag = nullptr;
+  if (!_targetMsg || !_contentParent) return;
+  engine::SceneObject* iconNode = _targetMsg;
+  if (auto* tweens = GetEngine().GetService<engine::TweenManager>())
+    engine::KillTweens(*tweens, *iconNode);
+  iconNode->SetParent(_contentParent, true);
+  if (auto* rect = iconNode->GetComponent<engine::RectTransform>())
+    rect->SetAnchoredPosition({0, 0});
+  if (auto* drag = iconNode->GetComponent<DragUI>()) drag->Cancel();
+  ClearDrag();
 }
 
 void GameUICanvas::Update() {

@@ -55,6 +55,8 @@ class GameUICanvas : public engine::Cloneable<GameUICanvas> {
   void OnUIDrag(const std::string& name);
   void OnUIDragUp(const std::string& name);
   void OnUITheme(const std::string& theme);
+  // Ends a drag from the bar without a drop: the icon goes straight back to its item.
+  void CancelDrag();
 
   // The icon picture at `path`, loaded once per screen.
   [[nodiscard]] std::shared_ptr<engine::Sprite> IconSprite(const std::string& path);

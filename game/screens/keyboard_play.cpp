@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/window_control.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/game_loading_ui_canvas.h"
 #include "game/screens/game_ui_canvas.h"
@@ -22,6 +23,11 @@ using engine::KeyCode;
 bool IsConfirm(KeyCode key) {
   return key == KeyCode::Return || key == KeyCode::KeypadEnter || key == KeyCode::Space;
 }
+
+// The orders of the screens' input layers; ads and the platform's dialogs draw above them all.
+constexpr int kLoadingLayer = 100;
+constexpr int kPopupLayer = 200;
+constexpr int kHelpLayer = 300;
 
 // The home screen's theme buttons stand in rows of three.
 constexpr int kHomeColumns = 3;
@@ -53,6 +59,33 @@ bool KeyboardPlay::Blocked() const {
   return loading && loading->_content && loading->_content->ActiveSelf();
 }
 
+void KeyboardPlay::OnEnable() {
+  auto* events = GetEngine().GetService<engine::EventSystem>();
+  if (!events) return;
+  engine::InputLayers& layers = events->Layers();
+  // Drawn in this order: the loading screens under the popups under the help.
+  layers_.push_back(layers.AddLayer({kLoadingLayer, [this] { return Blocked(); }, {}}));
+  layers_.push_back(layers.AddLayer({kPopupLayer, [this] { return popups && popups->IsCanvas(); },
+                                     [this](const engine::Input::KeyPress& press) {
+                                       if (press.key != KeyCode::Escape || press.repeat) return;
+                                       for (PopupCanvas* popup : popups->PopupCanvas)
+                                         if (popup && popup->IsActive) popup->Hide();
+                                     }}));
+  layers_.push_back(layers.AddLayer({kHelpLayer, [this] { return help && help->IsShown(); },
+                                     [this](const engine::Input::KeyPress& press) {
+                                       if (press.repeat) return;
+                                       if (press.key == KeyCode::Escape ||
+                                           press.key == KeyCode::H || press.key == KeyCode::F1)
+                                         help->Hide();
+                                     }}));
+}
+
+void KeyboardPlay::OnDisable() {
+  if (auto* events = GetEngine().GetService<engine::EventSystem>())
+    for (int id : layers_) events->Layers().RemoveLayer(id);
+  layers_.clear();
+}
+
 void KeyboardPlay::Update() {
   auto* input = GetEngine().GetService<engine::Input>();
   if (input) {
@@ -64,23 +97,18 @@ void KeyboardPlay::Update() {
 }
 
 void KeyboardPlay::HandleKey(const engine::Input::KeyPress& press) {
-  if (keyboardTaken && keyboardTaken()) return;
+  // While a screen of its own takes the keyboard (a name being typed), its letters are not
+  // the window's keys; the layers over it still take theirs first.
+  const bool taken = keyboardTaken && keyboardTaken();
+  if (!taken && HandleWindowKeys(press)) return;
+  auto* events = GetEngine().GetService<engine::EventSystem>();
+  if (events && events->Layers().HandKey(press)) return;
+  if (taken) return;
   // A Control chord is a command of its own (Ctrl+S saves the mix), not a stage key.
   auto* input = GetEngine().GetService<engine::Input>();
   if (input && (input->GetKey(KeyCode::LeftControl) || input->GetKey(KeyCode::RightControl)))
     return;
   if (HandleAnywhere(press)) return;
-  if (help && help->IsShown()) {
-    if (press.key == KeyCode::Escape) help->Hide();
-    return;
-  }
-  if (Blocked()) return;
-  if (popups && popups->IsCanvas()) {
-    if (press.key != KeyCode::Escape || press.repeat) return;
-    for (PopupCanvas* popup : popups->PopupCanvas)
-      if (popup && popup->IsActive) popup->Hide();
-    return;
-  }
   switch (Screen()) {
     case Where::Home:
       HandleHome(press);
@@ -93,7 +121,7 @@ void KeyboardPlay::HandleKey(const engine::Input::KeyPress& press) {
   }
 }
 
-bool KeyboardPlay::HandleAnywhere(const engine::Input::KeyPress& press) {
+bool KeyboardPlay::HandleWindowKeys(const engine::Input::KeyPress& press) {
   if (press.repeat) return false;
   switch (press.key) {
     case KeyCode::F12:
@@ -104,12 +132,21 @@ bool KeyboardPlay::HandleAnywhere(const engine::Input::KeyPress& press) {
       if (auto* window = GetEngine().GetService<engine::WindowControl>())
         window->ToggleFullscreen();
       return true;
+    case KeyCode::R:
+      // The mix is recorded whatever is over the screen, but not while screens change.
+      if (recording && !Blocked()) recording->BtnRecord();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool KeyboardPlay::HandleAnywhere(const engine::Input::KeyPress& press) {
+  if (press.repeat) return false;
+  switch (press.key) {
     case KeyCode::H:
     case KeyCode::F1:
       if (help) help->Toggle();
-      return true;
-    case KeyCode::R:
-      if (recording && !Blocked()) recording->BtnRecord();
       return true;
     default:
       return false;
@@ -211,7 +248,8 @@ void KeyboardPlay::LayOutEdges(engine::RectTransform& frame) {
 }
 
 void KeyboardPlay::UpdateFrames() {
-  const bool covered = Blocked() || (help && help->IsShown()) || (popups && popups->IsCanvas());
+  const auto* events = GetEngine().GetService<engine::EventSystem>();
+  const bool covered = Blocked() || (events && events->Layers().Covered());
   if (focusFrame) {
     engine::SceneObject* target = focusVisible_ && !covered ? Focused() : nullptr;
     if (target && target->ActiveInHierarchy())

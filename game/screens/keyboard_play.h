@@ -6,6 +6,9 @@
 // saves a screenshot, F11 switches fullscreen (the window's WindowControl; nothing headless),
 // R starts or stops recording the mix, H or F1 shows the help; Escape closes the help or an open
 // popup first. The highlight shows once a key moves it and hides when the pointer is used.
+// The help, the popups and the loading screens are input layers (engine::InputLayers): while
+// one of them, or any other layer such as an ad or a dialog, is up, keys other than the
+// screenshot, fullscreen and recording keys go to the top layer alone.
 // A component of the screens; reads the engine's Input each frame. Main thread only.
 #pragma once
 #include <functional>
@@ -59,12 +62,16 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   void OnCloned(const engine::CloneMap& map) override;
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
   enum class Where { Other, Home, Game };
   [[nodiscard]] Where Screen() const;
   [[nodiscard]] bool Blocked() const;
+  // F12, P, F11 and R: they work over every layer (R not while the screens change).
+  bool HandleWindowKeys(const engine::Input::KeyPress& press);
   bool HandleAnywhere(const engine::Input::KeyPress& press);
   void HandleHome(const engine::Input::KeyPress& press);
   void HandleGame(const engine::Input::KeyPress& press);
@@ -82,6 +89,7 @@ class KeyboardPlay : public engine::Cloneable<KeyboardPlay> {
   void FrameAround(engine::RectTransform& frame, const engine::SceneObject* target) const;
   static void LayOutEdges(engine::RectTransform& frame);
 
+  std::vector<int> layers_;
   bool focusVisible_ = false;
   int homeIndex_ = 0;
   int barIndex_ = 0;

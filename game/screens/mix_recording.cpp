@@ -100,7 +100,9 @@ engine::MixRecorder::Result MixRecording::StopRecording() {
     engine::Log::Success("[MixRecording] saved {} ({:.1f} s)", file.string(),
                          static_cast<double>(result.frames) / rate);
   if (!result.ok) engine::Log::Warning("[MixRecording] {} is incomplete", lastFile_.string());
-  ShowNotice((result.ok ? "Saved " : "Incomplete ") + lastFile_.filename().string(),
+  // The folder by its name, where a player looks for it, then the file.
+  ShowNotice((result.ok ? "Saved in " : "Incomplete in ") +
+                 lastFile_.parent_path().filename().string() + ": " + lastFile_.filename().string(),
              kNoticeSeconds);
   return result;
 }

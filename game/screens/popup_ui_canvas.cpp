@@ -1,8 +1,10 @@
 #include "game/screens/popup_ui_canvas.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/platform/log.h"
 
 void PopupUICanvas::ShowPopup(::Popup popup) {
+  engine::Log::Info("[PopupUICanvas] show {}", PopupName(popup));
   for (::PopupCanvas* canvas : PopupCanvas) {
     if (!canvas) continue;
     if (canvas->popup == popup)

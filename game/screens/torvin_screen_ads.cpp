@@ -16,7 +16,17 @@ void TorvinScreenAds::ShowAd(std::function<void(bool)> onComplete) {
     if (onComplete) onComplete(false);
     return;
   }
-  manager->ShowAd(AD_TYPE::OPEN_AD_NATIVE, std::move(onComplete));
+  if (*pending_) {
+    engine::Log::Info("[TorvinScreenAds] an ad is already on its way: this request is dropped");
+    if (onComplete) onComplete(false);
+    return;
+  }
+  *pending_ = true;
+  manager->ShowAd(AD_TYPE::OPEN_AD_NATIVE,
+                  [pending = pending_, onComplete = std::move(onComplete)](bool watched) {
+                    *pending = false;
+                    if (onComplete) onComplete(watched);
+                  });
 }
 
 void TorvinScreenAds::ShowBanner() {

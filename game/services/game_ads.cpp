@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/event_system.h"
 #include "game/services/in_app_review_service.h"
 #include "game/session/manager.h"
 
@@ -143,9 +144,29 @@ void GameAds::OnIngameToHome() {
 
 bool GameAds::TryShowRate() {
   if (!IsRatePending()) return false;
-  engine::Log::Info("[Rate] RequestReview");
+  // Asked once: a wait for the screen to clear counts as the asking, and holds the periodic
+  // ads back as the prompt itself does.
   _rateShown = true;
   _isRating = true;
+  if (LayerUp())
+    StartCoroutine(RequestReviewWhenClear());
+  else
+    RequestReview();
+  return true;
+}
+
+bool GameAds::LayerUp() const {
+  const auto* events = GetEngine().GetService<engine::EventSystem>();
+  return events && events->Layers().Covered();
+}
+
+engine::Task GameAds::RequestReviewWhenClear() {
+  while (LayerUp()) co_await engine::NextFrame{};
+  RequestReview();
+}
+
+void GameAds::RequestReview() {
+  engine::Log::Info("[Rate] RequestReview");
   if (TorvinAdsManager* ads = Ads()) ads->SetStopTrackingPaused();
   engine::MainThreadDispatcher* dispatcher = &GetEngine().Dispatcher();
   InAppReviewService::RequestReview(this, [this, alive = alive_, dispatcher] {
@@ -156,7 +177,6 @@ bool GameAds::TryShowRate() {
       if (TorvinAdsManager* ads = Ads()) ads->SetStopTrackingPaused();
     });
   });
-  return true;
 }
 
 void GameAds::OnCompleteAdFirst() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/time/task.h"
 
 namespace TVKit::Ads::Main {
 class TorvinAdsManager;
@@ -61,6 +62,11 @@ class GameAds : public engine::Cloneable<GameAds> {
   void UpdateRate();
   void CaculaterCounterInterAd();
   bool TryShowRate();
+  // The store's review flow; the prompt opens over no other layer, so it waits for the
+  // loading screen, a popup or an ad to go first.
+  void RequestReview();
+  engine::Task RequestReviewWhenClear();
+  [[nodiscard]] bool LayerUp() const;
   void ShowInter();
   [[nodiscard]] static TVKit::Ads::Main::TorvinAdsManager* Ads();
   [[nodiscard]] static Manager* GameManagerOfApp();

@@ -123,6 +123,8 @@ void Character::BindLoop(GameStyle theme) {
   // Placed before it is heard, so the pan never moves an audible loop.
   if (_soundPrefab->AudioSource) _soundPrefab->AudioSource->SetPan(StagePan());
   _soundPrefab->SetMute(false);
+  // The loop may have been a soloist's when its last figure left: it starts without the flag.
+  SetSoloFlag(false);
 }
 
 float Character::StagePan() const {
@@ -144,6 +146,21 @@ float Character::StagePan() const {
   return kStageWidth * across;
 }
 
+void Character::SetSoloFlag(bool solo) {
+  if (!_soundPrefab) return;
+  // A flip still pending from an earlier press would undo this.
+  if (auto* tweens = GetEngine().GetService<engine::TweenManager>())
+    tweens->KillTarget(_soundPrefab);
+  _soundPrefab->IsHeadphone = solo;
+}
+
+bool Character::IsSoloing() const {
+  // The indicator, not the flag: the flag flips a moment after the press, and stays set on a
+  // figure whose solo another figure took over.
+  const CharacterCanvasHandle* handle = CanvasHandle();
+  return _soundPrefab && !_soundPrefab->Mute() && handle && handle->SoloShown();
+}
+
 void Character::ShowCharacterCanvas() {
   GameManager* game = GameManager::Get();
   if (!game || !game->IsGameDefault()) return;
@@ -162,6 +179,9 @@ void Character::BtnHeadphone() {
 }
 
 void Character::BtnRemove() {
+  // The soloist leaving ends the solo: the figures it silenced are heard again rather than
+  // leaving a stage that plays nothing.
+  if (IsSoloing()) GameEvent::OnCharacterUISetupMethod("Mute", nullptr);
   if (GameSpawn* spawn = GameSpawn::Get()) spawn->RemoveCharacter(&Object());
   if (_soundPrefab) _soundPrefab->SetMute(true);
 }
@@ -211,7 +231,7 @@ void Character::OnCharacterUISetup(const std::string& msg, engine::SceneObject* 
     if (_soundPrefab) _soundPrefab->SetMute(self ? !_soundPrefab->Mute() : false);
     ShowIndicator("Mute", LoopMuted() ? "Play" : "Stop");
     ShowIndicator("Headphone", "Stop");
-    if (_soundPrefab) _soundPrefab->IsHeadphone = false;
+    SetSoloFlag(false);
   } else if (msg == "Headphone") {
     if (self) {
       if (_soundPrefab) _soundPrefab->SetMute(false);

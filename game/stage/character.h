@@ -61,6 +61,10 @@ class Character : public engine::Cloneable<Character> {
   void ShowIndicator(std::string_view key, std::string_view word);
   void TintShownLooks();
   [[nodiscard]] bool LoopMuted() const;
+  // Sets the loop's solo flag now, dropping a flip still pending from a press.
+  void SetSoloFlag(bool solo);
+  // This figure's loop is the one heard alone (its solo shows as on).
+  [[nodiscard]] bool IsSoloing() const;
 
   EventSubscriptions subs_;
   engine::TaskHandle singleTap_;

@@ -75,6 +75,11 @@ void CharacterCanvasHandle::SetMuteCharacterUI(int index) {
   ShowOnly(MuteParent, index);
 }
 
+bool CharacterCanvasHandle::SoloShown() const {
+  return HeadphoneParent && HeadphoneParent->ChildCount() > 1 &&
+         HeadphoneParent->GetChild(1)->ActiveSelf();
+}
+
 void CharacterCanvasHandle::SetHeadphoneCharacterUI(int index) {
   ShowOnly(HeadphoneParent, index);
 }

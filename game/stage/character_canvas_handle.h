@@ -30,6 +30,8 @@ class CharacterCanvasHandle : public engine::Cloneable<CharacterCanvasHandle> {
   void SetMuteCharacterUI(int index);
   void SetHeadphoneCharacterUI(int index);
   void BtnReset() { Delay = kPanelSeconds; }
+  // The headphone indicator shows this figure's solo as on.
+  [[nodiscard]] bool SoloShown() const;
 
   [[nodiscard]] bool IsShown() const { return Object().ActiveSelf(); }
   void SetShown(bool shown) { Object().SetActive(shown); }

@@ -1,6 +1,7 @@
 #include "game/stage/game_spawn.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/event/game_event.h"
 #include "engine/core/resources.h"
@@ -11,6 +12,7 @@
 #include "game/stage/grid_in_camera.h"
 #include "game/stage/pool_by_id.h"
 #include "game/stage/sound_spawn.h"
+#include "game/stage/stage_templates.h"
 
 namespace {
 
@@ -61,14 +63,24 @@ bool GameSpawn::IsFree(const SceneObject* placeholder) const {
 }
 
 engine::SceneObject* GameSpawn::CheckingNearPositionInPool(engine::Vec2 target) const {
+  // Over a placeholder's figure beats merely near its feet; the nearest wins within each.
   SceneObject* best = nullptr;
+  bool bestOver = false;
   float bestDistance = kNearestSlot;
   for (SceneObject* placeholder : BaseObjects) {
     if (!IsFree(placeholder)) continue;
-    const float d = engine::Vec2::Distance(placeholder->WorldPosition().XY(), target);
-    if (d < bestDistance) {
-      bestDistance = d;
+    const engine::Vec2 feet = placeholder->WorldPosition().XY();
+    const bool over = std::abs(target.x - feet.x) <= kFigureSize.x / 2 &&
+                      target.y >= feet.y - kFigureBelowFeet &&
+                      target.y <= feet.y - kFigureBelowFeet + kFigureSize.y;
+    const float d = engine::Vec2::Distance(feet, target);
+    if (over && !bestOver) {
       best = placeholder;
+      bestOver = true;
+      bestDistance = d;
+    } else if (over == bestOver && d < bestDistance) {
+      best = placeholder;
+      bestDistance = d;
     }
   }
   return best;
@@ -167,6 +179,8 @@ void GameSpawn::SpawnCharacterIntoPosition(const std::string& id, SceneObject* t
     if (wasEmpty)
       if (SoundSpawn* sounds = SoundSpawn::Get()) sounds->Reload();
     CreateObjects.push_back(figure);
+    const auto slot = std::find(RuntimeDataObjects.begin(), RuntimeDataObjects.end(), target);
+    engine::Log::Info("[GameSpawn] placed {} in slot {}", id, slot - RuntimeDataObjects.begin());
     Replace(RuntimeDataObjects, target, figure);
   }
   PlaceholderClosing(target, figure);

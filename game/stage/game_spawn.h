@@ -37,7 +37,8 @@ class GameSpawn : public engine::Cloneable<GameSpawn, MonoSingleton<GameSpawn>> 
   [[nodiscard]] const std::vector<CharacterSO>& GetAllCharacter() const;
   [[nodiscard]] const CharacterSO* FindCharacterData(const std::string& id) const;
 
-  // The free placeholder nearest to `target` and strictly closer than 1.3, or none.
+  // The free placeholder whose figure space (kFigureSize above its feet) holds `target`; else
+  // the free one nearest to `target` and strictly closer than 1.3; or none.
   [[nodiscard]] SceneObject* CheckingNearPositionInPool(engine::Vec2 target) const;
   // A free placeholder for the automatic button (in battle, on the weaker side), or none.
   [[nodiscard]] SceneObject* GetOncePositionInPool() const;

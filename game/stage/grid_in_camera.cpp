@@ -3,6 +3,11 @@
 #include "engine/platform/log.h"
 #include "game/session/game_manager.h"
 
+namespace {
+// The front row's feet stand a little above the character bar.
+constexpr float kFrontRow = 0.7f;
+}  // namespace
+
 void GridInCamera::OnCloned(const engine::CloneMap& map) {
   for (auto& marker : _objects) marker = map.Map(marker);
   camera = map.Map(camera);
@@ -34,18 +39,20 @@ void GridInCamera::CreatePosition() {
   const int n = game ? game->NumberOfCharacter : 0;
   if (n == 10) {
     if (game->IsGameDefault()) {
-      createRowWithY(5, posYOffset + 0.5f);
+      createRowWithY(5, posYOffset + kFrontRow);
       createRowWithY(5, posYOffset + 3.5f);
     } else if (game->IsGameCustom()) {
-      createRowWithY(4, posYOffset + 4.2f);
-      createRowWithY(2, posYOffset + 2.0f);
-      createRowWithY(4, posYOffset - 0.12f);
+      // Between the score bar and the character bar: the back row's heads stay under the one,
+      // the front row's feet over the other.
+      createRowWithY(4, posYOffset + 3.45f);
+      createRowWithY(2, posYOffset + 1.9f);
+      createRowWithY(4, posYOffset + 0.66f);
     }
   } else if (n == 9) {
-    createRowWithY(5, posYOffset + 0.5f);
+    createRowWithY(5, posYOffset + kFrontRow);
     createRowWithY(4, posYOffset + 3.5f);
   } else {
-    createRowWithY(4, posYOffset + 0.5f);
+    createRowWithY(4, posYOffset + kFrontRow);
     createRowWithY(4, posYOffset + 3.5f);
   }
   engine::Log::Info("Number of character {}", n);

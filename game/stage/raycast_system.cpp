@@ -26,6 +26,16 @@ void RaycastSystem::Update() {
     return;
   }
   const engine::Touch touch = input->GetTouch(0);
+  if (touch.phase == engine::TouchPhase::Began) ignoreTouch_ = false;
+  const auto* events = GetEngine().GetService<engine::EventSystem>();
+  if (events && events->Layers().Covered()) {
+    if (state == RaycastState::Running) {
+      state = RaycastState::None;
+      GameEvent::OnTouchEndedMethod(engine::Vec2{0, 0});
+    }
+    ignoreTouch_ = true;
+  }
+  if (ignoreTouch_) return;
   if (touch.phase == engine::TouchPhase::Began) {
     state = RaycastState::Running;
     GameEvent::OnTouchBeganMethod(touch.position);

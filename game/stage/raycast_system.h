@@ -3,7 +3,9 @@
 // camera through it hits a collider, OnTouchBegan with the hit; while it is followed it raises
 // OnTouchDrag each frame and OnTouchEnded when it ends (at (0, 0) when the touches vanish
 // without an end, as after a cancel). Touches that start on a UI control never reach the
-// stage. Scene singleton; main thread.
+// stage, nor do touches while an input layer (an ad, a dialog, a popup, the help) is up: one
+// followed when a layer comes up ends there, and the rest of it is ignored. Scene singleton;
+// main thread.
 #pragma once
 
 #include "base/pattern/mono_singleton.h"
@@ -33,4 +35,7 @@ class RaycastSystem : public engine::Cloneable<RaycastSystem, MonoSingleton<Rayc
 
  protected:
   void Update() override;
+
+ private:
+  bool ignoreTouch_ = false;  // the touch under a layer, until it ends
 };

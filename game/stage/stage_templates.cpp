@@ -141,7 +141,10 @@ engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTempl
   auto& character = root.AddComponent<Character>();
   character._activeColor = recipe.activeColor;
   character._inactiveColor = recipe.inactiveColor;
-  root.AddComponent<engine::BoxCollider>().size = recipe.colliderSize;
+  auto& collider = root.AddComponent<engine::BoxCollider>();
+  collider.size = recipe.colliderSize;
+  // Over the whole figure, from its feet up.
+  collider.center = {0, recipe.colliderSize.y / 2 - kFigureBelowFeet, 0};
 
   for (const std::string& name : recipe.lookNames) {
     auto found = recipe.looks.find(name);

@@ -22,6 +22,12 @@ inline const std::vector<std::string>& FigureLookNames() {
   return kLooks;
 }
 
+// The space a figure takes on the stage, in stage units: it stands on its position (its feet),
+// its soles a little below, and rises from there. Taps on a figure and drops onto a slot count
+// anywhere inside it.
+inline constexpr engine::Vec2 kFigureSize{1.5f, 3.1f};
+inline constexpr float kFigureBelowFeet = 0.2f;
+
 struct FigureTemplateSpec {
   std::string id;
   // Skeleton per look name; a look without one gets a bare one-bone skeleton.
@@ -29,11 +35,11 @@ struct FigureTemplateSpec {
   std::vector<std::string> lookNames = FigureLookNames();
   engine::Color activeColor = engine::Color::White();
   engine::Color inactiveColor{0.35f, 0.35f, 0.35f, 1};
-  engine::Vec3 colliderSize{1.2f, 2.0f, 1.0f};
+  engine::Vec3 colliderSize{kFigureSize.x, kFigureSize.y, 1.0f};
   // The animation each look plays from the start; a look without it plays its first one.
   std::string animation = "dance";
-  // Icons of the control panel, shared by every figure: "BtnRemove", "Muted" (the muted icon), "Audible",
-  // "SoloOff", "SoloOn", "Gauge". A missing one leaves its image a plain square.
+  // Icons of the control panel, shared by every figure: "BtnRemove", "Muted" (the muted icon),
+  // "Audible", "SoloOff", "SoloOn", "Gauge". A missing one leaves its image a plain square.
   std::map<std::string, std::shared_ptr<engine::Sprite>> panelIcons;
 };
 

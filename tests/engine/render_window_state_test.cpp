@@ -53,7 +53,9 @@ TEST(SdlWindowState, AResizedWindowOpensAtThatSizeNextTime) {
   {
     WindowRig rig(file);
     ASSERT_NE(rig.window, nullptr);
-    EXPECT_EQ(rig.window->WindowWidth(), 1280);  // nothing remembered yet: the default
+    // Nothing remembered yet: the default 1280x720, fitted to the dummy driver's 1024x768.
+    EXPECT_EQ(rig.window->WindowWidth(), 921);
+    EXPECT_EQ(rig.window->WindowHeight(), 518);
     SendResize(1000, 600);
     rig.runner.Frames(1);
     EXPECT_EQ(rig.prefs.GetInt("window.width"), 1000);
@@ -99,8 +101,9 @@ TEST(SdlWindowState, ARememberedSizeIsKeptOnScreenAndRememberingCanBeOff) {
   {
     WindowRig rig(file);
     ASSERT_NE(rig.window, nullptr);
-    EXPECT_EQ(rig.window->WindowWidth(), 320);
-    EXPECT_EQ(rig.window->WindowHeight(), 16384);
+    // Clamped to 320x16384, then fitted to the 1024x768 display with its shape kept.
+    EXPECT_EQ(rig.window->WindowWidth(), SdlWindow::FitToDisplay(320, 16384, 1024, 768).first);
+    EXPECT_EQ(rig.window->WindowHeight(), 691);
   }
   SdlWindow::Options fixed;
   fixed.remember = false;
@@ -113,6 +116,29 @@ TEST(SdlWindowState, ARememberedSizeIsKeptOnScreenAndRememberingCanBeOff) {
   rig.runner.Frames(1);
   EXPECT_EQ(rig.prefs.GetInt("window.width"), 10);  // untouched
 }
+
+struct FitCase {
+  int width, height, areaWidth, areaHeight;
+  int wantWidth, wantHeight;
+};
+
+class SdlWindowFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(SdlWindowFit, AWindowOpensWhollyInsideTheDisplay) {
+  const FitCase c = GetParam();
+  const auto [w, h] = SdlWindow::FitToDisplay(c.width, c.height, c.areaWidth, c.areaHeight);
+  EXPECT_EQ(w, c.wantWidth);
+  EXPECT_EQ(h, c.wantHeight);
+  EXPECT_LE(w, c.areaWidth);
+  EXPECT_LE(h, c.areaHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, SdlWindowFit,
+                         ::testing::Values(FitCase{1280, 720, 1920, 1080, 1280, 720},   // fits
+                                           FitCase{1280, 720, 1080, 1920, 972, 546},    // portrait
+                                           FitCase{1280, 720, 1024, 600, 921, 518},     // small
+                                           FitCase{1920, 1080, 1366, 768, 1228, 691},   // laptop
+                                           FitCase{1280, 720, 1280, 720, 1280, 720}));  // exact
 
 }  // namespace
 }  // namespace engine

@@ -68,6 +68,7 @@ TEST(RenderWindow, DrawsTheSamePixelsAsTheOffscreenBackEnd) {
     SdlWindow::Options options;
     options.width = 1920;
     options.height = 1080;
+    options.fitDisplay = false;  // larger than the dummy driver's display
     options.softwareRenderer = true;
     options.vsync = false;
     options.hidden = true;
@@ -91,6 +92,7 @@ TEST(RenderWindow, SmallerWindowLetterboxesTheDesignScreen) {
   SdlWindow::Options options;
   options.width = 960;
   options.height = 960;
+  options.fitDisplay = false;  // larger than the dummy driver's display
   options.softwareRenderer = true;
   options.vsync = false;
   options.hidden = true;

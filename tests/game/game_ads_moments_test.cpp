@@ -10,6 +10,7 @@
 #include "adkit/main/torvin_ads_first.h"
 #include "base/storage/runtime_storage_data.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/event_system.h"
 #include "game/services/in_app_review_service.h"
 #include "game/session/manager.h"
 #include "sdk/review/in_app_review.h"
@@ -192,6 +193,32 @@ TEST(GameAds, HomeAfterTwelveSecondsAsksOnTheWayHome) {
   EXPECT_TRUE(rig.ads.log.Contains("[Rate] Home pressed, ingameTime=12.0s pending=True"));
   EXPECT_TRUE(rig.gameAds->IsRating());
   EXPECT_EQ(rig.store->FlowRequests(), 1);
+}
+
+TEST(GameAds, ThePromptWaitsForTheLayerOverTheScreenAndIsAskedOnce) {
+  AdMoments rig;
+  auto& events =
+      rig.ads.runner.GetEngine().AddService<engine::EventSystem>(rig.ads.runner.GetEngine());
+  bool loadingUp = false;
+  events.Layers().AddLayer({100, [&loadingUp] { return loadingUp; }, {}});
+  rig.ChooseTheme();
+  rig.ads.runner.Frames(3);
+  rig.CloseAd();
+  rig.RunGameSeconds(12);
+  loadingUp = true;  // the loading screen on the way home
+  rig.GoHome();
+  rig.ads.runner.Frames(30);
+  EXPECT_EQ(rig.RateRequests(), 0) << "the prompt opened over the loading screen";
+  EXPECT_EQ(rig.store->FlowRequests(), 0);
+  EXPECT_TRUE(rig.gameAds->IsRating()) << "periodic ads wait with it";
+  loadingUp = false;
+  rig.ads.runner.Frames(3);
+  EXPECT_EQ(rig.RateRequests(), 1);
+  EXPECT_EQ(rig.store->FlowRequests(), 1);
+  rig.ChooseTheme();
+  rig.GoHome();
+  rig.ads.runner.Frames(3);
+  EXPECT_EQ(rig.RateRequests(), 1);
 }
 
 TEST(GameAds, TwentyFiveSecondsAskInTheGameAndNotAgainAtHome) {

@@ -344,3 +344,70 @@ TEST(Character, ASingleTapOnABattleFigureHidesItsPanelAndStopsItsLife) {
 }
 
 }  // namespace
+
+// How the soloist leaves the stage, and what its loop carries into the next figure.
+struct SoloExit {
+  const char* name;
+  bool flipSettled;  // the solo press's delayed flag flip has run before the exit
+  bool byMute;       // the soloist is muted (true) or removed (false)
+};
+
+class SoloistLeaving : public ::testing::TestWithParam<SoloExit> {};
+
+TEST_P(SoloistLeaving, TheOthersAreHeardAgainAndNoSoloFlagStaysBehind) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  auto* b = rig.PlaceAt(rig.Id(1), 1);
+  auto* c = rig.PlaceAt(rig.Id(2), 2);
+  SoundPrefab* loop = CharacterRig::Loop(a);
+  rig.Headphone(a);
+  if (GetParam().flipSettled) rig.AfterSoloFlip();
+  ASSERT_TRUE(CharacterRig::Muted(b));
+  if (GetParam().byMute) {
+    rig.Mute(a);
+    rig.AfterSoloFlip();
+    EXPECT_TRUE(CharacterRig::Muted(a));
+    EXPECT_EQ(CharacterRig::MuteIcon(a), 0) << "muted";
+    EXPECT_EQ(CharacterRig::SoloIcon(a), 0) << "solo off";
+  } else {
+    CharacterRig::Press(CharacterRig::Panel(a)->RemoveButton());
+    rig.AfterSoloFlip();
+    EXPECT_TRUE(loop->Mute());
+  }
+  for (auto* other : {b, c}) {
+    EXPECT_FALSE(CharacterRig::Muted(other));
+    EXPECT_EQ(CharacterRig::MuteIcon(other), 1);
+    EXPECT_EQ(CharacterRig::Tint(other), StageRig::Of(other)._activeColor);
+  }
+  EXPECT_FALSE(loop->IsHeadphone);
+  if (!GetParam().byMute) {
+    // Placed again, the same loop starts as a plain audible figure: one press solos it.
+    auto* again = rig.PlaceAt(rig.Id(0), 4);
+    ASSERT_EQ(CharacterRig::Loop(again), loop);
+    EXPECT_FALSE(loop->IsHeadphone);
+    rig.Headphone(again);
+    EXPECT_EQ(CharacterRig::SoloIcon(again), 1);
+    EXPECT_TRUE(CharacterRig::Muted(b));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, SoloistLeaving,
+                         ::testing::Values(SoloExit{"Removed", true, false},
+                                           SoloExit{"RemovedAtOnce", false, false},
+                                           SoloExit{"Muted", true, true},
+                                           SoloExit{"MutedAtOnce", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Character, RemovingAFigureThatLostTheSoloKeepsTheNewSoloist) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  auto* b = rig.PlaceAt(rig.Id(1), 1);
+  auto* c = rig.PlaceAt(rig.Id(2), 2);
+  for (auto* soloist : {a, b}) {
+    rig.Headphone(soloist);
+    rig.AfterSoloFlip();
+  }
+  CharacterRig::Press(CharacterRig::Panel(a)->RemoveButton());
+  EXPECT_FALSE(CharacterRig::Muted(b));
+  EXPECT_TRUE(CharacterRig::Muted(c)) << "B still solos";
+}

@@ -37,7 +37,7 @@ TEST(GridInCamera, EightSlotsAreTwoRowsOfFourSymmetricAboutTheCentre) {
   const auto slots = ShownSlots(rig);
   ASSERT_EQ(slots.size(), 8u);
   const float base = rig.grid->posYOffset;
-  ExpectRow(slots, 0, 4, base + 0.5f);
+  ExpectRow(slots, 0, 4, base + 0.7f);
   ExpectRow(slots, 4, 4, base + 3.5f);
   // Cells fill the camera's width: 2 * 5 * 16/9 wide, 0.2 between cells and at the edges.
   const float width = 2.0f * 5.0f * rig.camera->Aspect();
@@ -70,11 +70,11 @@ TEST_P(GridLayout, RowsFollowTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GridLayout,
-    ::testing::Values(LayoutCase{GameStyle::Normal, 10, {{5, 0.5f}, {5, 3.5f}}},
-                      LayoutCase{GameStyle::Battle, 10, {{4, 4.2f}, {2, 2.0f}, {4, -0.12f}}},
-                      LayoutCase{GameStyle::Horror, 9, {{5, 0.5f}, {4, 3.5f}}},
-                      LayoutCase{GameStyle::Battle, 9, {{5, 0.5f}, {4, 3.5f}}},
-                      LayoutCase{GameStyle::Kpop, 7, {{4, 0.5f}, {4, 3.5f}}}));
+    ::testing::Values(LayoutCase{GameStyle::Normal, 10, {{5, 0.7f}, {5, 3.5f}}},
+                      LayoutCase{GameStyle::Battle, 10, {{4, 3.45f}, {2, 1.9f}, {4, 0.66f}}},
+                      LayoutCase{GameStyle::Horror, 9, {{5, 0.7f}, {4, 3.5f}}},
+                      LayoutCase{GameStyle::Battle, 9, {{5, 0.7f}, {4, 3.5f}}},
+                      LayoutCase{GameStyle::Kpop, 7, {{4, 0.7f}, {4, 3.5f}}}));
 
 TEST(GridInCamera, TenSlotsOfAThemeInNeitherListLayNothingOut) {
   StageRig rig;
@@ -222,7 +222,7 @@ TEST(GameSpawn, NinthSlotReflowsTheStage) {
   rig.spawn->CreateNewPositionCharacter();
   const auto slots = ShownSlots(rig);
   ASSERT_EQ(slots.size(), 9u);
-  ExpectRow(slots, 0, 5, rig.grid->posYOffset + 0.5f);
+  ExpectRow(slots, 0, 5, rig.grid->posYOffset + 0.7f);
   ExpectRow(slots, 5, 4, rig.grid->posYOffset + 3.5f);
   ASSERT_EQ(rig.spawn->RuntimeDataObjects.size(), 9u);
   for (size_t i = 0; i < 8; ++i) {

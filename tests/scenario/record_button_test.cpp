@@ -112,7 +112,7 @@ TEST(RecordButton, AMinuteRecordedEqualsTheOfflineRenderOfTheSameSession) {
       log.Count(engine::LogLevel::Success, "[MixRecording] saved " + ogg.string() + " (60.0 s)"),
       1);
   EXPECT_EQ(recording.buttonImage->sprite, recording.recordSprite);
-  EXPECT_EQ(recording.label->text, "Saved " + wav.filename().string());
+  EXPECT_EQ(recording.label->text, "Saved in Tunes: " + wav.filename().string());
   EXPECT_TRUE(recording.label->Object().ActiveInHierarchy());
 
   SF_INFO offlineInfo;

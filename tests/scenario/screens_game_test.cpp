@@ -4,7 +4,9 @@
 
 #include "base/storage/unlock_time.h"
 #include "engine/time/clock.h"
+#include "game/screens/help_overlay.h"
 #include "game/screens/popup_canvas.h"
+#include "game/stage/stage_templates.h"
 #include "screens_rig.h"
 
 namespace {
@@ -75,6 +77,198 @@ TEST(ScreensScenario, ASecondDragDownDuringADragIsIgnoredAndTheDropPlaces) {
   rig.runner.Frames(30);
   EXPECT_TRUE(icon->ActiveSelf());
 }
+
+// Where over a free slot's grey figure the player lets go: height above its feet, in stage
+// units, and which slot (the first of the front row, the first of the back row, the last).
+struct DropPoint {
+  float height;
+  size_t slot;
+};
+
+class DropOverFigure : public ::testing::TestWithParam<DropPoint> {};
+
+TEST_P(DropOverFigure, HighlightsThatSlotWhileDraggingAndPlacesThere) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  const std::string id = rig.FreeIds().at(0);
+  engine::SceneObject* slot = rig.stage.spawn->RuntimeDataObjects.at(GetParam().slot);
+  const engine::Vec2 over =
+      rig.ScreenOfSlot(*slot) +
+      (rig.ScreenOfSlot(*slot) -
+       rig.ui.canvas->WorldToScreen(slot->WorldPosition() + engine::Vec3{30, -2, 0})) *
+          GetParam().height;
+  rig.Press(rig.ScreenOf(*rig.IconOf(id)));
+  rig.MoveTo(over);
+  EXPECT_EQ(rig.ui.game->HighlightedSlot(), slot);
+  EXPECT_TRUE(ScreensRig::Highlighted(slot));
+  rig.Release();
+  rig.runner.Frames(30);
+  ASSERT_EQ(rig.stage.spawn->CreateObjects.size(), 1u);
+  EXPECT_EQ(rig.stage.spawn->RuntimeDataObjects.at(GetParam().slot),
+            rig.stage.spawn->CreateObjects[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, DropOverFigure,
+                         ::testing::Values(DropPoint{0.1f, 0}, DropPoint{1.5f, 0},
+                                           DropPoint{2.6f, 0}, DropPoint{1.5f, 4},
+                                           DropPoint{2.6f, 4}, DropPoint{2.6f, 7}));
+
+TEST(ScreensScenario, TheMouseWheelOverTheBarScrollsItAndStopsAtItsEnds) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  engine::SceneObject& content = *rig.ui.game->Content;
+  const float start = content.localPosition.x;
+  auto wheel = [&rig](engine::Vec2 at, float notches) {
+    rig.input.MouseMove(at);
+    rig.input.MouseWheel(notches);
+    rig.runner.Frames(2);
+  };
+  const engine::Vec2 overBar = rig.ScreenOf(*rig.Item(rig.FreeIds().at(1)));
+  wheel(overBar, -2);  // down: on to the items further right
+  const float moved = content.localPosition.x;
+  EXPECT_LT(moved, start - 100);
+  wheel({960, 700}, -2);  // over the stage: the bar stays
+  EXPECT_FLOAT_EQ(content.localPosition.x, moved);
+  for (int i = 0; i < 40; ++i) wheel(overBar, -1);
+  const float end = content.localPosition.x;
+  wheel(overBar, -3);
+  EXPECT_FLOAT_EQ(content.localPosition.x, end) << "past the last item";
+  wheel(overBar, 100);
+  EXPECT_FLOAT_EQ(content.localPosition.x, start);
+}
+
+// Screen rectangles, origin bottom left.
+struct ScreenBox {
+  engine::Vec2 lo, hi;
+  [[nodiscard]] bool Overlaps(const ScreenBox& o) const {
+    return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+  }
+};
+
+// A stage and how many slots it has.
+struct StageLayout {
+  const char* name;
+  const char* mode;
+  int addedSlots;
+};
+
+class NothingCoversAFigure : public ::testing::TestWithParam<StageLayout> {};
+
+TEST_P(NothingCoversAFigure, TheButtonsBarsAndNoticeStayClearOfEverySlot) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal, GameStyle::Battle});
+  rig.PickTheme(GetParam().mode);
+  for (int i = 0; i < GetParam().addedSlots; ++i) {
+    rig.ui.game->AddSlotInGame();
+    rig.runner.Frames(20);
+  }
+  rig.runner.Frames(30);
+  auto boxOf = [&rig](const engine::SceneObject& node) {
+    engine::Vec3 corners[4];
+    node.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    const engine::Vec2 a = rig.ui.canvas->WorldToScreen(corners[0]);
+    const engine::Vec2 b = rig.ui.canvas->WorldToScreen(corners[2]);
+    return ScreenBox{{std::min(a.x, b.x), std::min(a.y, b.y)},
+                     {std::max(a.x, b.x), std::max(a.y, b.y)}};
+  };
+  std::vector<std::pair<std::string, ScreenBox>> covers;
+  for (const char* name : {"BtnHome", "BtnReset", "BtnAuto", "BtnUnlock", "BtnAdd", "BtnHelp",
+                           "BtnRecord", "Bar", "Mode3Score"}) {
+    engine::SceneObject* node = rig.ui.game->Object().Find(name);
+    ASSERT_NE(node, nullptr) << name;
+    if (node->ActiveInHierarchy()) covers.emplace_back(name, boxOf(*node));
+  }
+  engine::SceneObject* notice = rig.ui.canvas->Object().Find("RecordingNotice");
+  ASSERT_NE(notice, nullptr);
+  covers.emplace_back("RecordingNotice", boxOf(*notice->Find("Background")));
+  const auto& slots = rig.stage.spawn->RuntimeDataObjects;
+  ASSERT_EQ(slots.size(), static_cast<size_t>(rig.stage.game->NumberOfCharacter));
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const engine::Vec3 feet = slots[i]->WorldPosition();
+    const engine::Vec3 a = rig.stage.camera->WorldToScreenPoint(
+        feet + engine::Vec3{-kFigureSize.x / 2, -kFigureBelowFeet, 0});
+    const engine::Vec3 b = rig.stage.camera->WorldToScreenPoint(
+        feet + engine::Vec3{kFigureSize.x / 2, kFigureSize.y - kFigureBelowFeet, 0});
+    const ScreenBox figure{{a.x, a.y}, {b.x, b.y}};
+    EXPECT_GE(figure.lo.y, 0) << "slot " << i << " stands off the screen";
+    EXPECT_LE(figure.hi.y, 1080) << "slot " << i << " stands off the screen";
+    for (const auto& [name, box] : covers)
+      EXPECT_FALSE(box.Overlaps(figure)) << name << " covers the figure of slot " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, NothingCoversAFigure,
+                         ::testing::Values(StageLayout{"Eight", "SingleNormalBeat - 1", 0},
+                                           StageLayout{"Ten", "SingleNormalBeat - 1", 2},
+                                           StageLayout{"Battle", "BattleBeat_Solo", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How the player leaves the game screen (or covers it) in the middle of a drag from the bar.
+struct DragInterruption {
+  const char* name;
+  std::function<void(ScreensRig&)> interrupt;
+  bool leavesScreen;
+};
+
+class DragInterrupted : public ::testing::TestWithParam<DragInterruption> {};
+
+TEST_P(DragInterrupted, TheIconGoesBackAndTheNextDragPlaces) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  const std::string id = rig.FreeIds().at(0);
+  engine::SceneObject* icon = rig.IconOf(id);
+  const auto slots = rig.FreeSlots();
+  rig.Press(rig.ScreenOf(*icon));
+  rig.MoveTo(rig.ScreenOfSlot(*slots[1]));
+  ASSERT_EQ(rig.ui.game->DraggedIcon(), icon);
+  GetParam().interrupt(rig);
+  rig.runner.RunSeconds(2.0);
+  rig.MoveTo(rig.ScreenOfSlot(*slots[0]));
+  rig.Release();
+  rig.runner.RunSeconds(0.5);
+  EXPECT_TRUE(rig.stage.spawn->CreateObjects.empty()) << "dropped under the interruption";
+  EXPECT_EQ(rig.ui.game->DraggedIcon(), nullptr);
+  EXPECT_EQ(rig.ui.game->HighlightedSlot(), nullptr);
+  EXPECT_EQ(icon->Parent(), rig.Item(id));
+  if (GetParam().leavesScreen) {
+    ASSERT_EQ(rig.ui.canvasSystem->ScreenID, CanvasSystem::kHome);
+    rig.PickTheme("SingleNormalBeat - 1");
+  } else {
+    rig.ui.help->Hide();
+    rig.runner.Frames(2);
+  }
+  engine::SceneObject* again = rig.IconOf(id);
+  ASSERT_TRUE(again->ActiveInHierarchy());
+  rig.Press(rig.ScreenOf(*again));
+  rig.MoveTo(rig.ScreenOfSlot(*rig.FreeSlots()[0]));
+  rig.Release();
+  rig.runner.Frames(30);
+  ASSERT_EQ(rig.stage.spawn->CreateObjects.size(), 1u);
+  EXPECT_EQ(rig.stage.spawn->CreateObjects[0]->Name(), id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DragInterrupted,
+    ::testing::Values(DragInterruption{"Escape",
+                                       [](ScreensRig& rig) {
+                                         rig.input.KeyDown(engine::KeyCode::Escape);
+                                         rig.runner.Frames(1);
+                                         rig.input.KeyUp(engine::KeyCode::Escape);
+                                       },
+                                       true},
+                      DragInterruption{"HomeButton",
+                                       [](ScreensRig& rig) { rig.ui.game->BtnHome(); }, true},
+                      DragInterruption{"HelpKey",
+                                       [](ScreensRig& rig) {
+                                         rig.input.KeyDown(engine::KeyCode::H);
+                                         rig.runner.Frames(1);
+                                         rig.input.KeyUp(engine::KeyCode::H);
+                                       },
+                                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreensScenario, HomeAndResetAreIgnoredForSixTenthsOfASecondAfterAnAutoPlacement) {
   ScreensRig rig;

@@ -59,6 +59,24 @@ TEST(StageTouch, TapsAQuarterSecondApartShowEveryPanelThenHideTheTappedOne) {
   EXPECT_TRUE(a->ActiveSelf());
 }
 
+// Heights above a figure's feet, in stage units, where a player taps it.
+class StageTouchOnFigure : public ::testing::TestWithParam<float> {};
+
+TEST_P(StageTouchOnFigure, ASingleTapAfterTheAutoHideShowsThePanelEveryTime) {
+  TouchRig rig;
+  engine::SceneObject* a = rig.PlaceAt(rig.Id(0), 5);
+  for (int round = 0; round < 3; ++round) {
+    rig.runner.RunSeconds(5.5);
+    ASSERT_FALSE(StageRig::Of(a).CanvasHandle()->IsShown()) << round;
+    rig.TapAt(a->WorldPosition() + engine::Vec3{0.3f, GetParam(), 0});
+    rig.runner.Frames(15);
+    EXPECT_TRUE(StageRig::Of(a).CanvasHandle()->IsShown()) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, StageTouchOnFigure,
+                         ::testing::Values(0.2f /*feet*/, 1.4f /*body*/, 2.6f /*head*/));
+
 TEST(StageTouch, ATapOnEmptyStageReachesNoFigure) {
   TouchRig rig;
   engine::SceneObject* a = rig.PlaceAt(rig.Id(0), 0);

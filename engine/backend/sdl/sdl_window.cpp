@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -97,6 +98,8 @@ struct SdlWindow::Impl {
   SDL_Renderer* renderer = nullptr;
   bool mouseHeld = false;
   Preferences* prefs = nullptr;  // where size and fullscreen are remembered; may be null
+  // The windowed place and size to go back to from fullscreen.
+  int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;
   // What the application was last told, so each change is announced once: un-maximising a
   // window is not a resume, and a second focus event for a focused window is not news.
   bool paused = false;
@@ -111,18 +114,34 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options) {
+std::pair<int, int> SdlWindow::FitToDisplay(int width, int height, int areaWidth, int areaHeight) {
+  if (areaWidth <= 0 || areaHeight <= 0 || (width <= areaWidth && height <= areaHeight))
+    return {width, height};
+  const double scale = 0.9 * std::min(static_cast<double>(areaWidth) / width,
+                                      static_cast<double>(areaHeight) / height);
+  return {std::max(1, static_cast<int>(width * scale)),
+          std::max(1, static_cast<int>(height * scale))};
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& requested) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error("[SdlWindow] no video: {}", SDL_GetError());
     return nullptr;
   }
+  Options options = requested;
+  SDL_Rect area{};
+  if (options.fitDisplay && SDL_GetDisplayUsableBounds(0, &area) == 0)
+    std::tie(options.width, options.height) =
+        FitToDisplay(options.width, options.height, area.w, area.h);
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   // Shown once it has its renderer: making one may build the window anew, hiding it and
   // showing it again, which would reach the game as a trip to the background and back.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  // Centred on the first display, so it opens inside it.
+  w->impl_->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                       SDL_WINDOWPOS_CENTERED_DISPLAY(0), options.width, options.height, flags);
   if (!w->impl_->window) {
     Log::Error("[SdlWindow] cannot open a window: {}", SDL_GetError());
     return nullptr;
@@ -197,9 +216,24 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
-  if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  SDL_Window* window = impl_->window;
+  if (fullscreen && !Fullscreen()) {
+    SDL_GetWindowPosition(window, &impl_->windowedX, &impl_->windowedY);
+    SDL_GetWindowSize(window, &impl_->windowedW, &impl_->windowedH);
+  }
+  if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("[SdlWindow] cannot change fullscreen: {}", SDL_GetError());
     return;
+  }
+  // Without a window manager to honour the request the window would keep its size while the
+  // renderer drew for the whole display: it is placed over the display, and back, here.
+  SDL_Rect bounds{};
+  if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+  } else if (!fullscreen && impl_->windowedW > 0) {
+    SDL_SetWindowSize(window, impl_->windowedW, impl_->windowedH);
+    SDL_SetWindowPosition(window, impl_->windowedX, impl_->windowedY);
   }
   if (impl_->prefs) impl_->prefs->SetInt(kFullscreenKey, fullscreen ? 1 : 0);
 }
@@ -346,6 +380,12 @@ void SdlWindow::PumpEvents(Engine& engine) {
             input->PointerMove(Input::kMouseFinger, p);
           else
             input->MouseMove(p);
+        }
+        break;
+      case SDL_MOUSEWHEEL:
+        if (input && e.wheel.which != SDL_TOUCH_MOUSEID) {
+          const float notches = static_cast<float>(e.wheel.y != 0 ? e.wheel.y : e.wheel.x);
+          input->MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
         }
         break;
       case SDL_MOUSEBUTTONUP:

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/render/render_target.h"
 
@@ -31,7 +32,16 @@ class SdlWindow final : public RenderTarget {
     // window keeps them up to date, in the engine's Preferences ("window.width",
     // "window.height", "window.fullscreen") when that service is there.
     bool remember = true;
+    // A window larger than the display's usable area opens shrunk to fit it (FitToDisplay);
+    // off, it opens at exactly the size asked for.
+    bool fitDisplay = true;
   };
+
+  // The size a window of `width` x `height` opens at on a display whose usable area is
+  // `areaWidth` x `areaHeight`: unchanged when it fits, else shrunk, keeping its shape, to 90%
+  // of the area (a small or portrait display still shows the whole window).
+  [[nodiscard]] static std::pair<int, int> FitToDisplay(int width, int height, int areaWidth,
+                                                        int areaHeight);
 
   // Null (and an error line) when SDL cannot open a window here.
   [[nodiscard]] static std::unique_ptr<SdlWindow> Open(const Options& options);
