@@ -388,6 +388,23 @@ def main():
         add("| missed device deadlines | not run | | | |")
     add("")
 
+    # Video export.
+    add("## Video export")
+    add("")
+    add("A saved 60-second mix exported by the game's own binary (`--render-video`) at "
+        "1920x1080, 30 frames a second, H.264 and AAC, with the process held to four cores "
+        "(`taskset -c 0-3`); wall time of the whole export, from start to a finished MP4.")
+    add("")
+    add("| figure | ours | target | |")
+    add("|---|---|---|---|")
+    video = field(runs, "video/export_60s_1080p30_4cores/iterations:1/real_time", "real_time")
+    if video:
+        add(f"| a 60-second mix at 1920x1080, 30 fps, 4 cores | {cell(video.scaled(lambda v: v / 1e6), 's')} "
+            f"| ≤ 30 s | {met(video.median <= 30e6)} |")
+    else:
+        add("| a 60-second mix at 1920x1080, 30 fps, 4 cores | not run | ≤ 30 s | |")
+    add("")
+
     with open(out_path, "w") as f:
         f.write("\n".join(lines))
 

@@ -41,6 +41,8 @@ for ((round = 1; round <= reps; round++)); do
 done
 run startup "$bin/startup_bench"
 run content "$bin/content_bench"
+# Each repetition is one whole export of a minute (about 25 s), held to four cores.
+REPS=3 run video "$bin/video_export_bench"
 # Once, last and at the lowest priority: it keeps every other core busy for its whole length.
 REPS=1 NICE=19 run realtime "$bin/realtime_bench"
 
