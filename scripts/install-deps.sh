@@ -19,15 +19,15 @@ packages=(
   fonts-dejavu-core fonts-droid-fallback
   # the package and its checks (the install test)
   help2man lintian desktop-file-utils appstream
-  # the play-test in a real window that CI runs (tools/playtest): a virtual display, X input,
-  # screenshots and their pixels
-  xvfb xauth xdotool imagemagick sox x11-utils python3-numpy
 )
 developer_extras=(
   # make fuzz: libFuzzer
   clang libclang-rt-14-dev
   # make bench: the mixer benchmark's reference
   libsdl2-mixer-dev
+  # the play-test in a real window (tools/playtest): a virtual display, X input, screenshots
+  # and their pixels
+  xvfb xauth xdotool imagemagick sox x11-utils python3-numpy
 )
 
 case "${1:-}" in
