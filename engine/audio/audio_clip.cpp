@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <type_traits>
 
 #include "engine/platform/log.h"
 
@@ -53,6 +54,20 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, int from
   return out;
 }
 
+// The containers the game's clips come in. libsndfile opens twenty more (MPEG through libmpg123,
+// sampler, tracker and lab formats); none is needed, so none of their decoders sees our files.
+bool IsClipContainer(int format) {
+  switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_OGG:
+    case SF_FORMAT_FLAC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channels, int rate)
@@ -90,9 +105,14 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int ta
     return nullptr;
   }
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_READ, &info),
+                                                         sf_close);
   if (!file) {
     Log::Error("[AudioClip] cannot open {}: {}", path, sf_strerror(nullptr));
+    return nullptr;
+  }
+  if (!IsClipContainer(info.format)) {
+    Log::Error("[AudioClip] {}: not a WAV, Ogg or FLAC file", path);
     return nullptr;
   }
   // Bounds before allocation: the header's claims decide nothing about memory.
@@ -100,45 +120,43 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int ta
       info.samplerate > kMaxRate || targetRate < kMinRate || targetRate > kMaxRate) {
     Log::Error("[AudioClip] {}: unsupported format ({} channels, {} frames, {} Hz)", path,
                info.channels, static_cast<long long>(info.frames), info.samplerate);
-    sf_close(file);
     return nullptr;
   }
   const sf_count_t maxFrames = sf_count_t{kMaxSeconds} * info.samplerate;
   if (info.frames > maxFrames) {
     Log::Error("[AudioClip] {}: longer than {} seconds", path, kMaxSeconds);
-    sf_close(file);
     return nullptr;
   }
-  // Read as decoded, not as claimed: a header may promise far more frames than the file has.
+  // Read as decoded, not as claimed: memory follows what the decoder really produces, a few
+  // thousand frames at a time, so a header promising far more than the file holds (or a file of
+  // a few bytes) costs no more than its real content.
   auto readAll = [&](auto& out, auto readFrames) {
-    constexpr sf_count_t kChunk = 1 << 16;
+    constexpr sf_count_t kChunk = 4096;
+    std::remove_reference_t<decltype(out)> chunk(static_cast<size_t>(kChunk * info.channels));
     sf_count_t frames = 0;
-    for (;;) {
-      const sf_count_t want = std::min(kChunk, maxFrames - frames);
-      if (want <= 0) break;
-      out.resize(static_cast<size_t>((frames + want) * info.channels));
+    while (frames < maxFrames) {
       const sf_count_t got =
-          readFrames(file, out.data() + static_cast<size_t>(frames * info.channels), want);
+          readFrames(file.get(), chunk.data(), std::min(kChunk, maxFrames - frames));
       if (got <= 0) break;
+      out.insert(out.end(), chunk.begin(),
+                 chunk.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
       frames += got;
     }
-    out.resize(static_cast<size_t>(frames * info.channels));
     return frames;
   };
   if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == targetRate) {
     // Stored as the mixer keeps it: read the integers as they are, with no float round trip.
     std::vector<int16_t> pcm;
     const sf_count_t read = readAll(pcm, sf_readf_short);
-    sf_close(file);
     if (read <= 0) {
       Log::Error("[AudioClip] {}: no samples could be decoded", path);
       return nullptr;
     }
+    pcm.shrink_to_fit();  // the clip keeps this buffer for as long as it plays
     return FromPcm16(path, std::move(pcm), info.channels, targetRate);
   }
   std::vector<float> samples;
   const sf_count_t read = readAll(samples, sf_readf_float);
-  sf_close(file);
   if (read <= 0) {
     Log::Error("[AudioClip] {}: no samples could be decoded", path);
     return nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -246,6 +248,70 @@ TEST(AudioClip, A16BitFileIsReadExactly) {
     EXPECT_EQ(std::vector<int16_t>(clip->Data().begin(), clip->Data().end()), pcm) << channels;
   }
 }
+
+// A second of a 440 Hz tone at 44.1 kHz, written by libsndfile in `format`.
+bool WriteTone(const std::string& path, int format) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 1;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) return false;
+  std::vector<float> tone(44100);
+  for (size_t i = 0; i < tone.size(); ++i) {
+    tone[i] =
+        0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 44100.0));
+  }
+  const bool written = sf_writef_float(file, tone.data(), static_cast<sf_count_t>(tone.size())) ==
+                       static_cast<sf_count_t>(tone.size());
+  return sf_close(file) == 0 && written;
+}
+
+struct Container {
+  const char* name;
+  int format;
+  bool decoded;
+};
+
+void PrintTo(const Container& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// The clips come as WAV, Ogg or FLAC; every other container libsndfile reads is refused once
+// its header is read, before any decoder runs (the Akai sampler one is where fuzzing led).
+const Container kContainers[] = {
+    {"Wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+    {"WavExtensible", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, true},
+    {"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
+    {"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true},
+    {"Aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, false},
+    {"SunAu", SF_FORMAT_AU | SF_FORMAT_PCM_16, false},
+    {"CoreAudio", SF_FORMAT_CAF | SF_FORMAT_PCM_16, false},
+    {"Wave64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, false},
+    {"AkaiMpc2k", SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, false},
+    {"Mpeg", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false},
+};
+
+class AudioClipContainer : public ::testing::TestWithParam<Container> {};
+
+TEST_P(AudioClipContainer, OnlyWavOggAndFlacAreDecoded) {
+  const Container& c = GetParam();
+  const std::string path = std::string(LOOPSTAGE_TEST_ARTIFACTS) + "/container-" + c.name;
+  ASSERT_TRUE(WriteTone(path, c.format)) << sf_strerror(nullptr);
+  LogCapture log;
+  AudioClipPtr clip = AudioClip::Load(path);
+  if (c.decoded) {
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Frequency(), 48000);
+    EXPECT_NEAR(static_cast<double>(clip->Samples()), 48000.0, 48.0);
+  } else {
+    EXPECT_EQ(clip, nullptr);
+    EXPECT_TRUE(log.Contains(path + ": not a WAV, Ogg or FLAC file"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AudioClipContainer, ::testing::ValuesIn(kContainers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine
