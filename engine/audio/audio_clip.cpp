@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <string_view>
 #include <type_traits>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -54,14 +55,37 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, int from
   return out;
 }
 
-// The containers the game's clips come in. libsndfile opens twenty more (MPEG through libmpg123,
-// sampler, tracker and lab formats); none is needed, so none of their decoders sees our files.
-bool IsClipContainer(int format) {
+// The game's clips are RIFF WAVE, Ogg or FLAC files. libsndfile opens twenty more containers
+// (MPEG through libmpg123, sampler, tracker and lab formats), guessing from the first bytes; a
+// file that does not start as one of ours is refused before any of their decoders sees it.
+bool HasClipSignature(std::string_view head) {
+  const bool riff = head.starts_with("RIFF") || head.starts_with("RIFX");
+  return (riff && head.size() >= 12 && head.substr(8, 4) == "WAVE") || head.starts_with("OggS") ||
+         head.starts_with("fLaC");
+}
+
+// Within those containers, the encodings clips use: PCM, float, Vorbis and Opus (FLAC reports
+// its PCM width). The others (ADPCM and voice codecs, MPEG inside a WAV) are refused.
+bool IsClipFormat(int format) {
   switch (format & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_WAV:
     case SF_FORMAT_WAVEX:
     case SF_FORMAT_OGG:
     case SF_FORMAT_FLAC:
+      break;
+    default:
+      return false;
+  }
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
       return true;
     default:
       return false;
@@ -98,10 +122,14 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name,
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int targetRate) {
-  // A pipe or device would block or never end; only regular files are decoded.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    Log::Error("[AudioClip] cannot open {}: not a regular file", path);
+  // A pipe or device would block or never end: only regular files are looked at.
+  const FileRead head = ReadFileStart(path, 12);
+  if (!head.Ok()) {
+    Log::Error("[AudioClip] {}", head.error);
+    return nullptr;
+  }
+  if (!HasClipSignature(head.bytes)) {
+    Log::Error("[AudioClip] {}: not a WAV, Ogg or FLAC file", path);
     return nullptr;
   }
   SF_INFO info{};
@@ -111,8 +139,9 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int ta
     Log::Error("[AudioClip] cannot open {}: {}", path, sf_strerror(nullptr));
     return nullptr;
   }
-  if (!IsClipContainer(info.format)) {
-    Log::Error("[AudioClip] {}: not a WAV, Ogg or FLAC file", path);
+  if (!IsClipFormat(info.format)) {
+    Log::Error("[AudioClip] {}: not a PCM, float, Vorbis or Opus encoding (format {:#x})", path,
+               info.format);
     return nullptr;
   }
   // Bounds before allocation: the header's claims decide nothing about memory.

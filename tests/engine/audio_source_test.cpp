@@ -270,43 +270,50 @@ bool WriteTone(const std::string& path, int format) {
 struct Container {
   const char* name;
   int format;
-  bool decoded;
+  const char* refusal;  // nullptr: decoded
 };
 
 void PrintTo(const Container& c, std::ostream* out) {
   *out << c.name;
 }
 
-// The clips come as WAV, Ogg or FLAC; every other container libsndfile reads is refused once
-// its header is read, before any decoder runs (the Akai sampler one is where fuzzing led).
+constexpr const char* kOtherContainer = ": not a WAV, Ogg or FLAC file";
+constexpr const char* kOtherEncoding = ": not a PCM, float, Vorbis or Opus encoding";
+
+// The clips come as WAV, Ogg or FLAC, in PCM, float, Vorbis or Opus. Every other container
+// libsndfile reads is refused from its first bytes, before any decoder runs (the Akai sampler
+// and MPEG ones are where fuzzing led), and every other encoding once the header is read.
 const Container kContainers[] = {
-    {"Wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
-    {"WavExtensible", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, true},
-    {"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
-    {"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true},
-    {"Aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, false},
-    {"SunAu", SF_FORMAT_AU | SF_FORMAT_PCM_16, false},
-    {"CoreAudio", SF_FORMAT_CAF | SF_FORMAT_PCM_16, false},
-    {"Wave64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, false},
-    {"AkaiMpc2k", SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, false},
-    {"Mpeg", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false},
+    {"Wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, nullptr},
+    {"WavExtensibleFloat", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, nullptr},
+    {"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, nullptr},
+    {"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, nullptr},
+    {"Aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, kOtherContainer},
+    {"SunAu", SF_FORMAT_AU | SF_FORMAT_PCM_16, kOtherContainer},
+    {"CoreAudio", SF_FORMAT_CAF | SF_FORMAT_PCM_16, kOtherContainer},
+    {"Wave64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, kOtherContainer},
+    {"Rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, kOtherContainer},
+    {"AkaiMpc2k", SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, kOtherContainer},
+    {"Mpeg", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, kOtherContainer},
+    {"WavImaAdpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, kOtherEncoding},
+    {"WavGsm", SF_FORMAT_WAV | SF_FORMAT_GSM610, kOtherEncoding},
 };
 
 class AudioClipContainer : public ::testing::TestWithParam<Container> {};
 
-TEST_P(AudioClipContainer, OnlyWavOggAndFlacAreDecoded) {
+TEST_P(AudioClipContainer, OnlyTheGamesFormatsAreDecoded) {
   const Container& c = GetParam();
   const std::string path = std::string(LOOPSTAGE_TEST_ARTIFACTS) + "/container-" + c.name;
   ASSERT_TRUE(WriteTone(path, c.format)) << sf_strerror(nullptr);
   LogCapture log;
   AudioClipPtr clip = AudioClip::Load(path);
-  if (c.decoded) {
+  if (c.refusal == nullptr) {
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->Frequency(), 48000);
     EXPECT_NEAR(static_cast<double>(clip->Samples()), 48000.0, 48.0);
   } else {
     EXPECT_EQ(clip, nullptr);
-    EXPECT_TRUE(log.Contains(path + ": not a WAV, Ogg or FLAC file"));
+    EXPECT_TRUE(log.Contains(path + c.refusal));
   }
 }
 
