@@ -2,7 +2,7 @@
 """Updates fuzz/FIGURES.md with the runs fuzz/run.sh just made.
 
 Each result file holds one tab-separated line: target, status, executions, seconds, artifacts,
-workers, input cap, corpus files, corpus KB. The table keeps one row per target, the last run
+workers, input cap, corpus files, corpus bytes. The table keeps one row per target, the last run
 of it; rows of targets not in this run stay as they were.
 Usage: figures.py RESULTS_DIR FIGURES_MD COMMIT
 """
@@ -18,16 +18,16 @@ summed over the workers when several share the target; artifacts are the crashes
 timeouts that run left. The corpus is the committed one after the run (minimised when the run
 merged). Input cap 0: libFuzzer's own (4096 bytes or the largest seed).
 
-| target | status | executions | workers | seconds | executions/s | artifacts | input cap | corpus | commit | finished (UTC) |
+| target | status | executions | workers | seconds | executions/s | artifacts | input cap | corpus | commit | run ended (UTC) |
 |---|---|---|---|---|---|---|---|---|---|---|
 """
 
 
 def row(fields, commit, finished):
-    name, status, execs, seconds, artifacts, workers, cap, files, kb = fields
+    name, status, execs, seconds, artifacts, workers, cap, files, size = fields
     rate = int(execs) // max(int(seconds), 1)
     return (f"| `{name}` | {status} | {int(execs):,} | {workers} | {seconds} | {rate:,} | "
-            f"{artifacts} | {cap} | {files} files, {kb} KB | {commit} | {finished} |")
+            f"{artifacts} | {cap} | {files} files, {int(size):,} bytes | {commit} | {finished} |")
 
 
 def main():

@@ -91,7 +91,8 @@ run_one() {
     "$elapsed" "$crashes" >>"$LEDGER"
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$status" "${execs:-0}" "$elapsed" \
     "$crashes" "$JOBS" "$MAX_LEN" "$(find "fuzz/corpus/$name" -type f | wc -l)" \
-    "$(du -sk --apparent-size "fuzz/corpus/$name" | cut -f1)" >"$RESULTS/$name"
+    "$(find "fuzz/corpus/$name" -type f -printf '%s\n' | awk '{s += $1} END {print s + 0}')" \
+    >"$RESULTS/$name"
   printf '%-26s %-6s executions=%-12s seconds=%-6s artifacts=%-3s corpus=%s\n' "$name" \
     "$status" "${execs:-?}" "$elapsed" "$crashes" "$(find "fuzz/corpus/$name" -type f | wc -l)"
   [ "$status" = ok ]
