@@ -31,6 +31,8 @@ export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTI
 LEDGER="$BUILD_DIR/executions.tsv"
 SUMMARY="$BUILD_DIR/summary.txt"
 RESULTS="$BUILD_DIR/results-$$"
+# The code fuzzed: the commit checked out when the run starts.
+COMMIT=$(git rev-parse --short HEAD 2>/dev/null || echo -)
 # The loaders under fuzz read their input from a scratch file: keep it in memory when we can.
 if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
@@ -116,7 +118,7 @@ printf '%s\n' "${targets[@]}" | xargs -P "$PARALLEL" -I{} bash -c 'run_one "$@"'
       "$total"
   done
 } >"$SUMMARY"
-python3 fuzz/figures.py "$RESULTS" fuzz/FIGURES.md "$(git rev-parse --short HEAD 2>/dev/null || echo -)"
+python3 fuzz/figures.py "$RESULTS" fuzz/FIGURES.md "$COMMIT"
 rm -rf "$RESULTS"
 echo
 cat "$SUMMARY"
