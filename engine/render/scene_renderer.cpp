@@ -160,7 +160,10 @@ struct SceneRenderer::Impl {
     int w = 0, h = 0;
     std::vector<uint64_t> prints;  // its ground's and each unit's it holds, in order
     bool valid = false;
+    bool shown = false;             // the last frame showed it, with `drawnLive` over it
+    const void* shownOn = nullptr;  // the window surface it was shown on (none offscreen)
   } still;
+  std::vector<SDL_Rect> drawnLive;  // where the frame drew over the still picture
   struct Track {
     uint64_t print = 0;
     int64_t seen = -1;  // the frame it was last drawn in
@@ -835,6 +838,7 @@ struct SceneRenderer::Impl {
     if (!holds) {
       still.valid = false;
       if (chosen.empty() || !MakeStill(width, height)) {
+        still.shown = false;
         kept = 0;
         for (const Drawn& d : drawn) Play(d);
         return;
@@ -847,10 +851,7 @@ struct SceneRenderer::Impl {
       still.prints = heldPrints;
       still.valid = true;
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetTextureBlendMode(still.texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer, still.texture, nullptr, nullptr);
-    ++triangles;
+    ShowStill(holds);
     kept = chosen.size();
     size_t next = 0;  // into `chosen`
     for (size_t i = 1; i < drawn.size(); ++i) {
@@ -859,7 +860,34 @@ struct SceneRenderer::Impl {
         continue;
       }
       Play(drawn[i]);
+      const ClipRect& b = drawn[i].bounds;
+      const int x0 = std::max(0, static_cast<int>(std::floor(b.x0))),
+                y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
+      const int x1 = std::min(width, static_cast<int>(std::ceil(b.x1))),
+                y1 = std::min(height, static_cast<int>(std::ceil(b.y1)));
+      if (x1 > x0 && y1 > y0) drawnLive.push_back({x0, y0, x1 - x0, y1 - y0});
     }
+  }
+
+  // The still picture onto the screen. Where the screen showed this very picture last frame,
+  // only the parts that frame drew live over it are put back: a software renderer draws into
+  // a picture of its own or into the window's surface, which keep their pixels from frame to
+  // frame (a window's surface is made anew, blank, only when the window's size changes).
+  void ShowStill(bool heldLastFrame) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetTextureBlendMode(still.texture, SDL_BLENDMODE_NONE);
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const void* screen = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (heldLastFrame && still.shown && screen == still.shownOn) {
+      for (const SDL_Rect& r : drawnLive) SDL_RenderCopy(renderer, still.texture, &r, &r);
+      triangles += drawnLive.size();
+    } else {
+      SDL_RenderCopy(renderer, still.texture, nullptr, nullptr);
+      ++triangles;
+    }
+    still.shownOn = screen;
+    drawnLive.clear();
+    still.shown = true;
   }
 };
 
@@ -899,6 +927,7 @@ void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int wi
   if (keepStill) {
     im.PlayKeepingStill();
   } else {
+    im.still.shown = false;
     SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
     SDL_RenderClear(im.renderer);
