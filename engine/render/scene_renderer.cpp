@@ -364,7 +364,10 @@ struct SceneRenderer::Impl {
     d.firstBatch = frameBatches.size();
     ClipRect reach{1e9f, 1e9f, -1e9f, -1e9f};
     for (const DrawBatch& b : list.Batches()) {
-      if (b.vertices.empty()) continue;
+      // Wholly transparent (a faded-out graphic): blending it changes no pixel.
+      const bool seen = std::any_of(b.vertices.begin(), b.vertices.end(),
+                                    [](const DrawVertex& v) { return Byte(v.color.a) > 0; });
+      if (!seen) continue;
       frameBatches.push_back({b.texture, frameVertices.size(), b.vertices.size()});
       for (const DrawVertex& v : b.vertices) {
         const Vec2 s = project(v.position);
@@ -554,7 +557,8 @@ struct SceneRenderer::Impl {
     if (cx + reach <= clip.x0 || cx - reach >= clip.x1 || cy + reach <= clip.y0 ||
         cy - reach >= clip.y1)
       return true;
-    // Turned pictures: the triangle path is cheaper in software than a rotated copy.
+    // Turned pictures: in software the triangle path costs no more than a smoothly rotated
+    // copy, and shows none of the seams of an unsmoothed one.
     if (std::fabs(r.angle) >= 1e-3) return false;
     SetClip();
     if (!picture.source) {

@@ -421,6 +421,26 @@ TEST(RenderScene, StillLayersKeptFromEarlierFramesLookTheSameAsDrawnAnew) {
   EXPECT_TRUE(SamePixels(*kept.Frame(46), *fresh.Frame(46))) << "after the backdrop changed";
 }
 
+// A part faded out to nothing is not drawn at all: the frame is the frame without it, and it
+// costs no copy.
+TEST(RenderScene, AFadedOutPartIsNotDrawn) {
+  StageAndUi s;
+  auto& panel = s.UiNode<Image>("Panel", {0, 0}, {600, 400});
+  panel.color = Color::FromBytes(255, 255, 255, 120);
+  auto& part = s.runner.GetScene().CreateObject("Part");
+  auto& sprite = part.AddComponent<SpriteRenderer>();
+  sprite.sprite = SolidSprite(100, 100, Color::FromBytes(200, 0, 0));
+  const auto shown = s.render.CaptureFrame();
+  const size_t drawnShown = s.render.LastTriangleCount();
+  sprite.color = Color::FromBytes(255, 255, 255, 0);
+  const auto faded = s.render.CaptureFrame();
+  EXPECT_EQ(s.render.LastTriangleCount(), drawnShown - 1);
+  part.SetActive(false);
+  const auto without = s.render.CaptureFrame();
+  EXPECT_FALSE(SamePixels(*shown, *faded));
+  EXPECT_TRUE(SamePixels(*faded, *without));
+}
+
 // The game screen in small: the still stage under a walking figure, a singing one near the
 // bar, the masked bar of icons (one with a lock mark), a button with its label, and a dragged
 // icon that appears when asked.
