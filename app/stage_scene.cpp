@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/resources.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/skeleton_data.h"
@@ -22,7 +23,6 @@
 #include "game/stage/pool_by_id.h"
 #include "game/stage/sound_spawn.h"
 #include "game/stage/stage_templates.h"
-#include "engine/platform/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -33,9 +33,9 @@ engine::Color ToColor(const ColorRGBA& c) {
 }
 
 // The looks of one character: figure.json names a skeleton file per look.
-FigureTemplateSpec FigureSpec(const std::string& id, const fs::path& contentDir,
-                              const SceneSettings::CharacterTemplateSettings& tint) {
-  FigureTemplateSpec recipe;
+FigureTemplateRecipe FigureRecipeOf(const std::string& id, const fs::path& contentDir,
+                                    const SceneSettings::CharacterTemplateSettings& tint) {
+  FigureTemplateRecipe recipe;
   recipe.id = id;
   recipe.activeColor = ToColor(tint._activeColor);
   recipe.inactiveColor = ToColor(tint._inactiveColor);
@@ -139,7 +139,7 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
   for (const CharacterSO& entry : content.catalog.Characters) {
     resources->RegisterLazy(entry.Prefab.path, [&scene, id = entry.ID, contentDir,
                                                 tint = settings.characterTemplate, icons] {
-      FigureTemplateSpec recipe = FigureSpec(id, contentDir, tint);
+      FigureTemplateRecipe recipe = FigureRecipeOf(id, contentDir, tint);
       recipe.panelIcons = icons;
       return &BuildFigureTemplate(scene, recipe);
     });

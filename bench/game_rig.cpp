@@ -140,14 +140,14 @@ GameRig::GameRig(const fs::path& content, const fs::path& beatMaps,
   musicObject.SetActive(true);
   scene.CreateObject("SoundManager").AddComponent<SoundManager>();
 
-  ScreensSpec recipe;
+  ScreensRecipe recipe;
   recipe.settings = &im.content.scene;
   recipe.mediaDir = content;
   recipe.stageCamera = im.stage.camera;
   recipe.ads = &im.ads;
   recipe.translations = &im.content.translations;
   im.ui = ScreensBuilder::Build(scene, recipe);
-  PopupsSpec popups;
+  PopupsRecipe popups;
   popups.mediaDir = content;
   popups.ads = &im.ads;
   popups.dailyRewards = &im.content.dailyRewards;

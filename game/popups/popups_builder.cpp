@@ -140,7 +140,7 @@ void DressComplete(const UiKit& draw, CompleteUICanvas& popup) {
 
 }  // namespace
 
-BuiltPopups PopupsBuilder::Build(BuiltScreens& screens, const PopupsSpec& recipe) {
+BuiltPopups PopupsBuilder::Build(BuiltScreens& screens, const PopupsRecipe& recipe) {
   BuiltPopups out;
   if (!screens.popups) return out;
   PopupUICanvas& layer = *screens.popups;

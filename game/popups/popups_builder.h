@@ -16,7 +16,7 @@ class UnlockOnceUICanvas;
 class DailyUICanvas;
 class CompleteUICanvas;
 
-struct PopupsSpec {
+struct PopupsRecipe {
   std::filesystem::path mediaDir;  // the generated content folder
   ScreenAds* ads = nullptr;
   const DailyRewards* dailyRewards = nullptr;  // none: an empty check-in row
@@ -32,5 +32,5 @@ struct BuiltPopups {
 class PopupsBuilder {
  public:
   // Popups the screens do not have are left out (their field stays none).
-  static BuiltPopups Build(BuiltScreens& screens, const PopupsSpec& recipe);
+  static BuiltPopups Build(BuiltScreens& screens, const PopupsRecipe& recipe);
 };

@@ -107,7 +107,7 @@ MixRecording& BuildRecording(const UiKit& kit, SceneObject& canvas, SceneObject&
 }  // namespace
 
 void DesktopControlsBuilder::Build(engine::Scene& scene, SceneObject& canvas, BuiltScreens& out,
-                                   const ScreensSpec& recipe) {
+                                   const ScreensRecipe& recipe) {
   const UiKit kit{scene, recipe.mediaDir};
   // Frames and the notice go right under the popup layer: above both screens, below popups
   // and the loading overlays.

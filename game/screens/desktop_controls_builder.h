@@ -9,5 +9,5 @@
 class DesktopControlsBuilder {
  public:
   static void Build(engine::Scene& scene, engine::SceneObject& canvas, BuiltScreens& out,
-                    const ScreensSpec& recipe);
+                    const ScreensRecipe& recipe);
 };

@@ -104,7 +104,7 @@ const SceneObject& BuildItemTemplate(const UiKit& kit) {
 }
 
 void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
-                     const ScreensSpec& recipe) {
+                     const ScreensRecipe& recipe) {
   engine::RectTransform& root = kit.Stretch("GameUICanvas", canvas);
   // The game screen wakes when a theme is chosen: its activation is the entry into a game,
   // from which the periodic ad counts.
@@ -172,7 +172,7 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
 }
 
 void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
-                     const ScreensSpec& recipe) {
+                     const ScreensRecipe& recipe) {
   engine::RectTransform& root = kit.Stretch("HomeUICanvas", canvas);
   kit.Fill(root.Object(), {0.1f, 0.12f, 0.2f, 1});
   HomeUICanvas& home = root.Object().AddComponent<HomeUICanvas>();
@@ -260,7 +260,7 @@ T& BuildPopup(const UiKit& kit, SceneObject* layer, const SceneSettings::PopupSe
 }
 
 void BuildPopups(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
-                 const ScreensSpec& recipe) {
+                 const ScreensRecipe& recipe) {
   engine::RectTransform& layer = kit.Stretch("PopupUICanvas", canvas);
   PopupUICanvas& popups = layer.Object().AddComponent<PopupUICanvas>();
   out.popups = &popups;
@@ -315,7 +315,7 @@ void BuildPopups(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
 }
 }  // namespace
 
-BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& recipe) {
+BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensRecipe& recipe) {
   BuiltScreens out;
   const UiKit kit{scene, recipe.mediaDir};
 

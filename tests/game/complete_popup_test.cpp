@@ -21,7 +21,7 @@ struct ThemeRecorder {
 
 struct BattleRig : ScreensRig {
   BattleRig() {
-    PopupsSpec recipe;
+    PopupsRecipe recipe;
     recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
     recipe.ads = &ads;
     popups = PopupsBuilder::Build(ui, recipe);

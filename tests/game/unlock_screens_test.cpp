@@ -17,7 +17,7 @@ using screens_test::ScreensRig;
 
 struct PopupsRig : ScreensRig {
   PopupsRig() {
-    PopupsSpec recipe;
+    PopupsRecipe recipe;
     recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
     recipe.ads = &ads;
     popups = PopupsBuilder::Build(ui, recipe);

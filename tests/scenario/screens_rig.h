@@ -70,7 +70,7 @@ struct ScreensRig {
     RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();
     RuntimeStorageData::Sound = std::make_unique<SoundSerializable>();
     if (beforeScreens) beforeScreens(*this);
-    ScreensSpec recipe;
+    ScreensRecipe recipe;
     recipe.settings = &stage.settings;
     recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
     recipe.stageCamera = stage.camera;

@@ -62,7 +62,7 @@ struct ShotRig {
     stage = StageScene::Build(engine, content, dir, nullptr);
     RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();
     RuntimeStorageData::Sound = std::make_unique<SoundSerializable>();
-    ScreensSpec recipe;
+    ScreensRecipe recipe;
     recipe.settings = &content.scene;
     recipe.mediaDir = dir;
     recipe.stageCamera = stage.camera;

@@ -193,7 +193,7 @@ struct StageRig {
         resources.Register(entry.Prefab.path, figure);
         continue;
       }
-      FigureTemplateSpec recipe;
+      FigureTemplateRecipe recipe;
       recipe.id = entry.ID;
       recipe.activeColor = {colours._activeColor.r, colours._activeColor.g, colours._activeColor.b,
                             colours._activeColor.a};

@@ -258,8 +258,8 @@ GeneratorReport Generate(const GeneratorOptions& options) {
       figure["looks"][look] = std::string(look) + "/skeleton.json";
       jobs.Add([&, c = &c, look, figureFile] {
         const ThemeLook theme = ReadLook(looks, look);
-        FigureSpec recipe{c->id,         c->role,   c->silhouette, look,
-                          theme.costume, c->colour, theme.accent,  c->seed};
+        FigureRecipe recipe{c->id,         c->role,   c->silhouette, look,
+                            theme.costume, c->colour, theme.accent,  c->seed};
         WriteFigureLook(recipe, figureFile.parent_path() / look, pixelsPerUnit);
       });
     }
@@ -274,8 +274,8 @@ GeneratorReport Generate(const GeneratorOptions& options) {
     jobs.Add([&, c = &c, icons, appIcon] {
       for (const auto& [file, look] : icons) {
         const ThemeLook theme = ReadLook(looks, look);
-        FigureSpec recipe{c->id,         c->role,   c->silhouette, look,
-                          theme.costume, c->colour, theme.accent,  c->seed};
+        FigureRecipe recipe{c->id,         c->role,   c->silhouette, look,
+                            theme.costume, c->colour, theme.accent,  c->seed};
         WriteIcon(recipe, out / file);
         // The desktop's icon is the first figure's portrait, drawn at each hicolor size.
         if (!appIcon || look != std::string("Normal")) continue;
