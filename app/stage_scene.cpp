@@ -15,6 +15,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/content/figure_skeleton.h"
+#include "game/scene/stage_templates.h"
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
 #include "game/stage/background_detection.h"
@@ -22,7 +23,6 @@
 #include "game/stage/grid_in_camera.h"
 #include "game/stage/pool_by_id.h"
 #include "game/stage/sound_spawn.h"
-#include "game/stage/stage_templates.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "base/event/event_subscriptions.h"
 #include "base/event/game_event.h"
 #include "game/popups/complete_ui_canvas.h"
-#include "game/popups/popups_builder.h"
+#include "game/scene/popups_builder.h"
 #include "tests/scenario/screens_rig.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_service.h"
 #include "engine/ui/rect_transform.h"
-#include "game/stage/stage_templates.h"
+#include "game/scene/stage_templates.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/ui/text.h"
-#include "game/popups/popups_builder.h"
 #include "game/popups/unlock_once_ui_canvas.h"
 #include "game/popups/unlock_ui_canvas.h"
+#include "game/scene/popups_builder.h"
 #include "tests/scenario/screens_rig.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "engine/tween/tween_manager.h"
 #include "game/content/character_catalog_loader.h"
 #include "game/content/scene_settings.h"
+#include "game/scene/stage_templates.h"
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
 #include "game/stage/background_detection.h"
@@ -37,7 +38,6 @@
 #include "game/stage/grid_in_camera.h"
 #include "game/stage/pool_by_id.h"
 #include "game/stage/sound_spawn.h"
-#include "game/stage/stage_templates.h"
 
 namespace stage_test {
 

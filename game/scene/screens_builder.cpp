@@ -1,4 +1,4 @@
-#include "game/screens/screens_builder.h"
+#include "game/scene/screens_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +13,12 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
+#include "game/desktop/desktop_controls_builder.h"
 #include "game/localization/language_localization.h"
 #include "game/localization/language_localization_data.h"
 #include "game/screens/bar_layout.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
-#include "game/screens/desktop_controls_builder.h"
 #include "game/screens/drag_ui.h"
 #include "game/screens/dw_animation.h"
 #include "game/screens/game_loading_ui_canvas.h"

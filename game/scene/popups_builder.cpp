@@ -1,4 +1,4 @@
-#include "game/popups/popups_builder.h"
+#include "game/scene/popups_builder.h"
 
 #include <algorithm>
 #include <string>

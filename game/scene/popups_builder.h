@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "game/content/daily_rewards.h"
+#include "game/scene/screens_builder.h"
 #include "game/screens/screen_ads.h"
-#include "game/screens/screens_builder.h"
 
 class UnlockUICanvas;
 class UnlockOnceUICanvas;

@@ -4,7 +4,7 @@
 // Called by ScreensBuilder once the screens exist. Main thread.
 #pragma once
 #include "engine/core/scene.h"
-#include "game/screens/screens_builder.h"
+#include "game/scene/screens_builder.h"
 
 class DesktopControlsBuilder {
  public:

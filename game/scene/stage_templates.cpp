@@ -1,4 +1,4 @@
-#include "game/stage/stage_templates.h"
+#include "game/scene/stage_templates.h"
 
 #include <optional>
 
