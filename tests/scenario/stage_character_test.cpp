@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../scenario/stage_rig.h"
 #include "engine/render/skeleton_animation.h"
 #include "engine/ui/canvas.h"
+#include "stage_rig.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/popups/unlock_once_ui_canvas.h"
 #include "game/popups/unlock_ui_canvas.h"
 #include "game/scene/popups_builder.h"
-#include "tests/scenario/screens_rig.h"
+#include "screens_rig.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "base/event/game_event.h"
 #include "game/popups/complete_ui_canvas.h"
 #include "game/scene/popups_builder.h"
-#include "tests/scenario/screens_rig.h"
+#include "screens_rig.h"
 
 namespace {
 
