@@ -109,8 +109,8 @@ std::vector<AD_TYPE> TorvinAdsManager::PendingRequestTypes() const {
 }
 
 std::shared_ptr<IAdsObject> TorvinAdsManager::Unit(AD_TYPE key) const {
-  auto it = _adUnits.find(key);
-  return it == _adUnits.end() ? nullptr : it->second;
+  const UnitEntry* entry = Entry(key);
+  return entry ? entry->unit : nullptr;
 }
 
 }  // namespace TVKit::Ads::Main

@@ -35,9 +35,11 @@ class IAdsBanner;
 class IAdsInterstitial;
 class IAdsRewarded;
 class IAppOpenAds;
+class IAdsShowable;
 namespace Torvin {
+class ReloadingFullScreen;
 class TorvinAdsBanner;
-}
+}  // namespace Torvin
 }  // namespace TVKit::Ads
 
 namespace TVKit::Ads::Main {
@@ -54,6 +56,8 @@ enum class InnerUnitKind {
   NetworkAppOpen,
   NetworkInterstitial,
 };
+// The kind a key's family is built as.
+[[nodiscard]] InnerUnitKind InnerUnitKindOf(AD_TYPE key);
 
 class TorvinAdsManager final
     : public engine::Cloneable<TorvinAdsManager, MonoSingletonGlobal<TorvinAdsManager>> {
@@ -91,16 +95,24 @@ class TorvinAdsManager final
 
   // Seams for the composition root and for tests. Providers: the configuration, consent and
   // mediation providers start-up uses (the defaults are the ad network's and the consent
-  // SDK's). Inner units: builds the unit a key's wrapper goes around (or the bare unit of a
-  // network app-open key); a null answer falls back to the built-in construction.
+  // SDK's). Inner units: builds, per family, the unit a key's wrapper goes around (or the bare
+  // unit of a network app-open key); an unset builder or a null answer falls back to the
+  // built-in construction.
   struct Providers {
     std::shared_ptr<IConfigProvider> config;
     std::shared_ptr<IConsentProvider> consent;
     std::shared_ptr<IMediationProvider> mediation;
   };
+  struct InnerUnitFactory {
+    std::function<std::shared_ptr<IAdsBanner>(const AdUnitConfig&, InnerUnitKind, engine::Rect)>
+        banner;
+    std::function<std::shared_ptr<IAdsInterstitial>(const AdUnitConfig&, InnerUnitKind)>
+        interstitial;
+    std::function<std::shared_ptr<IAdsRewarded>(const AdUnitConfig&)> rewarded;
+    std::function<std::shared_ptr<IAppOpenAds>(const AdUnitConfig&)> appOpen;
+  };
   std::function<Providers()> providerFactory;
-  std::function<std::shared_ptr<IAdsObject>(const AdUnitConfig&, InnerUnitKind, engine::Rect)>
-      innerUnitFactory;
+  InnerUnitFactory innerUnitFactory;
 
   // Start-up; later calls are ignored.
   void Initialize(Callback onInitialized = {});
@@ -155,20 +167,31 @@ class TorvinAdsManager final
  private:
   friend struct TorvinAdsManagerTestAccess;
   using UnitPtr = std::shared_ptr<IAdsObject>;
-  struct ShowOps {
-    std::function<bool()> isReady;
-    Callback load;
-    Callback show;
+  // One registered unit with the faces the manager uses, fixed when registration built it.
+  struct UnitEntry {
+    UnitPtr unit;  // owns the unit
+    // A full-screen unit: loaded, asked and shown through this face.
+    std::shared_ptr<IAdsShowable> showable;
+    // Its reloading wrapper, whose retry StopLoadingAd cancels (a bare app-open unit has none).
+    Torvin::ReloadingFullScreen* reloading = nullptr;
+    std::shared_ptr<Torvin::TorvinAdsBanner> banner;  // a banner wrapper
   };
 
   // Start-up and registration.
   void OnMediationCompleted();
   void RegisterAdUnits();
-  UnitPtr BuildUnit(const AdUnitConfig& config);
-  UnitPtr BuildInner(const AdUnitConfig& config, InnerUnitKind kind, engine::Rect rect);
-  void HookUnit(const UnitPtr& unit);
-  // Shows through `show`, marking `unit` as the one whose close ends the show.
-  void ShowNow(const UnitPtr& unit, const Callback& show);
+  std::optional<UnitEntry> BuildUnit(const AdUnitConfig& config);
+  std::shared_ptr<IAdsBanner> BuildBanner(const AdUnitConfig& config, InnerUnitKind kind);
+  std::shared_ptr<IAdsInterstitial> BuildInterstitial(const AdUnitConfig& config,
+                                                      InnerUnitKind kind);
+  // After each load: no self-refresh, the close-button scale, then `afterLoad`; after each
+  // close: the after-ad step.
+  void HookFullScreen(const UnitEntry& entry, Callback afterLoad);
+  [[nodiscard]] const UnitEntry* Entry(AD_TYPE key) const;
+  // The entry of a key's full-screen unit, or null (no unit, or a banner).
+  [[nodiscard]] const UnitEntry* FullScreenEntry(AD_TYPE key) const;
+  // Shows the entry's unit full screen, marking it as the one whose close ends the show.
+  void ShowNow(const UnitEntry& entry, const BoolCallback& onComplete);
   void AfterAd(const IAdsObject* unit);
   // Answers a request whose unit is no longer ready at its show: no close will come.
   void AnswerNotReady(AD_TYPE key, const BoolCallback& onComplete);
@@ -177,15 +200,10 @@ class TorvinAdsManager final
 
   // Loading.
   void LoadAllAds();
-  void PreloadUnit(const UnitPtr& unit, BoolCallback onComplete);
-  template <typename U>
-  void HookLoadResult(U& unit, BoolCallback onComplete);
 
   // The queue.
   [[nodiscard]] bool CanProceed(AD_TYPE key);
   [[nodiscard]] bool QueueIfBusy(AD_TYPE key, std::function<void()> reissue);
-  [[nodiscard]] std::optional<ShowOps> FullScreenOps(AD_TYPE key, const UnitPtr& unit,
-                                                     const BoolCallback& onComplete);
   void RefuseUnsupported(AD_TYPE key, const UnitPtr& unit, const BoolCallback& onComplete);
   void ReleaseQueue();
   void SetAdBusy(bool busy);
@@ -205,7 +223,7 @@ class TorvinAdsManager final
 
   [[nodiscard]] static bool CanPossiblyShowAds();
 
-  std::map<AD_TYPE, UnitPtr> _adUnits;
+  std::map<AD_TYPE, UnitEntry> _adUnits;
   std::unique_ptr<TVKit::Ads::AdsManager> manager;
   Providers _providers;
   Callback onInitialized;

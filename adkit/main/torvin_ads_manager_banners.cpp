@@ -10,16 +10,16 @@ using Torvin::TorvinAdsBanner;
 
 std::vector<TorvinAdsBanner*> TorvinAdsManager::BannerUnits() const {
   std::vector<TorvinAdsBanner*> banners;
-  for (const auto& [key, unit] : _adUnits) {
+  for (const auto& [key, entry] : _adUnits) {
     if (!IsBannerFamily(key) && !IsCollapseBannerFamily(key)) continue;
-    if (auto* banner = dynamic_cast<TorvinAdsBanner*>(unit.get())) banners.push_back(banner);
+    if (entry.banner) banners.push_back(entry.banner.get());
   }
   return banners;
 }
 
 TorvinAdsBanner* TorvinAdsManager::BannerUnit(AD_TYPE key) const {
-  auto it = _adUnits.find(key);
-  return it == _adUnits.end() ? nullptr : dynamic_cast<TorvinAdsBanner*>(it->second.get());
+  const UnitEntry* entry = Entry(key);
+  return entry ? entry->banner.get() : nullptr;
 }
 
 void TorvinAdsManager::ShowBanner(AD_TYPE bannerType) {
