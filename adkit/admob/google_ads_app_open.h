@@ -23,10 +23,10 @@ class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
   ~GoogleAdsAppOpen() override;
 
   void Initialize() override {}
-  EventSource<>& OnAdShow() override { return _onAdShow; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  EventSource<>& OnClosed() override { return _onClosed; }
+  EventSource<>& OnAdShow() override { return onAdShow_; }
+  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
+  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
+  EventSource<>& OnClosed() override { return onClosed_; }
   void Load() override;
   void Show(Callback onCallback) override;
   // Not while its show runs, nor once the ad has expired.
@@ -43,15 +43,15 @@ class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
   [[nodiscard]] double Now() const;
 
   // Start with no handler: raised only when someone subscribed.
-  Event<> _onAdShow, _onLoadFailed, _onLoadSucceed, _onClosed;
-  std::shared_ptr<sdk::adnetwork::AppOpenAd> _appOpenAd;
-  double _expiry = 0;
-  bool _isLoading = false;
-  bool _isShowing = false;  // from the show until the ad is released
-  const int _reloadInterval;
-  engine::TaskHandle _reloadTask;
-  MainThread _mainThread;
-  AliveToken _alive;
+  Event<> onAdShow_, onLoadFailed_, onLoadSucceed_, onClosed_;
+  std::shared_ptr<sdk::adnetwork::AppOpenAd> appOpenAd_;
+  double expiry_ = 0;
+  bool isLoading_ = false;
+  bool isShowing_ = false;  // from the show until the ad is released
+  const int reloadInterval_;
+  engine::TaskHandle reloadTask_;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::AdMob

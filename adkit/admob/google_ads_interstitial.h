@@ -18,10 +18,10 @@ class GoogleAdsInterstitial final : public GoogleAdsUnit, public IAdsInterstitia
   explicit GoogleAdsInterstitial(std::string adUnitId);
   ~GoogleAdsInterstitial() override;
 
-  EventSource<>& OnAdShow() override { return _onAdShow; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  EventSource<>& OnClosed() override { return _onClosed; }
+  EventSource<>& OnAdShow() override { return onAdShow_; }
+  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
+  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
+  EventSource<>& OnClosed() override { return onClosed_; }
   void Load() override;
   void Show(BoolCallback onCallback) override;
   bool IsReady() override;
@@ -35,15 +35,15 @@ class GoogleAdsInterstitial final : public GoogleAdsUnit, public IAdsInterstitia
                        const std::optional<sdk::adnetwork::LoadAdError>& error);
   void OnPaid(const sdk::adnetwork::AdValue& value);
 
-  Event<> _onAdShow{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
-  Event<> _onClosed{Event<>::kPrefilled};
-  std::shared_ptr<sdk::adnetwork::InterstitialAd> _interstitialAd;
-  bool _isLoading = false;
-  bool _isShowing = false;
-  MainThread _mainThread;
-  AliveToken _alive;
+  Event<> onAdShow_{Event<>::kPrefilled};
+  Event<> onLoadFailed_{Event<>::kPrefilled};
+  Event<> onLoadSucceed_{Event<>::kPrefilled};
+  Event<> onClosed_{Event<>::kPrefilled};
+  std::shared_ptr<sdk::adnetwork::InterstitialAd> interstitialAd_;
+  bool isLoading_ = false;
+  bool isShowing_ = false;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::AdMob

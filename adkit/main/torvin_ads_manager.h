@@ -116,7 +116,7 @@ class TorvinAdsManager final
 
   // Start-up; later calls are ignored.
   void Initialize(Callback onInitialized = {});
-  [[nodiscard]] bool Initialized() const { return _initialized; }
+  [[nodiscard]] bool Initialized() const { return initialized_; }
 
   // Full-screen requests. onComplete(true): shown and closed (rewarded: reward earned), or at
   // once in creative mode; false: not shown. A dropped duplicate is never answered.
@@ -139,20 +139,20 @@ class TorvinAdsManager final
   void SetBannerNativeTheme(AD_TYPE bannerType, const std::string& theme);
 
   // App-open control.
-  void OnLoadingSceneLoaded() { _startCheckShowAppOpenAds = true; }
+  void OnLoadingSceneLoaded() { startCheckShowAppOpenAds_ = true; }
   void SetStopTrackingPaused();
 
   // Read-only views for the game's own checks and for tests.
-  [[nodiscard]] bool IsAdBusy() const { return _isAdBusy; }
-  [[nodiscard]] bool PendingShowAdOpen() const { return pendingShowAdOpen; }
-  [[nodiscard]] bool StartCheckShowAppOpenAds() const { return _startCheckShowAppOpenAds; }
-  [[nodiscard]] bool StopCheckingPausedApp() const { return _stopCheckingPausedApp; }
-  [[nodiscard]] bool IsWaitingToShowAppOpen() const { return _isWaitingToShowAppOpen; }
-  [[nodiscard]] bool EnableBanner() const { return _enableBanner; }
-  [[nodiscard]] bool HasPendingBannerShow() const { return static_cast<bool>(_pendingBannerShow); }
+  [[nodiscard]] bool IsAdBusy() const { return isAdBusy_; }
+  [[nodiscard]] bool PendingShowAdOpen() const { return pendingShowAdOpen_; }
+  [[nodiscard]] bool StartCheckShowAppOpenAds() const { return startCheckShowAppOpenAds_; }
+  [[nodiscard]] bool StopCheckingPausedApp() const { return stopCheckingPausedApp_; }
+  [[nodiscard]] bool IsWaitingToShowAppOpen() const { return isWaitingToShowAppOpen_; }
+  [[nodiscard]] bool EnableBanner() const { return enableBanner_; }
+  [[nodiscard]] bool HasPendingBannerShow() const { return static_cast<bool>(pendingBannerShow_); }
   [[nodiscard]] std::vector<AD_TYPE> PendingRequestTypes() const;
   [[nodiscard]] std::shared_ptr<IAdsObject> Unit(AD_TYPE key) const;
-  [[nodiscard]] TVKit::Ads::AdsManager* GetAdsManager() const { return manager.get(); }
+  [[nodiscard]] TVKit::Ads::AdsManager* GetAdsManager() const { return manager_.get(); }
 
   // Screen rectangle of a banner element (the whole-width strip at the top without one).
   [[nodiscard]] static engine::Rect ScreenRect(const engine::RectTransform* element);
@@ -223,31 +223,31 @@ class TorvinAdsManager final
 
   [[nodiscard]] static bool CanPossiblyShowAds();
 
-  std::map<AD_TYPE, UnitEntry> _adUnits;
-  std::unique_ptr<TVKit::Ads::AdsManager> manager;
-  Providers _providers;
-  Callback onInitialized;
-  bool _initializing = false;
-  bool _initialized = false;
-  bool _enableBanner = false;
-  Callback _pendingBannerShow;
-  bool _isAdBusy = false;
-  const IAdsObject* _shownUnit = nullptr;  // the unit whose show runs; its close ends it
-  std::deque<std::pair<AD_TYPE, std::function<void()>>> _pendingAdRequests;
-  std::map<AD_TYPE, HandlerId> _bannerLoadHandlers;
+  std::map<AD_TYPE, UnitEntry> adUnits_;
+  std::unique_ptr<TVKit::Ads::AdsManager> manager_;
+  Providers providers_;
+  Callback onInitialized_;
+  bool initializing_ = false;
+  bool initialized_ = false;
+  bool enableBanner_ = false;
+  Callback pendingBannerShow_;
+  bool isAdBusy_ = false;
+  const IAdsObject* shownUnit_ = nullptr;  // the unit whose show runs; its close ends it
+  std::deque<std::pair<AD_TYPE, std::function<void()>>> pendingAdRequests_;
+  std::map<AD_TYPE, HandlerId> bannerLoadHandlers_;
 
-  bool _startCheckShowAppOpenAds = false;
-  bool _stopCheckingPausedApp = false;
-  bool pendingShowAdOpen = false;
-  bool _isWaitingToShowAppOpen = false;
-  bool _inBackground = false;  // paused by the platform and not resumed yet
-  engine::TaskHandle _clearPendingTimer;
-  engine::TaskHandle _reenableTimer;
+  bool startCheckShowAppOpenAds_ = false;
+  bool stopCheckingPausedApp_ = false;
+  bool pendingShowAdOpen_ = false;
+  bool isWaitingToShowAppOpen_ = false;
+  bool inBackground_ = false;  // paused by the platform and not resumed yet
+  engine::TaskHandle clearPendingTimer_;
+  engine::TaskHandle reenableTimer_;
 
-  HandlerId _paidId = 0;
-  HandlerId _mediationCompletedId = 0;
-  MainThread _mainThread;
-  AliveToken _alive;
+  HandlerId paidId_ = 0;
+  HandlerId mediationCompletedId_ = 0;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::Main

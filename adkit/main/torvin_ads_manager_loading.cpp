@@ -7,7 +7,7 @@
 namespace TVKit::Ads::Main {
 
 void TorvinAdsManager::LoadAllAds() {
-  if (!_initialized) {
+  if (!initialized_) {
     engine::Log::Warning("TorvinAdsManager do not initialize");
     return;
   }
@@ -20,7 +20,7 @@ void TorvinAdsManager::LoadAllAds() {
 
 void TorvinAdsManager::PreloadAdsWaitShow(AD_TYPE type, BoolCallback onComplete) {
   const UnitEntry* entry = FullScreenEntry(type);
-  if (!entry || !_initialized) {
+  if (!entry || !initialized_) {
     if (onComplete) onComplete(false);
     return;
   }

@@ -27,15 +27,15 @@ bool TorvinAdsManager::CanPossiblyShowAds() {
 }
 
 bool TorvinAdsManager::CanProceed(AD_TYPE key) {
-  if (_initialized) return true;
+  if (initialized_) return true;
   engine::Log::Warning("[TorvinAdsManager] Chưa init xong (đang chờ consent), bỏ qua request {}.",
                        ToString(key));
   return false;
 }
 
 bool TorvinAdsManager::QueueIfBusy(AD_TYPE key, std::function<void()> reissue) {
-  if (!_isAdBusy) return false;
-  const bool queued = std::any_of(_pendingAdRequests.begin(), _pendingAdRequests.end(),
+  if (!isAdBusy_) return false;
+  const bool queued = std::any_of(pendingAdRequests_.begin(), pendingAdRequests_.end(),
                                   [key](const auto& pair) { return pair.first == key; });
   if (queued) {
     engine::Log::Info("[GameAds] Đã có request {} trong queue, bỏ qua request trùng.",
@@ -43,7 +43,7 @@ bool TorvinAdsManager::QueueIfBusy(AD_TYPE key, std::function<void()> reissue) {
     return true;
   }
   engine::Log::Info("[GameAds] Ad khác đang loading/show, queue lại request: {}", ToString(key));
-  _pendingAdRequests.emplace_back(key, std::move(reissue));
+  pendingAdRequests_.emplace_back(key, std::move(reissue));
   return true;
 }
 
@@ -96,7 +96,7 @@ void TorvinAdsManager::ShowAd(AD_TYPE key, BoolCallback onComplete,
   // Each step keeps the unit alive for as long as the gate or a posted step holds it.
   std::shared_ptr<IAdsShowable> unit = entry->showable;
   auto showStep = [this, key, shown = *entry, onComplete] {
-    _mainThread.Post(_alive.Watch(), [this, key, shown, onComplete] {
+    mainThread_.Post(alive_.Watch(), [this, key, shown, onComplete] {
       engine::Log::Info("[GameAds] Ad showing: {}", ToString(key));
       // Handed over but gone since: no close will ever come.
       if (!shown.showable->IsReady()) return AnswerNotReady(key, onComplete);
@@ -105,7 +105,7 @@ void TorvinAdsManager::ShowAd(AD_TYPE key, BoolCallback onComplete,
   };
   gate->RequestShowAd([] { return CanPossiblyShowAds(); }, [unit] { return unit->IsReady(); },
                       [unit] { unit->Load(); }, std::move(showStep),
-                      [this, onComplete, alive = _alive.Watch()](bool handedOver) {
+                      [this, onComplete, alive = alive_.Watch()](bool handedOver) {
                         if (handedOver || alive.expired())
                           return;  // the unit's close drives the after-ad step
                         ShowBannerCheckEnable();
@@ -125,14 +125,14 @@ void TorvinAdsManager::AnswerNotReady(AD_TYPE key, const BoolCallback& onComplet
 }
 
 void TorvinAdsManager::ReleaseQueue() {
-  _mainThread.RunOrPost(_alive.Watch(), [this] {
+  mainThread_.RunOrPost(alive_.Watch(), [this] {
     SetAdBusy(false);
     // Waiting requests start again from the top, one at a time. One that does not make the
     // manager busy (a show-until-loaded request whose unit has not loaded yet) would leave
     // the rest waiting with nothing left to release them, so the next one starts then.
-    while (!_isAdBusy && !_pendingAdRequests.empty()) {
-      std::function<void()> action = std::move(_pendingAdRequests.front().second);
-      _pendingAdRequests.pop_front();
+    while (!isAdBusy_ && !pendingAdRequests_.empty()) {
+      std::function<void()> action = std::move(pendingAdRequests_.front().second);
+      pendingAdRequests_.pop_front();
       if (action) action();
     }
   });
@@ -155,11 +155,11 @@ void TorvinAdsManager::ShowMultiAd(BoolCallback onComplete, bool onlyLastAdCallb
 }
 
 void TorvinAdsManager::StopLoadingAd(AD_TYPE adType) {
-  const size_t count = _pendingAdRequests.size();
+  const size_t count = pendingAdRequests_.size();
   for (size_t i = 0; i < count; ++i) {
-    auto pair = std::move(_pendingAdRequests.front());
-    _pendingAdRequests.pop_front();
-    if (pair.first != adType) _pendingAdRequests.push_back(std::move(pair));
+    auto pair = std::move(pendingAdRequests_.front());
+    pendingAdRequests_.pop_front();
+    if (pair.first != adType) pendingAdRequests_.push_back(std::move(pair));
   }
   if (const UnitEntry* entry = Entry(adType); entry && entry->reloading)
     entry->reloading->CancelReloadOnFail();

@@ -88,7 +88,7 @@ void TorvinAdsManager::RegisterAdUnits() {
     }
     // A later record for the same key replaces the earlier unit, hooks and all.
     if (std::optional<UnitEntry> entry = BuildUnit(config))
-      _adUnits[config.ad_type] = std::move(*entry);
+      adUnits_[config.ad_type] = std::move(*entry);
   }
 }
 
@@ -187,14 +187,14 @@ void TorvinAdsManager::HookFullScreen(const UnitEntry& entry, Callback afterLoad
     if (afterLoad) afterLoad();
   });
   // A unit held by a gate request or a posted step may outlive the manager.
-  unit->OnClosed().Add([this, alive = _alive.Watch(), shown = entry.unit.get()] {
+  unit->OnClosed().Add([this, alive = alive_.Watch(), shown = entry.unit.get()] {
     if (!alive.expired()) AfterAd(shown);
   });
 }
 
 const TorvinAdsManager::UnitEntry* TorvinAdsManager::Entry(AD_TYPE key) const {
-  auto it = _adUnits.find(key);
-  return it == _adUnits.end() ? nullptr : &it->second;
+  auto it = adUnits_.find(key);
+  return it == adUnits_.end() ? nullptr : &it->second;
 }
 
 const TorvinAdsManager::UnitEntry* TorvinAdsManager::FullScreenEntry(AD_TYPE key) const {
@@ -203,18 +203,18 @@ const TorvinAdsManager::UnitEntry* TorvinAdsManager::FullScreenEntry(AD_TYPE key
 }
 
 void TorvinAdsManager::ShowNow(const UnitEntry& entry, const BoolCallback& onComplete) {
-  _shownUnit = entry.unit.get();
+  shownUnit_ = entry.unit.get();
   entry.showable->ShowFullScreen(onComplete);
 }
 
 void TorvinAdsManager::AfterAd(const IAdsObject* unit) {
   // Once per show: a second close of the same show, or a late one arriving during the next
   // ad, would release that ad's busy flag and unfreeze the game under it.
-  if (!unit || unit != _shownUnit) {
+  if (!unit || unit != shownUnit_) {
     engine::Log::Warning("[GameAds] a close with no show of its unit running is ignored");
     return;
   }
-  _shownUnit = nullptr;
+  shownUnit_ = nullptr;
   if (AdLoadingGate* gate = AdLoadingGate::Instance()) gate->ResumeGame(true);
   ShowBannerCheckEnable();
   ReleaseQueue();

@@ -44,7 +44,7 @@ void TorvinAdsManager::ShowAdUntilLoaded(AD_TYPE key, bool hideBanner, BoolCallb
     if (onComplete) onComplete(false);
     return;
   }
-  auto reissue = [this, key, hideBanner, onComplete, alive = _alive.Watch()] {
+  auto reissue = [this, key, hideBanner, onComplete, alive = alive_.Watch()] {
     if (!alive.expired()) ShowAdUntilLoaded(key, hideBanner, onComplete);
   };
   if (QueueIfBusy(key, reissue)) return;
@@ -95,7 +95,7 @@ void TorvinAdsManager::ShowAdUntilLoaded(AD_TYPE key, bool hideBanner, BoolCallb
 
 engine::Task TorvinAdsManager::ShowAfterDelay(Callback show) {
   co_await engine::WaitRealSeconds{AdLoadingGate::MinShowDelaySeconds()};
-  _mainThread.Post(_alive.Watch(), std::move(show));
+  mainThread_.Post(alive_.Watch(), std::move(show));
 }
 
 }  // namespace TVKit::Ads::Main

@@ -17,13 +17,13 @@ class VNativeAdsAppOpen final : public VNativeAdsUnit, public IAppOpenAds {
   VNativeAdsAppOpen(std::string adUnitId, int reloadInterval);
 
   void Initialize() override { Load(); }
-  EventSource<>& OnAdShow() override { return _onAdShow; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  EventSource<>& OnClosed() override { return _onClosed; }
+  EventSource<>& OnAdShow() override { return onAdShow_; }
+  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
+  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
+  EventSource<>& OnClosed() override { return onClosed_; }
   void Load() override;
   void Show(Callback onCallback) override;
-  [[nodiscard]] bool IsReady() override { return _overlay != nullptr; }
+  [[nodiscard]] bool IsReady() override { return overlay_ != nullptr; }
   void Destroy() override;
   void SetRefreshTime(int64_t refreshTime) override;
   void SetQuitButtonScale(float scale) override;
@@ -32,14 +32,14 @@ class VNativeAdsAppOpen final : public VNativeAdsUnit, public IAppOpenAds {
   [[nodiscard]] double ReloadDelay(int fails) const;
 
  private:
-  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> _overlay;
-  bool _isLoading = false;
-  int _reloadInterval;
-  int _consecutiveFails = 0;
-  Event<> _onAdShow{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
-  Event<> _onClosed{Event<>::kPrefilled};
+  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> overlay_;
+  bool isLoading_ = false;
+  int reloadInterval_;
+  int consecutiveFails_ = 0;
+  Event<> onAdShow_{Event<>::kPrefilled};
+  Event<> onLoadFailed_{Event<>::kPrefilled};
+  Event<> onLoadSucceed_{Event<>::kPrefilled};
+  Event<> onClosed_{Event<>::kPrefilled};
 };
 
 }  // namespace TVKit::Ads::VNative

@@ -13,26 +13,26 @@ class VNativeAdsRewarded final : public VNativeAdsUnit, public IAdsRewarded {
  public:
   VNativeAdsRewarded(std::string adUnitId, int64_t refresh, bool supportMedia);
 
-  EventSource<>& OnAdShow() override { return _onAdShow; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  EventSource<>& OnClosed() override { return _onClosed; }
+  EventSource<>& OnAdShow() override { return onAdShow_; }
+  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
+  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
+  EventSource<>& OnClosed() override { return onClosed_; }
   void Load() override;
-  [[nodiscard]] bool IsReady() override { return _overlay && !_isShowing; }
+  [[nodiscard]] bool IsReady() override { return overlay_ && !isShowing_; }
   void Show(Callback onRewarded, Callback onFailed) override;
   void Destroy() override;
   void SetRefreshTime(int64_t refreshTime) override;
   void SetQuitButtonScale(float scale) override;
 
  private:
-  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> _overlay;
-  bool _isLoading = false;
-  bool _isShowing = false;
-  int64_t _refresh;
-  Event<> _onAdShow{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
-  Event<> _onClosed{Event<>::kPrefilled};
+  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> overlay_;
+  bool isLoading_ = false;
+  bool isShowing_ = false;
+  int64_t refresh_;
+  Event<> onAdShow_{Event<>::kPrefilled};
+  Event<> onLoadFailed_{Event<>::kPrefilled};
+  Event<> onLoadSucceed_{Event<>::kPrefilled};
+  Event<> onClosed_{Event<>::kPrefilled};
 };
 
 }  // namespace TVKit::Ads::VNative

@@ -34,7 +34,7 @@ namespace TVKit::Ads::Main {
 // Reaches the queue for states the public operations cannot build.
 struct TorvinAdsManagerTestAccess {
   static void Enqueue(TorvinAdsManager& m, AD_TYPE type, std::function<void()> action) {
-    m._pendingAdRequests.emplace_back(type, std::move(action));
+    m.pendingAdRequests_.emplace_back(type, std::move(action));
   }
 };
 
