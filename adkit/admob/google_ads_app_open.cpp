@@ -10,7 +10,9 @@ namespace TVKit::Ads::AdMob {
 using sdk::adnetwork::AppOpenAd;
 
 GoogleAdsAppOpen::GoogleAdsAppOpen(std::string adUnitId, int reloadInterval)
-    : GoogleAdsUnit(std::move(adUnitId)), reloadInterval_(reloadInterval) {}
+    : GoogleAdsUnit(std::move(adUnitId)),
+      ShowableEvents(Start::Empty),
+      reloadInterval_(reloadInterval) {}
 
 GoogleAdsAppOpen::~GoogleAdsAppOpen() {
   if (auto* e = engine::Engine::Current()) e->Tasks().Stop(reloadTask_);
@@ -64,11 +66,11 @@ void GoogleAdsAppOpen::OnLoadCompleted(std::shared_ptr<AppOpenAd> ad,
 
 void GoogleAdsAppOpen::Show(Callback /*onCallback*/) {
   if (!IsReady()) return;
-  if (onAdShow_.HasSubscribers()) onAdShow_.Invoke();
+  RaiseAdShow();
   isShowing_ = true;
   // OnClosed once per show, whether the ad closed or failed, however often the SDK says so.
   FinishShowOnce(*appOpenAd_, mainThread_, alive_.Watch(), "GoogleAdsAppOpen", [this](bool) {
-    if (onClosed_.HasSubscribers()) onClosed_.Invoke();
+    RaiseClosed();
     Destroy();
     Load();
   });

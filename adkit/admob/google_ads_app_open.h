@@ -1,8 +1,8 @@
 // App-open adapter over the ad network SDK: keeps one ad for at most four hours, reloads by
 // itself after a close, a show failure or a failed load (after the reload interval, in real
 // time). Raises neither OnLoadSucceed nor OnLoadFailed, and never calls the show callback:
-// OnClosed is its only completion. SDK callbacks switch to the main thread first. Owned by
-// the ads manager's unit table; main thread only.
+// OnClosed is its only completion; its events start with no handler. SDK callbacks switch to the
+// main thread first. Owned by the ads manager's unit table; main thread only.
 #pragma once
 
 #include <memory>
@@ -10,12 +10,13 @@
 #include "adkit/admob/google_ads_unit.h"
 #include "adkit/runtime/i_app_open_ads.h"
 #include "adkit/runtime/main_thread.h"
+#include "adkit/runtime/showable_events.h"
 #include "engine/time/task.h"
 #include "sdk/adnetwork/full_screen_ad.h"
 
 namespace TVKit::Ads::AdMob {
 
-class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
+class GoogleAdsAppOpen final : public GoogleAdsUnit, public ShowableEvents, public IAppOpenAds {
  public:
   static constexpr double kExpirySeconds = 4 * 3600.0;
 
@@ -23,10 +24,6 @@ class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
   ~GoogleAdsAppOpen() override;
 
   void Initialize() override {}
-  EventSource<>& OnAdShow() override { return onAdShow_; }
-  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
-  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
-  EventSource<>& OnClosed() override { return onClosed_; }
   void Load() override;
   void Show(Callback onCallback) override;
   // Not while its show runs, nor once the ad has expired.
@@ -43,7 +40,6 @@ class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
   [[nodiscard]] double Now() const;
 
   // Start with no handler: raised only when someone subscribed.
-  Event<> onAdShow_, onLoadFailed_, onLoadSucceed_, onClosed_;
   std::shared_ptr<sdk::adnetwork::AppOpenAd> appOpenAd_;
   double expiry_ = 0;
   bool isLoading_ = false;

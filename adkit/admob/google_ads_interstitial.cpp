@@ -36,11 +36,11 @@ void GoogleAdsInterstitial::OnLoadCompleted(
   if (error || !ad) {
     engine::Log::Error("[GoogleAdsInterstitial] Load failed: " +
                        (error ? error->GetMessage() : std::string()));
-    onLoadFailed_.Invoke();
+    RaiseLoadFailed();
     return;
   }
   interstitialAd_ = std::move(ad);
-  onLoadSucceed_.Invoke();
+  RaiseLoadSucceed();
 }
 
 bool GoogleAdsInterstitial::IsReady() {
@@ -52,14 +52,14 @@ void GoogleAdsInterstitial::Show(BoolCallback onCallback) {
     if (onCallback) onCallback(false);
     return;
   }
-  onAdShow_.Invoke();
+  RaiseAdShow();
   isShowing_ = true;
   // One finish per show, whichever of close and failure comes first (and however often).
   auto finish = [this, onCallback = std::move(onCallback)](bool success) {
     // Released first, so a load asked for by the callbacks is not taken for one during a show.
     Destroy();
     if (onCallback) onCallback(success);
-    onClosed_.Invoke();
+    RaiseClosed();
   };
   const auto alive = alive_.Watch();
   const MainThread main = mainThread_;

@@ -9,19 +9,17 @@
 #include "adkit/admob/google_ads_unit.h"
 #include "adkit/runtime/i_ads_interstitial.h"
 #include "adkit/runtime/main_thread.h"
+#include "adkit/runtime/showable_events.h"
 #include "sdk/adnetwork/full_screen_ad.h"
 
 namespace TVKit::Ads::AdMob {
 
-class GoogleAdsInterstitial final : public GoogleAdsUnit, public IAdsInterstitial {
+class GoogleAdsInterstitial final : public GoogleAdsUnit,
+                                    public ShowableEvents,
+                                    public IAdsInterstitial {
  public:
   explicit GoogleAdsInterstitial(std::string adUnitId);
   ~GoogleAdsInterstitial() override;
-
-  EventSource<>& OnAdShow() override { return onAdShow_; }
-  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
-  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
-  EventSource<>& OnClosed() override { return onClosed_; }
   void Load() override;
   void Show(BoolCallback onCallback) override;
   bool IsReady() override;
@@ -34,11 +32,6 @@ class GoogleAdsInterstitial final : public GoogleAdsUnit, public IAdsInterstitia
   void OnLoadCompleted(std::shared_ptr<sdk::adnetwork::InterstitialAd> ad,
                        const std::optional<sdk::adnetwork::LoadAdError>& error);
   void OnPaid(const sdk::adnetwork::AdValue& value);
-
-  Event<> onAdShow_{Event<>::kPrefilled};
-  Event<> onLoadFailed_{Event<>::kPrefilled};
-  Event<> onLoadSucceed_{Event<>::kPrefilled};
-  Event<> onClosed_{Event<>::kPrefilled};
   std::shared_ptr<sdk::adnetwork::InterstitialAd> interstitialAd_;
   bool isLoading_ = false;
   bool isShowing_ = false;

@@ -12,20 +12,16 @@
 #include "adkit/admob/google_ads_unit.h"
 #include "adkit/runtime/i_ads_rewarded.h"
 #include "adkit/runtime/main_thread.h"
+#include "adkit/runtime/showable_events.h"
 #include "engine/platform/log.h"
 #include "sdk/adnetwork/full_screen_ad.h"
 
 namespace TVKit::Ads::AdMob {
 
 template <typename AdT>
-class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
+class GoogleAdsRewardedBase : public GoogleAdsUnit, public ShowableEvents, public IAdsRewarded {
  public:
   ~GoogleAdsRewardedBase() override { Destroy(); }
-
-  EventSource<>& OnAdShow() override { return onAdShow_; }
-  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
-  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
-  EventSource<>& OnClosed() override { return onClosed_; }
   void SetRefreshTime(int64_t) override {}
   void SetQuitButtonScale(float) override {}
 
@@ -50,7 +46,7 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
       if (onFailed) onFailed();
       return;
     }
-    onAdShow_.Invoke();
+    RaiseAdShow();
     isShowing_ = true;
     auto earned = std::make_shared<std::atomic<bool>>(false);
     auto finish = [this, earned, onRewarded = std::move(onRewarded),
@@ -62,7 +58,7 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
       } else if (onFailed) {
         onFailed();
       }
-      onClosed_.Invoke();
+      RaiseClosed();
     };
     const auto alive = alive_.Watch();
     const MainThread main = mainThread_;
@@ -93,11 +89,11 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
     if (error || !ad) {
       engine::Log::Error("[" + prefix_ +
                          "] Load failed: " + (error ? error->GetMessage() : std::string()));
-      onLoadFailed_.Invoke();
+      RaiseLoadFailed();
       return;
     }
     rewardedAd_ = std::move(ad);
-    onLoadSucceed_.Invoke();
+    RaiseLoadSucceed();
   }
 
   void OnPaid(const sdk::adnetwork::AdValue& value) {
@@ -107,10 +103,6 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
 
   const std::string prefix_;
   const std::string format_;
-  Event<> onAdShow_{Event<>::kPrefilled};
-  Event<> onLoadFailed_{Event<>::kPrefilled};
-  Event<> onLoadSucceed_{Event<>::kPrefilled};
-  Event<> onClosed_{Event<>::kPrefilled};
   std::shared_ptr<AdT> rewardedAd_;
   bool isLoading_ = false;
   bool isShowing_ = false;

@@ -13,11 +13,11 @@ ReloadingFullScreen::ReloadingFullScreen(std::shared_ptr<IAdsShowable> inner, fl
   failedId_ = inner_->OnLoadFailed().Add([this] { OnInnerLoadFailed(); });
   succeedId_ = inner_->OnLoadSucceed().Add([this] {
     consecutiveFails_ = 0;
-    onLoadSucceed_.Invoke();
+    RaiseLoadSucceed();
   });
   closedId_ = inner_->OnClosed().Add([this] {
     if (!logs_.close.empty()) engine::Log::Info(logs_.close);
-    onClosed_.Invoke();
+    RaiseClosed();
   });
 }
 
@@ -58,7 +58,7 @@ void ReloadingFullScreen::PostToMainThread(std::function<void()> step) {
 
 void ReloadingFullScreen::OnInnerLoadFailed() {
   mainThread_.RunOrPost(alive_.Watch(), [this] {
-    onLoadFailed_.Invoke();
+    RaiseLoadFailed();
     if (cancelNextReload_) {
       cancelNextReload_ = false;
       return;

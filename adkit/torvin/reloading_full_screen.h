@@ -10,14 +10,14 @@
 #include <memory>
 #include <string_view>
 
-#include "adkit/runtime/i_ads_showable.h"
 #include "adkit/runtime/i_ads_unit.h"
 #include "adkit/runtime/main_thread.h"
 #include "adkit/runtime/reload_tasks.h"
+#include "adkit/runtime/showable_events.h"
 
 namespace TVKit::Ads::Torvin {
 
-class ReloadingFullScreen : public virtual IAdsShowable, public IAdsUnit {
+class ReloadingFullScreen : public ShowableEvents, public IAdsUnit {
  public:
   static constexpr float MaxReloadDelay = 15.0f;
   static constexpr float OfflineRecheckSeconds = 5.0f;
@@ -25,11 +25,6 @@ class ReloadingFullScreen : public virtual IAdsShowable, public IAdsUnit {
   ReloadingFullScreen(const ReloadingFullScreen&) = delete;
   ReloadingFullScreen& operator=(const ReloadingFullScreen&) = delete;
   ~ReloadingFullScreen() override;
-
-  EventSource<>& OnAdShow() override { return onAdShow_; }
-  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
-  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
-  EventSource<>& OnClosed() override { return onClosed_; }
   // Clears the cancel mark, then loads the inner unit.
   void Load() override;
   bool IsReady() override { return inner_ && inner_->IsReady(); }
@@ -56,7 +51,6 @@ class ReloadingFullScreen : public virtual IAdsShowable, public IAdsUnit {
   // Ceiling `maxReloadDelay`, and offline failures wait for the network (polled every
   // OfflineRecheckSeconds) instead of counting down.
   void WaitForNetworkWhenOffline(float maxReloadDelay);
-  void RaiseAdShow() { onAdShow_.Invoke(); }
   // Runs `step` on the main thread in a later frame, unless the wrapper is gone by then.
   void PostToMainThread(std::function<void()> step);
   [[nodiscard]] std::weak_ptr<char> Alive() const { return alive_.Watch(); }
@@ -65,11 +59,6 @@ class ReloadingFullScreen : public virtual IAdsShowable, public IAdsUnit {
   void OnInnerLoadFailed();
   engine::Task RetryAfter(float seconds);
   engine::Task WaitForNetwork();
-
-  Event<> onAdShow_{Event<>::kPrefilled};
-  Event<> onLoadFailed_{Event<>::kPrefilled};
-  Event<> onLoadSucceed_{Event<>::kPrefilled};
-  Event<> onClosed_{Event<>::kPrefilled};
   std::shared_ptr<IAdsShowable> inner_;
   const float reloadInterval_;
   const LogLines logs_;

@@ -49,7 +49,7 @@ void VNativeAdsAppOpen::Load() {
         overlay_ = overlay;
         overlay_->OnClosed.Add([this, alive] {
           if (alive.expired()) return;
-          onClosed_.Invoke();
+          RaiseClosed();
           Destroy();
         });
         SubscribePaid(overlay_);
@@ -58,7 +58,7 @@ void VNativeAdsAppOpen::Load() {
 
 void VNativeAdsAppOpen::Show(Callback /*onCallback*/) {
   if (!overlay_) return;
-  onAdShow_.Invoke();
+  RaiseAdShow();
   overlay_->Show();
 }
 

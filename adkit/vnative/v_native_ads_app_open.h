@@ -6,21 +6,18 @@
 #include <memory>
 
 #include "adkit/runtime/i_app_open_ads.h"
+#include "adkit/runtime/showable_events.h"
 #include "adkit/vnative/v_native_ads_unit.h"
 
 namespace TVKit::Ads::VNative {
 
-class VNativeAdsAppOpen final : public VNativeAdsUnit, public IAppOpenAds {
+class VNativeAdsAppOpen final : public VNativeAdsUnit, public ShowableEvents, public IAppOpenAds {
  public:
   static constexpr double MaxReloadDelay = 15.0;
 
   VNativeAdsAppOpen(std::string adUnitId, int reloadInterval);
 
   void Initialize() override { Load(); }
-  EventSource<>& OnAdShow() override { return onAdShow_; }
-  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
-  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
-  EventSource<>& OnClosed() override { return onClosed_; }
   void Load() override;
   void Show(Callback onCallback) override;
   [[nodiscard]] bool IsReady() override { return overlay_ != nullptr; }
@@ -36,10 +33,6 @@ class VNativeAdsAppOpen final : public VNativeAdsUnit, public IAppOpenAds {
   bool isLoading_ = false;
   int reloadInterval_;
   int consecutiveFails_ = 0;
-  Event<> onAdShow_{Event<>::kPrefilled};
-  Event<> onLoadFailed_{Event<>::kPrefilled};
-  Event<> onLoadSucceed_{Event<>::kPrefilled};
-  Event<> onClosed_{Event<>::kPrefilled};
 };
 
 }  // namespace TVKit::Ads::VNative

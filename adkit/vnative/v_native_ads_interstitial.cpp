@@ -80,13 +80,13 @@ void VNativeAdsInterstitial::OnOverlayLoaded(std::shared_ptr<NativeOverlay> over
   if (!overlay) {
     engine::Log::Error("[VNativeAdsInterstitial] Load failed: {}",
                        error ? error->ToString() : LoadAdError(std::nullopt).ToString());
-    onLoadFailed_.Invoke();
+    RaiseLoadFailed();
     return;
   }
   engine::Log::Info("[VNativeAdsInterstitial] Loaded Ads");
   overlay_ = overlay;
   SubscribePaid(overlay);
-  onLoadSucceed_.Invoke();
+  RaiseLoadSucceed();
   if (closeAdOnClick_) {
     auto alive = Alive();
     overlay->OnClicked.Add([this, alive] {
@@ -101,7 +101,7 @@ void VNativeAdsInterstitial::Show(BoolCallback onCallback) {
     return;
   }
   isShowing_ = true;
-  onAdShow_.Invoke();
+  RaiseAdShow();
   engine::Log::Info("[VNativeAdsInterstitial] : Show");
   const double shownAt = RealTime();
   auto alive = Alive();
@@ -114,7 +114,7 @@ void VNativeAdsInterstitial::Show(BoolCallback onCallback) {
     *finished = true;
     Destroy();
     if (onCallback) onCallback(true);
-    onClosed_.Invoke();
+    RaiseClosed();
   });
   overlay_->Show();
 }

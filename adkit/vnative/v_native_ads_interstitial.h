@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "adkit/runtime/i_ads_interstitial.h"
+#include "adkit/runtime/showable_events.h"
 #include "adkit/vnative/tiered_ad_unit.h"
 #include "adkit/vnative/v_native_ads_unit.h"
 
 namespace TVKit::Ads::VNative {
 
-class VNativeAdsInterstitial final : public VNativeAdsUnit, public IAdsInterstitial {
+class VNativeAdsInterstitial final : public VNativeAdsUnit,
+                                     public ShowableEvents,
+                                     public IAdsInterstitial {
  public:
   VNativeAdsInterstitial(std::string adUnitId, bool supportMedia, std::string quitLayout,
                          std::string templateName, bool reloadOnClick);
@@ -27,11 +30,6 @@ class VNativeAdsInterstitial final : public VNativeAdsUnit, public IAdsInterstit
   void SetTieredAds(const std::vector<std::vector<std::string>>& slots);
   // The id text sent to the plug-in: tiered JSON, else the multi-ad ids joined with "_".
   [[nodiscard]] std::string BuildAdUnitId() const;
-
-  EventSource<>& OnAdShow() override { return onAdShow_; }
-  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
-  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
-  EventSource<>& OnClosed() override { return onClosed_; }
   void Load() override;
   void Show(BoolCallback onCallback) override;
   [[nodiscard]] bool IsReady() override { return overlay_ && !isShowing_; }
@@ -45,11 +43,6 @@ class VNativeAdsInterstitial final : public VNativeAdsUnit, public IAdsInterstit
  private:
   void OnOverlayLoaded(std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> overlay,
                        const std::optional<VKit::Monetize::Ads::LoadAdError>& error);
-
-  Event<> onAdShow_{Event<>::kPrefilled};
-  Event<> onLoadFailed_{Event<>::kPrefilled};
-  Event<> onLoadSucceed_{Event<>::kPrefilled};
-  Event<> onClosed_{Event<>::kPrefilled};
   std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> overlay_;
   // The overlay of the last show, kept after Destroy() so that close reports already on their
   // way still reach its finish handler; replaced by the next show.

@@ -22,13 +22,13 @@ void VNativeAdsRewarded::Load() {
         if (!overlay) {
           engine::Log::Error("[VNativeAdsRewarded] Load failed: {}",
                              error ? error->ToString() : LoadAdError(std::nullopt).ToString());
-          onLoadFailed_.Invoke();
+          RaiseLoadFailed();
           return;
         }
         overlay_ = overlay;
         SubscribePaid(overlay_);
         overlay_->Hide();
-        onLoadSucceed_.Invoke();
+        RaiseLoadSucceed();
       });
 }
 
@@ -37,7 +37,7 @@ void VNativeAdsRewarded::Show(Callback onRewarded, Callback onFailed) {
     if (onFailed) onFailed();
     return;
   }
-  onAdShow_.Invoke();
+  RaiseAdShow();
   isShowing_ = true;
   auto alive = Alive();
   auto finished = std::make_shared<bool>(false);
@@ -45,7 +45,7 @@ void VNativeAdsRewarded::Show(Callback onRewarded, Callback onFailed) {
     if (*finished || alive.expired()) return;
     *finished = true;
     if (onRewarded) onRewarded();
-    onClosed_.Invoke();
+    RaiseClosed();
     Destroy();
   });
   overlay_->Show();

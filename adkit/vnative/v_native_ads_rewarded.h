@@ -5,18 +5,14 @@
 #include <memory>
 
 #include "adkit/runtime/i_ads_rewarded.h"
+#include "adkit/runtime/showable_events.h"
 #include "adkit/vnative/v_native_ads_unit.h"
 
 namespace TVKit::Ads::VNative {
 
-class VNativeAdsRewarded final : public VNativeAdsUnit, public IAdsRewarded {
+class VNativeAdsRewarded final : public VNativeAdsUnit, public ShowableEvents, public IAdsRewarded {
  public:
   VNativeAdsRewarded(std::string adUnitId, int64_t refresh, bool supportMedia);
-
-  EventSource<>& OnAdShow() override { return onAdShow_; }
-  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
-  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
-  EventSource<>& OnClosed() override { return onClosed_; }
   void Load() override;
   [[nodiscard]] bool IsReady() override { return overlay_ && !isShowing_; }
   void Show(Callback onRewarded, Callback onFailed) override;
@@ -29,10 +25,6 @@ class VNativeAdsRewarded final : public VNativeAdsUnit, public IAdsRewarded {
   bool isLoading_ = false;
   bool isShowing_ = false;
   int64_t refresh_;
-  Event<> onAdShow_{Event<>::kPrefilled};
-  Event<> onLoadFailed_{Event<>::kPrefilled};
-  Event<> onLoadSucceed_{Event<>::kPrefilled};
-  Event<> onClosed_{Event<>::kPrefilled};
 };
 
 }  // namespace TVKit::Ads::VNative
