@@ -10,7 +10,7 @@
 namespace TVKit::Ads::testing {
 namespace {
 
-struct FamilyRow {
+struct UnitFamilyRow {
   AD_TYPE key;
   std::vector<bool> loadAnswers;  // what PreloadAdsWaitShow answers
   bool ready;                     // AdsIsReady afterwards, all-native counting off
@@ -19,10 +19,10 @@ struct FamilyRow {
   bool scripted = false;
 };
 
-class AdsManagerFamilies : public ::testing::TestWithParam<FamilyRow> {};
+class AdsManagerFamilies : public ::testing::TestWithParam<UnitFamilyRow> {};
 
 TEST_P(AdsManagerFamilies, LoadAndReadinessOfTheKeysUnit) {
-  const FamilyRow& row = GetParam();
+  const UnitFamilyRow& row = GetParam();
   ManagerOptions o;
   o.configs = {Config(row.key)};
   o.scripted = row.scripted;
@@ -37,16 +37,16 @@ TEST_P(AdsManagerFamilies, LoadAndReadinessOfTheKeysUnit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AdsManagerFamilies,
-    ::testing::Values(FamilyRow{AD_TYPE::INTER_FORCE, {true}, true},
-                      FamilyRow{AD_TYPE::OPEN_AD_FIRST, {true}, true},
-                      FamilyRow{AD_TYPE::REWARD_ITEM, {true}, true},
+    ::testing::Values(UnitFamilyRow{AD_TYPE::INTER_FORCE, {true}, true},
+                      UnitFamilyRow{AD_TYPE::OPEN_AD_FIRST, {true}, true},
+                      UnitFamilyRow{AD_TYPE::REWARD_ITEM, {true}, true},
                       // The network app-open unit raises no load events; its ad is held.
-                      FamilyRow{AD_TYPE::OPEN_AD, {}, true},
-                      FamilyRow{AD_TYPE::OPEN_AD_NATIVE, {true}, true, true},
-                      FamilyRow{AD_TYPE::REWARD_ITEM_NATIVE, {true}, true, true},
+                      UnitFamilyRow{AD_TYPE::OPEN_AD, {}, true},
+                      UnitFamilyRow{AD_TYPE::OPEN_AD_NATIVE, {true}, true, true},
+                      UnitFamilyRow{AD_TYPE::REWARD_ITEM_NATIVE, {true}, true, true},
                       // Banners are no full-screen units: no load, never ready for a show.
-                      FamilyRow{AD_TYPE::BANNER, {false}, false},
-                      FamilyRow{AD_TYPE::BANNER_COLLAPSE_NATIVE, {false}, false, true}),
+                      UnitFamilyRow{AD_TYPE::BANNER, {false}, false},
+                      UnitFamilyRow{AD_TYPE::BANNER_COLLAPSE_NATIVE, {false}, false, true}),
     [](const auto& info) { return std::string(Main::ToString(info.param.key)); });
 
 struct CancelRow {
