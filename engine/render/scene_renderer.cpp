@@ -381,9 +381,12 @@ struct SceneRenderer::Impl {
       }
     }
     d.batchCount = frameBatches.size() - d.firstBatch;
-    // A pixel beyond the corners: copies round their rectangles to whole pixels.
-    d.bounds = {std::max(reach.x0 - 1, clip.x0), std::max(reach.y0 - 1, clip.y0),
-                std::min(reach.x1 + 1, clip.x1), std::min(reach.y1 + 1, clip.y1)};
+    // Whole pixels, a pixel beyond the corners (copies round their rectangles), inside the
+    // clip as the renderer rounds it.
+    d.bounds = {std::floor(std::max(reach.x0 - 1, std::floor(clip.x0))),
+                std::floor(std::max(reach.y0 - 1, std::floor(clip.y0))),
+                std::ceil(std::min(reach.x1 + 1, std::ceil(clip.x1))),
+                std::ceil(std::min(reach.y1 + 1, std::ceil(clip.y1)))};
     list.Clear();
     if (d.bounds.x1 <= d.bounds.x0 || d.bounds.y1 <= d.bounds.y0) {
       // All of it outside the visible area: nothing to draw.
