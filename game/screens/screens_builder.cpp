@@ -25,6 +25,7 @@
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
 #include "game/screens/loading_canvas.h"
+#include "game/screens/lock_badge.h"
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/setting_ui_canvas.h"
 #include "game/tutorial/tutorial_system.h"
@@ -91,7 +92,8 @@ const SceneObject& BuildItemTemplate(const UiKit& kit) {
   handle.icon = &kit.Picture(iconRect.Object(), "");
   iconRect.Object().AddComponent<engine::AlphaGroup>();
   iconRect.Object().AddComponent<DragUI>();
-  // The badge covers the whole item and takes its touches: a locked item never starts a drag.
+  // The badge covers the whole item and takes its touches: a locked item never starts a drag of
+  // its character; a click or a drag on it offers the unlock.
   engine::RectTransform& badge = kit.Node("Lock", &root, Place::At({0, 0}, {170, 170}));
   kit.Fill(badge.Object(), {0, 0, 0, 0.45f});
   engine::RectTransform& lockIcon =
@@ -99,6 +101,7 @@ const SceneObject& BuildItemTemplate(const UiKit& kit) {
   kit.Picture(lockIcon.Object(), "ui/buttons/Lock.png").raycastTarget = false;
   auto& unlock = badge.Object().AddComponent<engine::Button>();
   unlock.onClick.AddPersistentListener(&handle, &CharacterUIHandle::BtnUnlockWithAds);
+  badge.Object().AddComponent<LockBadge>().handle = &handle;
   handle.locked = &badge.Object();
   return root;
 }

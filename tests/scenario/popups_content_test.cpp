@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "adkit/main/ad_loading_gate.h"
+#include "adkit/main/ad_loading_panel.h"
 #include "engine/input/input.h"
 #include "engine/render/render_service.h"
 #include "engine/ui/button.h"
@@ -19,6 +21,8 @@
 #include "engine/ui/text.h"
 #include "game/popups/complete_ui_canvas.h"
 #include "game/popups/daily_ui_canvas.h"
+#include "game/screens/character_ui_handle.h"
+#include "game/screens/game_ui_canvas.h"
 #include "game/screens/popup.h"
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/setting_ui_canvas.h"
@@ -337,6 +341,64 @@ TEST(PopupsContent, SettingsRowsStandOnTheirBoxesAndAnOffSwitchLooksOff) {
   const engine::SceneObject* track = setting.Music->Find("Switch");
   ASSERT_NE(track, nullptr);
   EXPECT_TRUE(track->ActiveInHierarchy());
+}
+
+// A locked character answers at once, clicked and dragged alike: the loading gate's panel is up
+// in the frame after, says what its ad is for, and every line on it reads against the panel.
+TEST(PopupsContent, ALockedCharacterClickedOrDraggedShowsTheWaitingPanelWithWhatTheAdIsFor) {
+  Game game("waiting_panel");
+  SessionRig& rig = game.rig;
+  game.Run(rig.player->PickTheme("SingleNormalBeat - 1"), 60);
+  std::vector<engine::SceneObject*> badges;
+  for (engine::SceneObject* item : rig.world->screens.game->Content->Children())
+    if (item->ActiveInHierarchy() && item->Name().ends_with(CharacterUIHandle::kLockedSuffix))
+      badges.push_back(item->Find("Lock"));
+  ASSERT_GE(badges.size(), 2u);
+  TVKit::Ads::Main::AdLoadingGate& gate = *rig.world->gate;
+  auto* panel = gate.loadingPanel->GetComponent<TVKit::Ads::Main::AdLoadingPanel>();
+  ASSERT_NE(panel, nullptr);
+  const engine::Canvas* overlay = gate.loadingPanel->GetComponent<engine::Canvas>();
+  ASSERT_NE(overlay, nullptr);
+  auto* input = rig.engine.GetService<engine::Input>();
+  for (const bool drag : {false, true}) {
+    const char* way = drag ? "drag" : "click";
+    engine::SceneObject* badge = badges[drag ? 1 : 0];
+    const std::string& name = badge->Parent()->Name();
+    const std::string id = name.substr(0, name.find('_'));
+    game.Run(rig.player->WaitGameRunning(), 30);
+    ASSERT_FALSE(gate.IsAdShowing());
+    const engine::Vec2 at = rig.player->ScreenOf(*badge);
+    if (drag) {
+      // Pulled up towards the stage in small steps.
+      input->PointerDown(0, at);
+      rig.Frame();
+      for (int step = 1; step <= 4; ++step) {
+        input->PointerMove(0, at + engine::Vec2{0, 20.0f * static_cast<float>(step)});
+        rig.Frame();
+      }
+    } else {
+      game.Run(rig.player->TapNode(badge), 5);
+    }
+    rig.Frame();
+    ASSERT_TRUE(gate.IsAdShowing()) << "nothing answers the " << way;
+    EXPECT_EQ(panel->Purpose(), "Watch an ad to unlock " + id) << way;
+    ASSERT_NE(panel->title, nullptr);
+    EXPECT_TRUE(panel->title->text.starts_with("Loading Ads")) << panel->title->text;
+    const auto seen = Contrasts(rig, *gate.loadingPanel, *overlay);
+    EXPECT_EQ(seen.size(), 2u) << way << ": a title and what the ad is for";
+    for (const auto& [label, ratio] : seen) {
+      EXPECT_GE(ratio, 4.5f) << way << " " << label;
+      std::printf("[PopupsContent] waiting panel (%s): %s contrast %.2f\n", way, label.c_str(),
+                  ratio);
+    }
+    if (drag) input->PointerUp(0, at + engine::Vec2{0, 80});
+    // The ad comes, is closed, and the panel forgets what it was for.
+    rig.RunSeconds(8);
+    EXPECT_FALSE(gate.IsAdShowing()) << way;
+    EXPECT_TRUE(panel->Purpose().empty()) << way;
+    EXPECT_FALSE(badge->ActiveInHierarchy())
+        << id << " is still locked after its ad (" << way << ")";
+  }
 }
 
 }  // namespace popups_content_test

@@ -357,21 +357,22 @@ TEST(ScreensScenario, TheLockBadgeTakesTheTouchAndUnlocksAfterAWatchedAd) {
       {-item->GetComponent<engine::RectTransform>()->AnchoredPosition().x + 900, 0});
   rig.runner.Frames(2);
 
-  // A drag on a locked item never starts.
+  // A drag on a locked item never drags its character; it offers the unlock, as a tap does.
+  rig.ads.answer = false;
   rig.Press(rig.ScreenOf(*item));
   rig.MoveTo(rig.ScreenOfSlot(*rig.FreeSlots()[0]));
   EXPECT_EQ(rig.ui.game->DraggedIcon(), nullptr);
   rig.Release();
-
-  rig.ads.answer = false;
-  rig.Tap(rig.ScreenOf(*item));
   EXPECT_EQ(rig.ads.ads, 1);
+
+  rig.Tap(rig.ScreenOf(*item));
+  EXPECT_EQ(rig.ads.ads, 2);
   EXPECT_EQ(item->Name(), paid + "_ads");
   EXPECT_EQ(RuntimeStorageData::Player->GetCharacterUnlockData(paid), nullptr);
 
   rig.ads.answer = true;
   rig.Tap(rig.ScreenOf(*item));
-  EXPECT_EQ(rig.ads.ads, 2);
+  EXPECT_EQ(rig.ads.ads, 3);
   EXPECT_EQ(item->Name(), paid);
   EXPECT_FALSE(item->Find("Lock")->ActiveSelf());
   EXPECT_NE(RuntimeStorageData::Player->GetCharacterUnlockData(paid), nullptr);
