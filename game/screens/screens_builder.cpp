@@ -16,6 +16,7 @@
 #include "game/localization/language_localization.h"
 #include "game/localization/language_localization_data.h"
 #include "game/screens/bar_layout.h"
+#include "game/screens/bar_scroll_hint.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
 #include "game/screens/desktop_controls_builder.h"
@@ -131,6 +132,7 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
   content.Object().AddComponent<BarLayout>();
   scroll.content = &content;
   game.Content = &content.Object();
+  BarScrollHint::Build(kit, bar.Object(), scroll);
   out.itemTemplate = game.CharacterUIPrefab = &BuildItemTemplate(kit);
 
   SceneObject* screen = &root.Object();

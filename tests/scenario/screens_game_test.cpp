@@ -4,6 +4,7 @@
 
 #include "base/storage/unlock_time.h"
 #include "engine/time/clock.h"
+#include "game/screens/bar_scroll_hint.h"
 #include "game/screens/help_overlay.h"
 #include "game/screens/popup_canvas.h"
 #include "game/stage/stage_templates.h"
@@ -114,12 +115,20 @@ INSTANTIATE_TEST_SUITE_P(Points, DropOverFigure,
                                            DropPoint{2.6f, 0}, DropPoint{1.5f, 4},
                                            DropPoint{2.6f, 4}, DropPoint{2.6f, 7}));
 
-TEST(ScreensScenario, TheMouseWheelOverTheBarScrollsItAndStopsAtItsEnds) {
+TEST(ScreensScenario, TheMouseWheelOverTheBarScrollsItShowsWhereThereIsMoreAndStopsAtItsEnds) {
   ScreensRig rig;
   rig.stage.WriteLoops({GameStyle::Normal});
   rig.PickTheme("SingleNormalBeat - 1");
   engine::SceneObject& content = *rig.ui.game->Content;
+  const auto* hint = content.Parent()->GetComponent<BarScrollHint>();
+  ASSERT_NE(hint, nullptr);
+  // Which ends of the bar say there is more that way: "left", "right", both or none.
+  auto more = [hint] {
+    return std::string(hint->left->ActiveInHierarchy() ? "left" : "") +
+           (hint->right->ActiveInHierarchy() ? "right" : "");
+  };
   const float start = content.localPosition.x;
+  EXPECT_EQ(more(), "right");
   auto wheel = [&rig](engine::Vec2 at, float notches) {
     rig.input.MouseMove(at);
     rig.input.MouseWheel(notches);
@@ -129,13 +138,24 @@ TEST(ScreensScenario, TheMouseWheelOverTheBarScrollsItAndStopsAtItsEnds) {
   wheel(overBar, -2);  // down: on to the items further right
   const float moved = content.localPosition.x;
   EXPECT_LT(moved, start - 100);
+  EXPECT_EQ(more(), "leftright");
   wheel({960, 700}, -2);  // over the stage: the bar stays
   EXPECT_FLOAT_EQ(content.localPosition.x, moved);
   for (int i = 0; i < 40; ++i) wheel(overBar, -1);
   const float end = content.localPosition.x;
+  EXPECT_EQ(more(), "left");
   wheel(overBar, -3);
   EXPECT_FLOAT_EQ(content.localPosition.x, end) << "past the last item";
   wheel(overBar, 100);
+  EXPECT_FLOAT_EQ(content.localPosition.x, start);
+  EXPECT_EQ(more(), "right");
+  // The arrow at the right end pages the bar on, the left one back.
+  rig.Tap(rig.ScreenOf(*hint->right->Children().back()));
+  rig.runner.Frames(2);
+  EXPECT_LT(content.localPosition.x, start - 500);
+  EXPECT_EQ(more(), "leftright");
+  rig.Tap(rig.ScreenOf(*hint->left->Children().back()));
+  rig.runner.Frames(2);
   EXPECT_FLOAT_EQ(content.localPosition.x, start);
 }
 
