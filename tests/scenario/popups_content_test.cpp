@@ -393,7 +393,11 @@ TEST(PopupsContent, ALockedCharacterClickedOrDraggedShowsTheWaitingPanelWithWhat
     }
     if (drag) input->PointerUp(0, at + engine::Vec2{0, 80});
     // The ad comes, is closed, and the panel forgets what it was for.
-    rig.RunSeconds(8);
+    const double until = rig.Now() + 30;
+    while (rig.Now() < until &&
+           (gate.IsAdShowing() || rig.player->AdOnScreen() || badge->ActiveInHierarchy()))
+      rig.Frame();
+    rig.Frame();
     EXPECT_FALSE(gate.IsAdShowing()) << way;
     EXPECT_TRUE(panel->Purpose().empty()) << way;
     EXPECT_FALSE(badge->ActiveInHierarchy())
