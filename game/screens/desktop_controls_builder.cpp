@@ -26,11 +26,12 @@ using engine::Place;
 using engine::UiKit;
 
 // The game screen's record and help buttons stand one above the other at the right edge, clear
-// of the rightmost slots' figures; the recording's notice runs between the banner's band and the
-// back row's heads.
+// of the rightmost slots' figures and far enough apart, and below the unlock-all button, that a
+// tooltip under one is not hidden by the next; the recording's notice runs between the banner's
+// band and the back row's heads.
 constexpr engine::Vec2 kSideButton{100, 100};
-constexpr engine::Vec2 kRecordAt{-60, -220};
-constexpr engine::Vec2 kHelpAt{-60, -340};
+constexpr engine::Vec2 kRecordAt{-60, -245};
+constexpr engine::Vec2 kHelpAt{-60, -390};
 
 HelpOverlay& BuildHelp(const UiKit& kit, SceneObject& canvas) {
   const float rowHeight = 52;

@@ -4,6 +4,7 @@
 
 #include "base/storage/unlock_time.h"
 #include "engine/time/clock.h"
+#include "engine/ui/button.h"
 #include "game/screens/bar_scroll_hint.h"
 #include "game/screens/help_overlay.h"
 #include "game/screens/popup_canvas.h"
@@ -224,6 +225,38 @@ INSTANTIATE_TEST_SUITE_P(Stages, NothingCoversAFigure,
                                            StageLayout{"Ten", "SingleNormalBeat - 1", 2},
                                            StageLayout{"Battle", "BattleBeat_Solo", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A tooltip of the game screen's buttons, shown, covers none of the other buttons and is
+// covered by none.
+TEST(ScreensScenario, ATooltipIsClearOfEveryOtherButtonOfTheGameScreen) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  auto boxOf = [&rig](const engine::SceneObject& node) {
+    engine::Vec3 corners[4];
+    node.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    const engine::Vec2 a = rig.ui.canvas->WorldToScreen(corners[0]);
+    const engine::Vec2 b = rig.ui.canvas->WorldToScreen(corners[2]);
+    return ScreenBox{{std::min(a.x, b.x), std::min(a.y, b.y)},
+                     {std::max(a.x, b.x), std::max(a.y, b.y)}};
+  };
+  engine::SceneObject& screen = rig.ui.game->Object();
+  std::vector<engine::SceneObject*> buttons;
+  for (engine::SceneObject* child : screen.Children())
+    if (child->ActiveSelf() && child->GetComponent<engine::Button>()) buttons.push_back(child);
+  int tags = 0;
+  for (engine::SceneObject* button : buttons) {
+    engine::SceneObject* tag = button->Find("Tag");
+    if (!tag) continue;
+    ++tags;
+    const ScreenBox box = boxOf(*tag);
+    for (engine::SceneObject* other : buttons)
+      if (other != button)
+        EXPECT_FALSE(box.Overlaps(boxOf(*other)))
+            << "the tooltip of " << button->Name() << " meets " << other->Name();
+  }
+  EXPECT_GE(tags, 6) << "home, reset, auto, unlock all, record and help each have one";
+}
 
 // How the player leaves the game screen (or covers it) in the middle of a drag from the bar.
 struct DragInterruption {
