@@ -202,10 +202,11 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     auto& pop = node.Object().AddComponent<DWAnimation>();
     pop.dWAnimtionTypes = {DWAnimation::DWAnimtionType::Scale};
     kit.Node("Position", &node.Object(), Place::At({60, -40}, {10, 10}));
-    // The theme's name on a dark strip along the bottom of its card.
+    // The theme's name on a dark strip along the bottom of its card, dark enough over the
+    // palest card art for white letters to read.
     engine::RectTransform& caption = kit.Node(
         "Caption", &node.Object(), CaptionBand(*node.Object().GetComponent<engine::Image>()));
-    kit.Fill(caption.Object(), {0, 0, 0, 0.45f}).raycastTarget = false;
+    kit.Fill(caption.Object(), {0, 0, 0, 0.6f}).raycastTarget = false;
     kit.Caption(caption.Object(), GameStyleCaption(theme->style), {.fontSize = 40});
     home._btnModes.push_back(&node.Object());
   }

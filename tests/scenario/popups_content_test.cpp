@@ -23,6 +23,7 @@
 #include "game/popups/daily_ui_canvas.h"
 #include "game/screens/character_ui_handle.h"
 #include "game/screens/game_ui_canvas.h"
+#include "game/screens/home_ui_canvas.h"
 #include "game/screens/popup.h"
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/setting_ui_canvas.h"
@@ -191,6 +192,22 @@ TEST(PopupsContent, EveryPopupsTextIsLegibleAgainstItsPanel) {
   }
   std::printf("[PopupsContent] consent: %zu labels, lowest contrast %.2f\n", seen.size(), lowest);
   consent.PressDialogButton(sdk::consent::UserChoice::Close);
+}
+
+TEST(PopupsContent, EveryThemesCaptionReadsAgainstItsCard) {
+  Game game("captions");
+  SessionRig& rig = game.rig;
+  int captions = 0;
+  for (engine::SceneObject* button : rig.world->screens.home->_btnModes) {
+    engine::SceneObject* band = button->Find("Caption");
+    ASSERT_NE(band, nullptr) << button->Name();
+    for (const auto& [label, ratio] : Contrasts(rig, *band, *rig.world->screens.canvas)) {
+      ++captions;
+      EXPECT_GE(ratio, 4.5f) << label;
+      std::printf("[PopupsContent] caption %s: contrast %.2f\n", label.c_str(), ratio);
+    }
+  }
+  EXPECT_EQ(captions, 9);
 }
 
 engine::Text* PartText(engine::SceneObject* slot, const char* name) {
