@@ -256,6 +256,20 @@ TEST(PopupsContent, TheDailyRewardShowsTodayTheClaimedDaysAndTheDaysAheadAndAnsw
   EXPECT_FALSE(frame->ActiveInHierarchy());
   EXPECT_EQ(message->text,
             "Day 1 claimed: " + daily.contents[0]->Name() + " is yours for 12 hours");
+  // Every word on a day stays inside that day's box.
+  const engine::Canvas& canvas = *rig.world->screens.canvas;
+  for (engine::SceneObject* slot : daily.contents) {
+    engine::Vec3 corners[4];
+    slot->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    const engine::Vec2 lo = canvas.WorldToScreen(corners[0]), hi = canvas.WorldToScreen(corners[2]);
+    for (const char* part : {"Text (TMP)", "State"}) {
+      const engine::Text* text = PartText(slot, part);
+      ASSERT_NE(text, nullptr);
+      const ScreenBox box = BoxOf(*text, canvas);
+      EXPECT_TRUE(box.left >= lo.x && box.right <= hi.x)
+          << "\"" << text->text << "\" runs out of its day's box";
+    }
+  }
 
   // The next day, opened again.
   game.Close(Popup::Checkin);
