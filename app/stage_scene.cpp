@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/resources.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/skeleton_data.h"
@@ -22,7 +23,6 @@
 #include "game/stage/pool_by_id.h"
 #include "game/stage/sound_spawn.h"
 #include "game/stage/stage_templates.h"
-#include "engine/platform/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -115,13 +115,12 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
   s.spawn = &spawnObject.AddComponent<GameSpawn>();
   s.spawn->GameCamera = s.camera;
   s.spawn->CharacterData = &content.catalog;
-  std::string error;
-  auto placeholder = FigureSkeleton::Load(
-      (fs::path(settings.gameSpawn.GrayPrefab.path).parent_path() / "Horror" / "skeleton.json")
-          .string(),
-      &error);
-  if (!placeholder) engine::Log::Warning("[StageScene] {}", error);
-  s.spawn->GrayPrefab = &BuildPlaceholderTemplate(scene, placeholder);
+  // Both looks of the placeholder: "Horror" as it waits, "Normal" lit while a drag will fill it.
+  s.spawn->GrayPrefab = LoadPlaceholderTemplate(scene, settings.gameSpawn.GrayPrefab.path);
+  if (!s.spawn->GrayPrefab) {
+    engine::Log::Warning("[StageScene] no slot figure at {}", settings.gameSpawn.GrayPrefab.path);
+    s.spawn->GrayPrefab = &BuildPlaceholderTemplate(scene);
+  }
 
   // The panel icons are decoded once and shared by every figure.
   std::map<std::string, std::shared_ptr<engine::Sprite>> icons;

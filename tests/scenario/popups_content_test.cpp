@@ -13,6 +13,7 @@
 #include "adkit/main/ad_loading_gate.h"
 #include "adkit/main/ad_loading_panel.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_service.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -30,6 +31,7 @@
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
 #include "game/stage/game_spawn.h"
+#include "game/stage/stage_templates.h"
 #include "sdk/consent/consent_dialog_view.h"
 #include "sdk/consent/consent_sdk.h"
 #include "session_rig.h"
@@ -208,6 +210,52 @@ TEST(PopupsContent, EveryThemesCaptionReadsAgainstItsCard) {
     }
   }
   EXPECT_EQ(captions, 9);
+}
+
+// While a character is dragged over a free slot, that slot's figure lights up on screen: its
+// head reads clearly brighter than the head of a free slot the drag is not over.
+TEST(PopupsContent, TheSlotADragWillFillLightsUp) {
+  Game game("drop_highlight");
+  SessionRig& rig = game.rig;
+  game.Run(rig.player->PickTheme("SingleNormalBeat - 1"), 60);
+  const auto items = rig.player->VisibleFreeItems();
+  ASSERT_FALSE(items.empty());
+  engine::SceneObject* icon = nullptr;
+  for (engine::SceneObject* child : rig.world->screens.game->Content->Children())
+    if (child->Name() == items.front()) icon = child->Find("Icon");
+  ASSERT_NE(icon, nullptr);
+  const GameSpawn& spawn = *rig.world->stage.spawn;
+  ASSERT_TRUE(spawn.CreateObjects.empty()) << "a fresh stage: every slot is free";
+  const std::vector<engine::SceneObject*>& free = spawn.RuntimeDataObjects;
+  ASSERT_GE(free.size(), 2u);
+  const engine::Camera& camera = *rig.world->stage.camera;
+  auto screenOf = [&camera](const engine::SceneObject& slot, float up) {
+    const engine::Vec3 p = camera.WorldToScreenPoint(slot.WorldPosition() + engine::Vec3{0, up, 0});
+    return engine::Vec2{p.x, p.y};
+  };
+  auto* input = rig.engine.GetService<engine::Input>();
+  const engine::Vec2 from = rig.player->ScreenOf(*icon);
+  const engine::Vec2 to = screenOf(*free[0], 0.3f);  // over its legs
+  input->PointerDown(0, from);
+  rig.Frame();
+  for (int step = 1; step <= 12; ++step) {
+    input->PointerMove(0, from + (to - from) * (static_cast<float>(step) / 12));
+    rig.Frame();
+  }
+  const engine::SceneObject* lit = free[0]->Find("Normal");
+  ASSERT_TRUE(lit && lit->ActiveSelf()) << "the drag is not over the slot";
+  const auto frame = rig.engine.GetService<engine::RenderService>()->CaptureFrame();
+  input->PointerUp(0, to);
+  rig.Frame();
+  ASSERT_NE(frame, nullptr);
+  auto headAt = [&](const engine::SceneObject& slot) {
+    const engine::Vec2 head = screenOf(slot, kFigureSize.y - kFigureBelowFeet - 0.45f);
+    return Luminance(
+        frame->PixelAt(static_cast<int>(head.x), frame->Height() - 1 - static_cast<int>(head.y)));
+  };
+  const float target = headAt(*free[0]), other = headAt(*free[1]);
+  std::printf("[PopupsContent] head luminance: target %.3f, other %.3f\n", target, other);
+  EXPECT_GT(target, other + 0.2f) << "the slot under the drag looks like every other";
 }
 
 engine::Text* PartText(engine::SceneObject* slot, const char* name) {
