@@ -194,6 +194,26 @@ TEST(Character, HeadphoneSolosThenEndsTheSolo) {
   EXPECT_FALSE(CharacterRig::Solo(a));
 }
 
+TEST(Character, SoloingAMutedFigureShowsItAudibleAgain) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  auto* b = rig.PlaceAt(rig.Id(1), 1);
+  // Muted by its own button, then soloed.
+  rig.Mute(a);
+  ASSERT_EQ(CharacterRig::MuteIcon(a), 0);
+  rig.Headphone(a);
+  EXPECT_FALSE(CharacterRig::Muted(a));
+  EXPECT_EQ(CharacterRig::MuteIcon(a), 1) << "heard, yet its mute button says muted";
+  EXPECT_EQ(CharacterRig::SoloIcon(a), 1);
+  rig.AfterSoloFlip();
+  // Silenced by that solo, then soloed itself.
+  ASSERT_EQ(CharacterRig::MuteIcon(b), 0);
+  rig.Headphone(b);
+  EXPECT_FALSE(CharacterRig::Muted(b));
+  EXPECT_EQ(CharacterRig::MuteIcon(b), 1) << "heard, yet its mute button says muted";
+  EXPECT_EQ(CharacterRig::Tint(b), StageRig::Of(b)._activeColor);
+}
+
 TEST(Character, TheSoloFlipRunsInRealTimeWhileTheGameIsFrozen) {
   CharacterRig rig;
   auto* a = rig.PlaceAt(rig.Id(0), 0);
