@@ -128,9 +128,11 @@ void DesktopControlsBuilder::Build(engine::Scene& scene, SceneObject& canvas, Bu
                             "BtnHelp", out.help, &HelpOverlay::Toggle)
               .Object(),
           "Help", true);
+  // On the home screen it stands at the left under My mixes: the top edge's middle is the
+  // banner's, and the other icons fill the right corner.
   if (out.home)
     kit.Tag(kit.PictureButton("BtnHelp", &out.home->Object(),
-                              Place::At({-510, -90}, {120, 120}, {1, 1}), "BtnHelp", out.help,
+                              Place::At({100, -230}, {120, 120}, {0, 1}), "BtnHelp", out.help,
                               &HelpOverlay::Toggle)
                 .Object(),
             "Help");

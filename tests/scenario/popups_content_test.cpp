@@ -32,6 +32,7 @@
 #include "game/session/game_support.h"
 #include "game/stage/game_spawn.h"
 #include "game/stage/stage_templates.h"
+#include "nativeads/native_overlay_view.h"
 #include "sdk/consent/consent_dialog_view.h"
 #include "sdk/consent/consent_sdk.h"
 #include "session_rig.h"
@@ -256,6 +257,45 @@ TEST(PopupsContent, TheSlotADragWillFillLightsUp) {
   const float target = headAt(*free[0]), other = headAt(*free[1]);
   std::printf("[PopupsContent] head luminance: target %.3f, other %.3f\n", target, other);
   EXPECT_GT(target, other + 0.2f) << "the slot under the drag looks like every other";
+}
+
+// The banner at the top of the home screen, once it shows, covers none of its buttons.
+TEST(PopupsContent, TheBannerCoversNoButtonOfTheHomeScreen) {
+  Game game("home_banner");
+  SessionRig& rig = game.rig;
+  // The banner comes with the first game and stays on the way home.
+  game.Run(rig.player->PickTheme("SingleNormalBeat - 1"), 60);
+  game.Run(rig.player->GoHome(), 60);
+  const auto* view = rig.world->nativeOverlayView;
+  ASSERT_NE(view, nullptr);
+  const sdk::adnetwork::OverlayRect* banner = nullptr;
+  for (int second = 0; second < 30 && !banner; ++second) {
+    rig.RunSeconds(1);
+    for (size_t i = 0; i < view->OverlayCount(); ++i)
+      if (view->Overlay(i).shown && !view->Overlay(i).hasQuit) banner = &view->Overlay(i).rect;
+  }
+  ASSERT_NE(banner, nullptr) << "no banner on the home screen";
+  const engine::Canvas& canvas = *rig.world->screens.canvas;
+  const int height = rig.engine.GetService<engine::RenderService>()->Target().Height();
+  int buttons = 0;
+  for (engine::Button* button :
+       rig.world->screens.home->Object().GetComponentsInChildren<engine::Button>()) {
+    if (!button->Object().ActiveInHierarchy()) continue;
+    ++buttons;
+    engine::Vec3 corners[4];
+    button->Object().GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    const engine::Vec2 a = canvas.WorldToScreen(corners[0]), b = canvas.WorldToScreen(corners[2]);
+    // Window pixels from the top, as the banner's rectangle is given.
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const float top = static_cast<float>(height) - std::max(a.y, b.y);
+    const float bottom = static_cast<float>(height) - std::min(a.y, b.y);
+    const bool overlaps = left < static_cast<float>(banner->x + banner->width) &&
+                          static_cast<float>(banner->x) < right &&
+                          top < static_cast<float>(banner->y + banner->height) &&
+                          static_cast<float>(banner->y) < bottom;
+    EXPECT_FALSE(overlaps) << "the banner covers " << button->Object().Name();
+  }
+  EXPECT_GE(buttons, 13) << "nine themes, four icons";
 }
 
 engine::Text* PartText(engine::SceneObject* slot, const char* name) {
