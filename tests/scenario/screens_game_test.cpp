@@ -3,8 +3,11 @@
 #include <chrono>
 
 #include "base/storage/unlock_time.h"
+#include "engine/platform/paths.h"
 #include "engine/time/clock.h"
 #include "engine/ui/button.h"
+#include "game/mix/mix_controls.h"
+#include "game/mix/mix_screens_builder.h"
 #include "game/screens/bar_scroll_hint.h"
 #include "game/screens/help_overlay.h"
 #include "game/screens/popup_canvas.h"
@@ -179,6 +182,9 @@ class NothingCoversAFigure : public ::testing::TestWithParam<StageLayout> {};
 
 TEST_P(NothingCoversAFigure, TheButtonsBarsAndNoticeStayClearOfEverySlot) {
   ScreensRig rig;
+  rig.engine.AddService<engine::Paths>(stage_test::ScratchDir("covers"));
+  const BuiltMixScreens mixes =
+      MixScreensBuilder::Build(rig.stage.scene, rig.ui, LOOPSTAGE_CONTENT_DIR);
   rig.stage.WriteLoops({GameStyle::Normal, GameStyle::Battle});
   rig.PickTheme(GetParam().mode);
   for (int i = 0; i < GetParam().addedSlots; ++i) {
@@ -204,6 +210,13 @@ TEST_P(NothingCoversAFigure, TheButtonsBarsAndNoticeStayClearOfEverySlot) {
   engine::SceneObject* notice = rig.ui.canvas->Object().Find("RecordingNotice");
   ASSERT_NE(notice, nullptr);
   covers.emplace_back("RecordingNotice", boxOf(*notice->Find("Background")));
+  // The mix's own notice, as long as a stopped recording makes it, and its Save button.
+  mixes.controls->ShowNotice("Mix saved: Loopstage Battle 2027-01-02 17-36-01");
+  rig.runner.Frames(2);
+  engine::SceneObject* mixNotice = rig.ui.canvas->Object().Find("MixNotice");
+  ASSERT_NE(mixNotice, nullptr);
+  covers.emplace_back("MixNotice", boxOf(*mixNotice->Find("Background")));
+  covers.emplace_back("BtnSaveMix", boxOf(*rig.ui.game->Object().Find("BtnSaveMix")));
   const auto& slots = rig.stage.spawn->RuntimeDataObjects;
   ASSERT_EQ(slots.size(), static_cast<size_t>(rig.stage.game->NumberOfCharacter));
   for (size_t i = 0; i < slots.size(); ++i) {
