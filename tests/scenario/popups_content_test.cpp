@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "game/popups/daily_ui_canvas.h"
 #include "game/screens/character_ui_handle.h"
 #include "game/screens/game_ui_canvas.h"
+#include "game/screens/help_overlay.h"
 #include "game/screens/home_ui_canvas.h"
 #include "game/screens/popup.h"
 #include "game/screens/popup_ui_canvas.h"
@@ -259,43 +261,66 @@ TEST(PopupsContent, TheSlotADragWillFillLightsUp) {
   EXPECT_GT(target, other + 0.2f) << "the slot under the drag looks like every other";
 }
 
-// The banner at the top of the home screen, once it shows, covers none of its buttons.
-TEST(PopupsContent, TheBannerCoversNoButtonOfTheHomeScreen) {
+// The banner on screen (a native overlay without a close button), in window pixels from the top
+// left; waits up to 30 s for it.
+std::optional<sdk::adnetwork::OverlayRect> ShownBanner(SessionRig& rig) {
+  const auto* view = rig.world->nativeOverlayView;
+  for (int second = 0; view && second < 30; ++second) {
+    for (size_t i = 0; i < view->OverlayCount(); ++i)
+      if (view->Overlay(i).shown && !view->Overlay(i).hasQuit) return view->Overlay(i).rect;
+    rig.RunSeconds(1);
+  }
+  return std::nullopt;
+}
+
+// Whether the banner covers any part of a UI node.
+bool Covers(SessionRig& rig, const sdk::adnetwork::OverlayRect& banner,
+            const engine::SceneObject& node) {
+  const engine::Canvas& canvas = *rig.world->screens.canvas;
+  const int height = rig.engine.GetService<engine::RenderService>()->Target().Height();
+  engine::Vec3 corners[4];
+  node.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+  const engine::Vec2 a = canvas.WorldToScreen(corners[0]), b = canvas.WorldToScreen(corners[2]);
+  // Window pixels from the top, as the banner's rectangle is given.
+  const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+  const float top = static_cast<float>(height) - std::max(a.y, b.y);
+  const float bottom = static_cast<float>(height) - std::min(a.y, b.y);
+  return left < static_cast<float>(banner.x + banner.width) &&
+         static_cast<float>(banner.x) < right &&
+         top < static_cast<float>(banner.y + banner.height) &&
+         static_cast<float>(banner.y) < bottom;
+}
+
+// The banner at the top, once it shows, covers none of the home screen's buttons and none of
+// the help's words.
+TEST(PopupsContent, TheBannerCoversNoButtonOfTheHomeScreenAndNoWordOfTheHelp) {
   Game game("home_banner");
   SessionRig& rig = game.rig;
   // The banner comes with the first game and stays on the way home.
   game.Run(rig.player->PickTheme("SingleNormalBeat - 1"), 60);
   game.Run(rig.player->GoHome(), 60);
-  const auto* view = rig.world->nativeOverlayView;
-  ASSERT_NE(view, nullptr);
-  const sdk::adnetwork::OverlayRect* banner = nullptr;
-  for (int second = 0; second < 30 && !banner; ++second) {
-    rig.RunSeconds(1);
-    for (size_t i = 0; i < view->OverlayCount(); ++i)
-      if (view->Overlay(i).shown && !view->Overlay(i).hasQuit) banner = &view->Overlay(i).rect;
-  }
-  ASSERT_NE(banner, nullptr) << "no banner on the home screen";
-  const engine::Canvas& canvas = *rig.world->screens.canvas;
-  const int height = rig.engine.GetService<engine::RenderService>()->Target().Height();
+  const auto banner = ShownBanner(rig);
+  ASSERT_TRUE(banner) << "no banner on the home screen";
   int buttons = 0;
   for (engine::Button* button :
        rig.world->screens.home->Object().GetComponentsInChildren<engine::Button>()) {
     if (!button->Object().ActiveInHierarchy()) continue;
     ++buttons;
-    engine::Vec3 corners[4];
-    button->Object().GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-    const engine::Vec2 a = canvas.WorldToScreen(corners[0]), b = canvas.WorldToScreen(corners[2]);
-    // Window pixels from the top, as the banner's rectangle is given.
-    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-    const float top = static_cast<float>(height) - std::max(a.y, b.y);
-    const float bottom = static_cast<float>(height) - std::min(a.y, b.y);
-    const bool overlaps = left < static_cast<float>(banner->x + banner->width) &&
-                          static_cast<float>(banner->x) < right &&
-                          top < static_cast<float>(banner->y + banner->height) &&
-                          static_cast<float>(banner->y) < bottom;
-    EXPECT_FALSE(overlaps) << "the banner covers " << button->Object().Name();
+    EXPECT_FALSE(Covers(rig, *banner, button->Object()))
+        << "the banner covers " << button->Object().Name();
   }
   EXPECT_GE(buttons, 13) << "nine themes, four icons";
+  HelpOverlay& help = *rig.world->screens.help;
+  help.Show();
+  rig.RunSeconds(0.5);
+  int words = 0;
+  for (const engine::Text* text : help.Object().GetComponentsInChildren<engine::Text>()) {
+    if (!text->Object().ActiveInHierarchy() || text->text.empty()) continue;
+    ++words;
+    EXPECT_FALSE(Covers(rig, *banner, text->Object()))
+        << "the banner covers \"" << text->text << "\"";
+  }
+  EXPECT_GT(words, 20);
 }
 
 engine::Text* PartText(engine::SceneObject* slot, const char* name) {
