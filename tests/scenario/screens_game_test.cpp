@@ -6,12 +6,12 @@
 #include "engine/platform/paths.h"
 #include "engine/time/clock.h"
 #include "engine/ui/button.h"
+#include "game/desktop/help_overlay.h"
 #include "game/mix/mix_controls.h"
-#include "game/mix/mix_screens_builder.h"
+#include "game/scene/mix_screens_builder.h"
+#include "game/scene/stage_templates.h"
 #include "game/screens/bar_scroll_hint.h"
-#include "game/screens/help_overlay.h"
 #include "game/screens/popup_canvas.h"
-#include "game/stage/stage_templates.h"
 #include "screens_rig.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "../scenario/stage_rig.h"
 #include "engine/render/frame_order.h"
 #include "engine/render/skeleton_animation.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/ui/canvas.h"
+#include "stage_rig.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST(Character, BattleSingleUsesTheBattleLookAndLoop) {
 
 TEST(Character, NoLookForTheThemeLeavesTheFigureWithoutPanelAndSound) {
   CharacterRig rig;
-  FigureTemplateSpec recipe;
+  FigureTemplateRecipe recipe;
   recipe.id = rig.Id(3);
   recipe.lookNames = {"Normal", "Battle"};
   rig.resources.Register(rig.catalog.Characters[3].Prefab.path,
