@@ -263,10 +263,11 @@ TEST(ScreensScenario, ATooltipIsClearOfEveryOtherButtonOfTheGameScreen) {
     if (!tag) continue;
     ++tags;
     const ScreenBox box = boxOf(*tag);
-    for (engine::SceneObject* other : buttons)
-      if (other != button)
-        EXPECT_FALSE(box.Overlaps(boxOf(*other)))
-            << "the tooltip of " << button->Name() << " meets " << other->Name();
+    for (engine::SceneObject* other : buttons) {
+      if (other == button) continue;
+      EXPECT_FALSE(box.Overlaps(boxOf(*other)))
+          << "the tooltip of " << button->Name() << " meets " << other->Name();
+    }
   }
   EXPECT_GE(tags, 6) << "home, reset, auto, unlock all, record and help each have one";
 }
