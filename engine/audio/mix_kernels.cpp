@@ -1,5 +1,7 @@
 #include "engine/audio/mix_kernels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine::mix {
@@ -38,38 +40,52 @@ LOOPSTAGE_MIX_CLONES void AddStereo4(float* __restrict out, const int16_t* const
   }
 }
 
-LOOPSTAGE_MIX_CLONES void AddMonoPlanar4(float* __restrict outLeft, float* __restrict outRight,
-                                         const int16_t* const in[4], const float left[4],
-                                         const float right[4], int64_t frames) {
-  const int16_t* __restrict a = in[0];
-  const int16_t* __restrict b = in[1];
-  const int16_t* __restrict c = in[2];
-  const int16_t* __restrict d = in[3];
-  const float la = left[0], lb = left[1], lc = left[2], ld = left[3];
-  const float ra = right[0], rb = right[1], rc = right[2], rd = right[3];
+// N sources, each side summed in their order from the output's value, in registers.
+template <int N>
+[[gnu::always_inline]] inline void MonoVoices(float* __restrict out, const int16_t* const in[],
+                                              const float left[], const float right[],
+                                              int64_t frames) {
+  const int16_t* src[N];
+  float l[N], r[N];
+  for (int v = 0; v < N; ++v) {
+    src[v] = in[v];
+    l[v] = left[v];
+    r[v] = right[v];
+  }
   for (int64_t i = 0; i < frames; ++i) {
-    const float fa = static_cast<float>(a[i]), fb = static_cast<float>(b[i]);
-    const float fc = static_cast<float>(c[i]), fd = static_cast<float>(d[i]);
-    outLeft[i] += fa * la + fb * lb + fc * lc + fd * ld;
-    outRight[i] += fa * ra + fb * rb + fc * rc + fd * rd;
+    float a = out[2 * i], b = out[2 * i + 1];
+    for (int v = 0; v < N; ++v) {
+      const float x = static_cast<float>(src[v][i]);
+      a += x * l[v];
+      b += x * r[v];
+    }
+    out[2 * i] = a;
+    out[2 * i + 1] = b;
   }
 }
 
-LOOPSTAGE_MIX_CLONES void AddMonoPlanar(float* __restrict outLeft, float* __restrict outRight,
-                                        const int16_t* __restrict in, int64_t frames, float left,
-                                        float right) {
-  for (int64_t i = 0; i < frames; ++i) {
-    const float v = static_cast<float>(in[i]);
-    outLeft[i] += v * left;
-    outRight[i] += v * right;
-  }
-}
-
-LOOPSTAGE_MIX_CLONES void AddPlanar(float* __restrict out, const float* __restrict left,
-                                    const float* __restrict right, int64_t frames) {
-  for (int64_t i = 0; i < frames; ++i) {
-    out[2 * i] += left[i];
-    out[2 * i + 1] += right[i];
+LOOPSTAGE_MIX_CLONES void AddMono(float* out, const int16_t* const in[], const float left[],
+                                  const float right[], int count, int64_t frames) {
+  static_assert(kMonoPass == 8);
+  switch (count) {
+    case 1:
+      return MonoVoices<1>(out, in, left, right, frames);
+    case 2:
+      return MonoVoices<2>(out, in, left, right, frames);
+    case 3:
+      return MonoVoices<3>(out, in, left, right, frames);
+    case 4:
+      return MonoVoices<4>(out, in, left, right, frames);
+    case 5:
+      return MonoVoices<5>(out, in, left, right, frames);
+    case 6:
+      return MonoVoices<6>(out, in, left, right, frames);
+    case 7:
+      return MonoVoices<7>(out, in, left, right, frames);
+    case 8:
+      return MonoVoices<8>(out, in, left, right, frames);
+    default:
+      return;
   }
 }
 
@@ -96,9 +112,9 @@ LOOPSTAGE_MIX_CLONES float AddMonoRamp(float* __restrict out, const int16_t* __r
   return gain;
 }
 
-LOOPSTAGE_MIX_CLONES float AbsMax(const float* __restrict samples, int64_t count) {
-  // Without its sign bit a float orders as its bits do, as an unsigned integer: an integer
-  // maximum the compiler runs eight at a time (a float one it may not reorder).
+// Without its sign bit a float orders as its bits do, as an unsigned integer: an integer
+// maximum the compiler runs eight at a time (a float one it may not reorder).
+[[gnu::always_inline]] inline uint32_t AbsMaxBits(const float* __restrict samples, int64_t count) {
   uint32_t largest = 0;
   for (int64_t i = 0; i < count; ++i) {
     uint32_t bits;
@@ -106,9 +122,65 @@ LOOPSTAGE_MIX_CLONES float AbsMax(const float* __restrict samples, int64_t count
     bits &= 0x7fffffffu;
     largest = bits > largest ? bits : largest;
   }
+  return largest;
+}
+
+[[gnu::always_inline]] inline float FromBits(uint32_t bits) {
   float result;
-  std::memcpy(&result, &largest, sizeof result);
+  std::memcpy(&result, &bits, sizeof result);
   return result;
+}
+
+LOOPSTAGE_MIX_CLONES float AbsMax(const float* __restrict samples, int64_t count) {
+  return FromBits(AbsMaxBits(samples, count));
+}
+
+LOOPSTAGE_MIX_CLONES int64_t GroupAbsMax(float* __restrict peaks, const float* __restrict samples,
+                                         int64_t frames, int64_t first) {
+  int64_t groups = 0;
+  for (int64_t at = 0; at < frames; ++groups) {
+    const int64_t n = std::min<int64_t>(groups == 0 ? first : kPeakGroup, frames - at);
+    // A whole group is a loop of known length, unrolled.
+    peaks[groups] = FromBits(n == kPeakGroup ? AbsMaxBits(samples + 2 * at, 2 * kPeakGroup)
+                                             : AbsMaxBits(samples + 2 * at, 2 * n));
+    at += n;
+  }
+  return groups;
+}
+
+// One channel's estimate at the window x[0..11] (see InterpolatedPeaks).
+[[gnu::always_inline]] inline float WindowPeak(const float* x, const float half[6],
+                                               const float even[6], const float odd[6]) {
+  float m = 0, e = 0, o = 0;
+  for (int i = 0; i < 6; ++i) {
+    const float sum = x[i] + x[11 - i];
+    const float difference = x[i] - x[11 - i];
+    m += half[i] * sum;
+    e += even[i] * sum;
+    o += odd[i] * difference;
+  }
+  // The quarter and three-quarter points are e + o and e - o: the larger is |e| + |o|.
+  const float quarter = std::abs(e) + std::abs(o);
+  const float own = std::abs(x[6]);
+  const float mid = std::abs(m);
+  const float a = own > mid ? own : mid;
+  return a > quarter ? a : quarter;
+}
+
+LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float* __restrict left,
+                                            const float* __restrict right, int64_t frames,
+                                            const HalfTaps& taps) {
+  float half[6], even[6], odd[6];
+  for (int i = 0; i < 6; ++i) {
+    half[i] = taps.half[i];
+    even[i] = taps.even[i];
+    odd[i] = taps.odd[i];
+  }
+  for (int64_t q = 0; q < frames; ++q) {
+    const float a = WindowPeak(left + q, half, even, odd);
+    const float b = WindowPeak(right + q, half, even, odd);
+    peaks[q] = a > b ? a : b;
+  }
 }
 
 }  // namespace engine::mix

@@ -13,10 +13,14 @@ namespace engine {
 namespace {
 constexpr float kPcmScale = 1.0f / 32768.0f;
 constexpr uint32_t kNotLive = UINT32_MAX;
-// Mono voices are summed into planar buffers this many frames at a time.
-constexpr int64_t kPlanarFrames = 1024;
 // A start on a sample this close to zero (-54 dBFS) makes no audible step.
 constexpr int16_t kSilentStart = 64;
+
+// One mono voice at a steady gain: the same kernel, and so the same samples, as a pass of many.
+void AddMonoVoice(float* out, const int16_t* in, int64_t frames, float left, float right) {
+  const int16_t* sources[1] = {in};
+  mix::AddMono(out, sources, &left, &right, 1, frames);
+}
 }  // namespace
 
 Mixer::PanGains Mixer::PanLaw(float pan) {
@@ -35,8 +39,6 @@ Mixer::Mixer(int sampleRate, uint32_t maxVoices)
   live_.reserve(maxVoices);
   steadyStereo_.reserve(maxVoices);
   steadyMono_.reserve(maxVoices);
-  planarLeft_.resize(kPlanarFrames);
-  planarRight_.resize(kPlanarFrames);
   tails_.reserve(maxVoices);
 }
 
@@ -112,27 +114,17 @@ void Mixer::MixSteady(float* out, int64_t frames) {
     const Steady& s = steadyStereo_[k];
     mix::AddStereo(out, s.data, frames, s.left, s.right);
   }
-  if (steadyMono_.empty()) return;
-  float* left = planarLeft_.data();
-  float* right = planarRight_.data();
-  for (int64_t done = 0; done < frames; done += kPlanarFrames) {
-    const int64_t n = std::min(kPlanarFrames, frames - done);
-    std::memset(left, 0, static_cast<size_t>(n) * sizeof(float));
-    std::memset(right, 0, static_cast<size_t>(n) * sizeof(float));
-    k = 0;
-    for (; k + 4 <= steadyMono_.size(); k += 4) {
-      const Steady* s = &steadyMono_[k];
-      const int16_t* in[4] = {s[0].data + done, s[1].data + done, s[2].data + done,
-                              s[3].data + done};
-      const float l[4] = {s[0].left, s[1].left, s[2].left, s[3].left};
-      const float r[4] = {s[0].right, s[1].right, s[2].right, s[3].right};
-      mix::AddMonoPlanar4(left, right, in, l, r, n);
+  // Mono voices, a pass of up to kMonoPass at a time over the output block.
+  for (k = 0; k < steadyMono_.size(); k += mix::kMonoPass) {
+    const size_t count = std::min<size_t>(mix::kMonoPass, steadyMono_.size() - k);
+    const int16_t* in[mix::kMonoPass];
+    float left[mix::kMonoPass], right[mix::kMonoPass];
+    for (size_t v = 0; v < count; ++v) {
+      in[v] = steadyMono_[k + v].data;
+      left[v] = steadyMono_[k + v].left;
+      right[v] = steadyMono_[k + v].right;
     }
-    for (; k < steadyMono_.size(); ++k) {
-      const Steady& s = steadyMono_[k];
-      mix::AddMonoPlanar(left, right, s.data + done, n, s.left, s.right);
-    }
-    mix::AddPlanar(out + done * kChannels, left, right, n);
+    mix::AddMono(out, in, left, right, static_cast<int>(count), frames);
   }
 }
 
@@ -349,7 +341,7 @@ void Mixer::MixVoice(Voice& v, float* out, int64_t frames) {
         mix::AddStereo(dst + k * kChannels, src + k * 2, n - k, v.gain * v.panLeft,
                        v.gain * v.panRight);
       else
-        mix::AddMonoRamp(dst + k * kChannels, src + k, n - k, v.gain, 0.0f, v.panLeft, v.panRight);
+        AddMonoVoice(dst + k * kChannels, src + k, n - k, v.gain * v.panLeft, v.gain * v.panRight);
     }
     done += n;
     v.position += n;

@@ -122,7 +122,6 @@ class Mixer {
   // This block's voices that need no ramp and no wrap, by channel count.
   std::vector<Steady> steadyStereo_;
   std::vector<Steady> steadyMono_;
-  std::vector<float> planarLeft_, planarRight_;
   std::vector<Tail> tails_;
   MasterBus master_;
   SpscQueue<AudioCommand> commands_;
