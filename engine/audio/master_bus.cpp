@@ -29,8 +29,6 @@ MasterBus::MasterBus(int sampleRate, Options options)
       ceiling_(FromDb(options.ceilingDbtp - kAimMarginDb)),
       release_(static_cast<float>(
           1.0 - std::exp(-static_cast<double>(kGroup) / (options.releaseSeconds * sampleRate)))),
-      left_(kHistory + kChunk, 0.0f),
-      right_(kHistory + kChunk, 0.0f),
       line_(static_cast<size_t>(kLatencyFrames + kChunk) * 2, 0.0f),
       spare_(line_.size(), 0.0f),
       gains_(kChunk, 1.0f) {
@@ -68,8 +66,7 @@ MasterBus::MasterBus(int sampleRate, Options options)
 }
 
 void MasterBus::Reset() noexcept {
-  std::fill(left_.begin(), left_.end(), 0.0f);
-  std::fill(right_.begin(), right_.end(), 0.0f);
+  history_.fill(0.0f);
   std::fill(line_.begin(), line_.end(), 0.0f);
   std::fill(spare_.begin(), spare_.end(), 0.0f);
   ready_.fill(1.0f);
@@ -157,26 +154,27 @@ void MasterBus::PushReady(float gain) noexcept {
   if (gain < 1.0f) ++readyBelowUnity_;
 }
 
-float MasterBus::Interpolate(int64_t from, int64_t to) const noexcept {
+float MasterBus::Interpolate(const float* samples, int64_t from, int64_t to) noexcept {
   // Chunk frames [from, to), each estimated as the larger of the frame itself and the three
-  // interpolated points just before it, on either channel.
-  float peaks[kGroup];
-  mix::InterpolatedPeaks(peaks, left_.data() + from, right_.data() + from, to - from, taps_);
-  return mix::AbsMax(peaks, to - from);
+  // interpolated points just before it, on either channel. The window of frame q starts
+  // kHistory frames before it: in the chunk itself, or for the first frames in a copy of the
+  // frames before the chunk followed by the chunk's start.
+  const float* window = samples + 2 * (from - kHistory);
+  if (from < kHistory) {
+    std::copy(history_.begin(), history_.end(), stage_.begin());
+    std::copy(samples, samples + 2 * to, stage_.begin() + 2 * kHistory);
+    window = stage_.data() + 2 * from;
+  }
+  float peaks[2 * kGroup];
+  mix::InterpolatedPeaks(peaks, window, to - from, taps_);
+  return mix::AbsMax(peaks, 2 * (to - from));
 }
 
 void MasterBus::Analyse(const float* samples, int64_t frames, float loudest) noexcept {
-  float* l = left_.data();
-  float* r = right_.data();
   // Below quietPeak_ no sample and no interpolated point can reach the ceiling. A quiet chunk
   // (the frames the interpolator reads before it lie in this group or the one before) is not
-  // interpolated: only its last frames are kept, for the start of the next one.
+  // interpolated.
   const bool quiet = std::max({loudest, lastGroupMax_, groupMax_}) < quietPeak_;
-  const int64_t keepFrom = quiet ? std::max<int64_t>(0, frames - kHistory) : 0;
-  for (int64_t i = keepFrom; i < frames; ++i) {
-    l[kHistory + i] = samples[2 * i];
-    r[kHistory + i] = samples[2 * i + 1];
-  }
   for (int64_t q = 0, g = 0; q < frames; ++g) {
     const int64_t end = std::min(frames, q + (kGroup - groupFill_));
     if (quiet) {
@@ -185,7 +183,7 @@ void MasterBus::Analyse(const float* samples, int64_t frames, float loudest) noe
       groupMax_ = std::max(groupMax_, groupMaxima_[static_cast<size_t>(g)]);
       // Only a stretch whose samples come near the ceiling pays for the interpolation.
       if (std::max(lastGroupMax_, groupMax_) * spread_ > ceiling_)
-        groupPeak_ = std::max(groupPeak_, Interpolate(q, end));
+        groupPeak_ = std::max(groupPeak_, Interpolate(samples, q, end));
     }
     groupFill_ += static_cast<int>(end - q);
     analysed_ += end - q;
@@ -198,13 +196,24 @@ void MasterBus::Analyse(const float* samples, int64_t frames, float loudest) noe
       groupMax_ = 0;
     }
   }
-  std::copy(l + frames, l + frames + kHistory, l);
-  std::copy(r + frames, r + frames + kHistory, r);
+  KeepHistory(samples, frames);
+}
+
+void MasterBus::KeepHistory(const float* samples, int64_t frames) noexcept {
+  const int64_t kept = std::min<int64_t>(frames, kHistory);
+  std::copy(history_.begin() + 2 * kept, history_.end(), history_.begin());
+  std::copy(samples + 2 * (frames - kept), samples + 2 * frames,
+            history_.begin() + 2 * (kHistory - kept));
 }
 
 void MasterBus::Output(float* samples, int64_t frames) noexcept {
   // Output frame e carries input frame e - kLatencyFrames, whose gain is that of control group
   // (e - kLatencyFrames + kDetectLag) / kGroup, ramped from the previous group's value.
+  if (lastGain_ == 1.0f && readyBelowUnity_ == 0) {
+    PassAtUnity(frames);
+    Delay(samples, frames);
+    return;
+  }
   constexpr int64_t kFirst = kLatencyFrames - kDetectLag;
   float* gains = gains_.data();
   bool unity = true;
@@ -279,17 +288,14 @@ void MasterBus::Bypass(float* samples, int64_t frames, float loudest) noexcept {
     groupMax_ = std::max(groupMax_, loudest);
   }
   analysed_ += frames;
-  float* l = left_.data();
-  float* r = right_.data();
-  const int64_t kept = std::min<int64_t>(frames, kHistory);
-  std::copy(l + kept, l + kHistory, l);
-  std::copy(r + kept, r + kHistory, r);
-  for (int64_t i = 0; i < kept; ++i) {
-    l[kHistory - kept + i] = samples[2 * (frames - kept + i)];
-    r[kHistory - kept + i] = samples[2 * (frames - kept + i) + 1];
-  }
+  KeepHistory(samples, frames);
 
-  // The output: every group that ends in this block's output frames takes its (unity) gain.
+  PassAtUnity(frames);
+  Delay(samples, frames);
+}
+
+void MasterBus::PassAtUnity(int64_t frames) noexcept {
+  // Every group that ends in these output frames takes its gain, 1 like all the ready ones.
   constexpr int64_t kFirst = kLatencyFrames - kDetectLag;
   const int64_t from = std::max(emitted_, kFirst) - kFirst;
   const int64_t to = std::max(emitted_ + frames, kFirst) - kFirst;
@@ -297,8 +303,6 @@ void MasterBus::Bypass(float* samples, int64_t frames, float loudest) noexcept {
   readyFirst_ += ended;
   readyCount_ -= ended;
   emitted_ += frames;
-
-  Delay(samples, frames);
 }
 
 void MasterBus::Delay(float* samples, int64_t frames) noexcept {

@@ -54,7 +54,10 @@ class MasterBus {
   void Analyse(const float* samples, int64_t frames, float loudest) noexcept;
   void EndGroup(float peak) noexcept;
   void Output(float* samples, int64_t frames) noexcept;
-  [[nodiscard]] float Interpolate(int64_t from, int64_t to) const noexcept;
+  [[nodiscard]] float Interpolate(const float* samples, int64_t from, int64_t to) noexcept;
+  void KeepHistory(const float* samples, int64_t frames) noexcept;
+  // The output's side of frames that all leave at unity gain.
+  void PassAtUnity(int64_t frames) noexcept;
   // Whether a chunk whose loudest sample is `loudest` may go through as a plain delay: the gain
   // is at unity everywhere its output reads it, and no sample or interpolated point of it can
   // reach the ceiling.
@@ -71,8 +74,10 @@ class MasterBus {
   float release_;         // per control step
   mix::HalfTaps taps_{};  // interpolation at 1/4, 2/4, 3/4
 
-  // Detector: the last kHistory frames of each channel, then the chunk being analysed.
-  std::vector<float> left_, right_;
+  // Detector: the last kHistory frames analysed (interleaved), and room for them followed by a
+  // chunk's first frames, for the windows that reach back before the chunk.
+  std::array<float, kHistory * 2> history_{};
+  std::array<float, (kHistory + 2 * kGroup) * 2> stage_{};
   float spread_ = 1;  // no interpolated point exceeds the loudest sample around it by more
   float groupPeak_ = 0;
   // The loudest sample of the group being analysed so far, and of the one before it (bounds

@@ -10,7 +10,7 @@ namespace engine::mix {
 // Not under the sanitizers: the loader runs the picker before their runtime is up.
 #if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
     !defined(__SANITIZE_ADDRESS__)
-#define LOOPSTAGE_MIX_CLONES __attribute__((target_clones("avx2", "default")))
+#define LOOPSTAGE_MIX_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define LOOPSTAGE_MIX_CLONES
 #endif
@@ -41,7 +41,7 @@ LOOPSTAGE_MIX_CLONES void AddStereo4(float* __restrict out, const int16_t* const
 }
 
 // N sources, each side summed in their order from the output's value, in registers.
-template <int N>
+template <int N, bool kOverwrite>
 [[gnu::always_inline]] inline void MonoVoices(float* __restrict out, const int16_t* const in[],
                                               const float left[], const float right[],
                                               int64_t frames) {
@@ -53,7 +53,7 @@ template <int N>
     r[v] = right[v];
   }
   for (int64_t i = 0; i < frames; ++i) {
-    float a = out[2 * i], b = out[2 * i + 1];
+    float a = kOverwrite ? 0.0f : out[2 * i], b = kOverwrite ? 0.0f : out[2 * i + 1];
     for (int v = 0; v < N; ++v) {
       const float x = static_cast<float>(src[v][i]);
       a += x * l[v];
@@ -64,29 +64,39 @@ template <int N>
   }
 }
 
-LOOPSTAGE_MIX_CLONES void AddMono(float* out, const int16_t* const in[], const float left[],
-                                  const float right[], int count, int64_t frames) {
+template <bool kOverwrite>
+[[gnu::always_inline]] inline void MonoPass(float* out, const int16_t* const in[],
+                                            const float left[], const float right[], int count,
+                                            int64_t frames) {
   static_assert(kMonoPass == 8);
   switch (count) {
     case 1:
-      return MonoVoices<1>(out, in, left, right, frames);
+      return MonoVoices<1, kOverwrite>(out, in, left, right, frames);
     case 2:
-      return MonoVoices<2>(out, in, left, right, frames);
+      return MonoVoices<2, kOverwrite>(out, in, left, right, frames);
     case 3:
-      return MonoVoices<3>(out, in, left, right, frames);
+      return MonoVoices<3, kOverwrite>(out, in, left, right, frames);
     case 4:
-      return MonoVoices<4>(out, in, left, right, frames);
+      return MonoVoices<4, kOverwrite>(out, in, left, right, frames);
     case 5:
-      return MonoVoices<5>(out, in, left, right, frames);
+      return MonoVoices<5, kOverwrite>(out, in, left, right, frames);
     case 6:
-      return MonoVoices<6>(out, in, left, right, frames);
+      return MonoVoices<6, kOverwrite>(out, in, left, right, frames);
     case 7:
-      return MonoVoices<7>(out, in, left, right, frames);
+      return MonoVoices<7, kOverwrite>(out, in, left, right, frames);
     case 8:
-      return MonoVoices<8>(out, in, left, right, frames);
+      return MonoVoices<8, kOverwrite>(out, in, left, right, frames);
     default:
       return;
   }
+}
+
+LOOPSTAGE_MIX_CLONES void AddMono(float* out, const int16_t* const in[], const float left[],
+                                  const float right[], int count, int64_t frames, bool overwrite) {
+  if (overwrite)
+    MonoPass<true>(out, in, left, right, count, frames);
+  else
+    MonoPass<false>(out, in, left, right, count, frames);
 }
 
 LOOPSTAGE_MIX_CLONES float AddStereoRamp(float* __restrict out, const int16_t* __restrict in,
@@ -148,38 +158,31 @@ LOOPSTAGE_MIX_CLONES int64_t GroupAbsMax(float* __restrict peaks, const float* _
   return groups;
 }
 
-// One channel's estimate at the window x[0..11] (see InterpolatedPeaks).
-[[gnu::always_inline]] inline float WindowPeak(const float* x, const float half[6],
-                                               const float even[6], const float odd[6]) {
-  float m = 0, e = 0, o = 0;
-  for (int i = 0; i < 6; ++i) {
-    const float sum = x[i] + x[11 - i];
-    const float difference = x[i] - x[11 - i];
-    m += half[i] * sum;
-    e += even[i] * sum;
-    o += odd[i] * difference;
-  }
-  // The quarter and three-quarter points are e + o and e - o: the larger is |e| + |o|.
-  const float quarter = std::abs(e) + std::abs(o);
-  const float own = std::abs(x[6]);
-  const float mid = std::abs(m);
-  const float a = own > mid ? own : mid;
-  return a > quarter ? a : quarter;
-}
-
-LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float* __restrict left,
-                                            const float* __restrict right, int64_t frames,
-                                            const HalfTaps& taps) {
+LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float* __restrict x,
+                                            int64_t frames, const HalfTaps& taps) {
   float half[6], even[6], odd[6];
   for (int i = 0; i < 6; ++i) {
     half[i] = taps.half[i];
     even[i] = taps.even[i];
     odd[i] = taps.odd[i];
   }
-  for (int64_t q = 0; q < frames; ++q) {
-    const float a = WindowPeak(left + q, half, even, odd);
-    const float b = WindowPeak(right + q, half, even, odd);
-    peaks[q] = a > b ? a : b;
+  // Both channels at once: sample j's window is every other sample from j on.
+  for (int64_t j = 0; j < 2 * frames; ++j) {
+    const float* w = x + j;
+    float m = 0, e = 0, o = 0;
+    for (int i = 0; i < 6; ++i) {
+      const float sum = w[2 * i] + w[2 * (11 - i)];
+      const float difference = w[2 * i] - w[2 * (11 - i)];
+      m += half[i] * sum;
+      e += even[i] * sum;
+      o += odd[i] * difference;
+    }
+    // The quarter and three-quarter points are e + o and e - o: the larger is |e| + |o|.
+    const float quarter = std::abs(e) + std::abs(o);
+    const float own = std::abs(w[12]);
+    const float mid = std::abs(m);
+    const float a = own > mid ? own : mid;
+    peaks[j] = a > quarter ? a : quarter;
   }
 }
 

@@ -15,11 +15,12 @@ void AddStereo4(float* out, const int16_t* const in[4], const float left[4], con
 
 // Up to kMonoPass mono sources (the common case: every loop of the game is mono) into
 // interleaved stereo output in one pass: each output frame is read and written once for all of
-// them. Each side is summed in the order of the sources, starting from the output's own value,
-// so the result is bit for bit that of adding the sources one by one.
+// them. Each side is summed in the order of the sources, starting from the output's own value
+// (from 0 with `overwrite`, the output's old value unread), so the result is bit for bit that of
+// adding the sources one by one.
 inline constexpr int kMonoPass = 8;
 void AddMono(float* out, const int16_t* const in[], const float left[], const float right[],
-             int count, int64_t frames);
+             int count, int64_t frames, bool overwrite);
 
 // A gain that moves by `step` per frame (times the fixed pan gains on each side), into
 // interleaved output; answers the gain after the last frame.
@@ -43,10 +44,9 @@ int64_t GroupAbsMax(float* peaks, const float* samples, int64_t frames, int64_t 
 struct HalfTaps {
   float half[6], even[6], odd[6];
 };
-// For each q of [0, frames), of both planar channels: the largest of |x[q + 6]| and of the three
-// points interpolated between x[q + 5] and x[q + 6] (which reads x[q] to x[q + 11]), into
-// peaks[q].
-void InterpolatedPeaks(float* peaks, const float* left, const float* right, int64_t frames,
-                       const HalfTaps& taps);
+// For each frame q of [0, frames) of interleaved stereo `x`, on either channel: the largest of
+// the frame q + 6 itself and of the three points interpolated between frames q + 5 and q + 6
+// (which reads frames q to q + 11), into peaks[2q] (left) and peaks[2q + 1] (right).
+void InterpolatedPeaks(float* peaks, const float* x, int64_t frames, const HalfTaps& taps);
 
 }  // namespace engine::mix

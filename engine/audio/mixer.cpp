@@ -19,7 +19,7 @@ constexpr int16_t kSilentStart = 64;
 // One mono voice at a steady gain: the same kernel, and so the same samples, as a pass of many.
 void AddMonoVoice(float* out, const int16_t* in, int64_t frames, float left, float right) {
   const int16_t* sources[1] = {in};
-  mix::AddMono(out, sources, &left, &right, 1, frames);
+  mix::AddMono(out, sources, &left, &right, 1, frames, false);
 }
 }  // namespace
 
@@ -44,7 +44,13 @@ Mixer::Mixer(int sampleRate, uint32_t maxVoices)
 
 void Mixer::Mix(float* out, int64_t frames) {
   ApplyCommands();
-  std::memset(out, 0, static_cast<size_t>(frames) * kChannels * sizeof(float));
+  // The block is cleared before the first voice adds to it, unless a pass of mono voices comes
+  // first and writes it whole.
+  bool cleared = false;
+  auto clear = [&] {
+    if (!cleared) std::memset(out, 0, static_cast<size_t>(frames) * kChannels * sizeof(float));
+    cleared = true;
+  };
   if (!globalPaused_) {
     steadyStereo_.clear();
     steadyMono_.clear();
@@ -60,6 +66,7 @@ void Mixer::Mix(float* out, int64_t frames) {
                   {v.data + v.position * v.channels, v.gain * v.panLeft, v.gain * v.panRight});
           v.position += frames;
         } else {
+          clear();
           MixVoice(v, out, frames);
         }
       }
@@ -75,17 +82,20 @@ void Mixer::Mix(float* out, int64_t frames) {
       }
       ++i;
     }
-    MixSteady(out, frames);
+    cleared = MixSteady(out, frames, cleared);
     clock_ += frames;
   }
+  clear();
   MixTails(out, frames);
   master_.Process(out, frames);
   mixed_ += frames;
-  // Sequentially consistent with SetTap: either SetTap sees this block inside the old tap, or
-  // this block already sees the new one.
-  inTap_.store(true);
-  if (MixTap* tap = tap_.load()) tap->OnMixed(out, frames);
-  inTap_.store(false);
+  // Without a tap the block costs no fence. With one, sequentially consistent with SetTap:
+  // either SetTap sees this block inside the old tap, or this block already sees the new one.
+  if (tap_.load(std::memory_order_relaxed) != nullptr) {
+    inTap_.store(true);
+    if (MixTap* tap = tap_.load()) tap->OnMixed(out, frames);
+    inTap_.store(false);
+  }
   if (reportPending_) {
     pending_.clock = clock_;
     pending_.mixed = mixed_;
@@ -101,7 +111,23 @@ void Mixer::SetTap(MixTap* tap) {
   while (inTap_.load()) std::this_thread::yield();
 }
 
-void Mixer::MixSteady(float* out, int64_t frames) {
+bool Mixer::MixSteady(float* out, int64_t frames, bool cleared) {
+  // Mono voices, a pass of up to kMonoPass at a time over the output block; the first pass
+  // writes the block if nothing was added to it yet.
+  for (size_t k = 0; k < steadyMono_.size(); k += mix::kMonoPass) {
+    const size_t count = std::min<size_t>(mix::kMonoPass, steadyMono_.size() - k);
+    const int16_t* in[mix::kMonoPass];
+    float left[mix::kMonoPass], right[mix::kMonoPass];
+    for (size_t v = 0; v < count; ++v) {
+      in[v] = steadyMono_[k + v].data;
+      left[v] = steadyMono_[k + v].left;
+      right[v] = steadyMono_[k + v].right;
+    }
+    mix::AddMono(out, in, left, right, static_cast<int>(count), frames, !cleared);
+    cleared = true;
+  }
+  if (steadyStereo_.empty()) return cleared;
+  if (!cleared) std::memset(out, 0, static_cast<size_t>(frames) * kChannels * sizeof(float));
   size_t k = 0;
   for (; k + 4 <= steadyStereo_.size(); k += 4) {
     const Steady* s = &steadyStereo_[k];
@@ -114,18 +140,7 @@ void Mixer::MixSteady(float* out, int64_t frames) {
     const Steady& s = steadyStereo_[k];
     mix::AddStereo(out, s.data, frames, s.left, s.right);
   }
-  // Mono voices, a pass of up to kMonoPass at a time over the output block.
-  for (k = 0; k < steadyMono_.size(); k += mix::kMonoPass) {
-    const size_t count = std::min<size_t>(mix::kMonoPass, steadyMono_.size() - k);
-    const int16_t* in[mix::kMonoPass];
-    float left[mix::kMonoPass], right[mix::kMonoPass];
-    for (size_t v = 0; v < count; ++v) {
-      in[v] = steadyMono_[k + v].data;
-      left[v] = steadyMono_[k + v].left;
-      right[v] = steadyMono_[k + v].right;
-    }
-    mix::AddMono(out, in, left, right, static_cast<int>(count), frames);
-  }
+  return true;
 }
 
 void Mixer::MixTails(float* out, int64_t frames) {

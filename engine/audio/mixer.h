@@ -103,7 +103,8 @@ class Mixer {
   void Apply(const AudioCommand& command);
   void Retarget(Voice& voice);
   void MixVoice(Voice& voice, float* out, int64_t frames);
-  void MixSteady(float* out, int64_t frames);
+  // Answers whether `out` now holds the block's sum (`cleared`: it did before).
+  [[nodiscard]] bool MixSteady(float* out, int64_t frames, bool cleared);
   void MixTails(float* out, int64_t frames);
   void SpawnTail(const Voice& voice);
   void FadeIn(Voice& voice);
