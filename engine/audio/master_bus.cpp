@@ -26,6 +26,7 @@ double Sinc(double x) {
 
 MasterBus::MasterBus(int sampleRate, Options options)
     : makeUp_(FromDb(options.gainDb)),
+      passQuiet_(options.passQuietChunks),
       ceiling_(FromDb(options.ceilingDbtp - kAimMarginDb)),
       release_(static_cast<float>(
           1.0 - std::exp(-static_cast<double>(kGroup) / (options.releaseSeconds * sampleRate)))),
@@ -106,7 +107,7 @@ void MasterBus::Process(float* samples, int64_t frames) noexcept {
     // One pass over the chunk finds the loudest sample of each control group.
     const int64_t groups = mix::GroupAbsMax(groupMaxima_.data(), chunk, n, kGroup - groupFill_);
     const float loudest = mix::AbsMax(groupMaxima_.data(), groups);
-    if (CanBypass(loudest)) {
+    if (passQuiet_ && CanBypass(loudest)) {
       Bypass(chunk, n, loudest);
     } else {
       Analyse(chunk, n, loudest);

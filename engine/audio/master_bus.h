@@ -22,6 +22,9 @@ class MasterBus {
     // reading the stored 16-bit file also stays under it.
     float ceilingDbtp = -1.0f;
     float releaseSeconds = 0.15f;
+    // A quiet chunk at unity gain goes through as a plain delay, its analysis reduced to what
+    // the next chunks need; false: every chunk is analysed in full (the same output, slower).
+    bool passQuietChunks = true;
   };
 
   // Frames the limiter looks ahead: every sample leaves the bus this many frames after it came
@@ -42,6 +45,9 @@ class MasterBus {
   [[nodiscard]] float TakeLowestGain() noexcept;
   [[nodiscard]] float MakeUpGain() const { return makeUp_; }
   [[nodiscard]] float Ceiling() const { return ceiling_; }
+  // While no sample comes up to this level, no point between samples can reach the ceiling
+  // either: the limiter has nothing to do and the bus is a plain delay.
+  [[nodiscard]] float BypassBelow() const { return quietPeak_; }
 
  private:
   static constexpr int kGroup = mix::kPeakGroup;  // frames per gain control step
@@ -69,6 +75,7 @@ class MasterBus {
   void PushReady(float gain) noexcept;
 
   float makeUp_;
+  bool passQuiet_;
   float ceiling_;         // the detector's aim, linear
   float quietPeak_;       // below this a chunk cannot reach the ceiling between samples either
   float release_;         // per control step
