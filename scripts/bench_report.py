@@ -447,7 +447,9 @@ def main():
         add(f"| missed device deadlines | {int(missed.median)} in {int(one('blocks')):,} blocks | "
             f"{one('seconds') / 60:g} min, {int(one('buffer_frames'))} frames a block "
             f"({one('buffer_frames') / 48:.1f} ms), SDL driver {driver}, "
-            f"{int(one('stress_threads'))} stress threads, load average "
+            f"{int(one('stress_threads'))} stress threads, the process's memory "
+            f"{'locked' if field(runs, name, 'memory_locked').values[:1] == [1] else 'not locked'}"
+            f", load average "
             f"{one('load_before'):.1f} before, {one('load_after'):.1f} after; longest time "
             f"between two blocks {one('longest_gap_ms'):.2f} ms | 0 | {met(missed.median == 0)} |")
     else:
