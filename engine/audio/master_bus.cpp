@@ -272,8 +272,8 @@ bool MasterBus::CanBypass(float loudest) const noexcept {
 }
 
 void MasterBus::Bypass(float* samples, int64_t frames, float loudest) noexcept {
-  // The detector: every group this block completes needs no cut, and the control, idle, decides
-  // unity for each; only its history of the last frames is kept for the next block.
+  // The detector: every group this chunk completes needs no cut, and the control, idle, decides
+  // unity for each; only its history of the last frames is kept for the next chunk.
   const int64_t completedBefore = analysed_ / kGroup;
   const int64_t completed = (groupFill_ + frames) / kGroup;
   // EndGroup decides group g - 1 - kWindow when group g ends; those before the first are none.
