@@ -15,36 +15,11 @@ namespace engine::mix {
 #define LOOPSTAGE_MIX_CLONES
 #endif
 
-LOOPSTAGE_MIX_CLONES void AddStereo(float* __restrict out, const int16_t* __restrict in,
-                                    int64_t frames, float left, float right) {
-  for (int64_t i = 0; i < frames; ++i) {
-    out[2 * i] += static_cast<float>(in[2 * i]) * left;
-    out[2 * i + 1] += static_cast<float>(in[2 * i + 1]) * right;
-  }
-}
-
-LOOPSTAGE_MIX_CLONES void AddStereo4(float* __restrict out, const int16_t* const in[4],
-                                     const float left[4], const float right[4], int64_t frames) {
-  const int16_t* __restrict a = in[0];
-  const int16_t* __restrict b = in[1];
-  const int16_t* __restrict c = in[2];
-  const int16_t* __restrict d = in[3];
-  const float la = left[0], lb = left[1], lc = left[2], ld = left[3];
-  const float ra = right[0], rb = right[1], rc = right[2], rd = right[3];
-  for (int64_t i = 0; i < frames; ++i) {
-    const int64_t l = 2 * i, r = 2 * i + 1;
-    out[l] += static_cast<float>(a[l]) * la + static_cast<float>(b[l]) * lb +
-              static_cast<float>(c[l]) * lc + static_cast<float>(d[l]) * ld;
-    out[r] += static_cast<float>(a[r]) * ra + static_cast<float>(b[r]) * rb +
-              static_cast<float>(c[r]) * rc + static_cast<float>(d[r]) * rd;
-  }
-}
-
-// N sources, each side summed in their order from the output's value, in registers.
-template <int N, bool kOverwrite>
-[[gnu::always_inline]] inline void MonoVoices(float* __restrict out, const int16_t* const in[],
-                                              const float left[], const float right[],
-                                              int64_t frames) {
+// N sources of kChannels (1 or 2), each side summed in their order from the output's value, in
+// registers.
+template <int N, int kChannels, bool kOverwrite>
+[[gnu::always_inline]] inline void Voices(float* __restrict out, const int16_t* const in[],
+                                          const float left[], const float right[], int64_t frames) {
   const int16_t* src[N];
   float l[N], r[N];
   for (int v = 0; v < N; ++v) {
@@ -55,37 +30,37 @@ template <int N, bool kOverwrite>
   for (int64_t i = 0; i < frames; ++i) {
     float a = kOverwrite ? 0.0f : out[2 * i], b = kOverwrite ? 0.0f : out[2 * i + 1];
     for (int v = 0; v < N; ++v) {
-      const float x = static_cast<float>(src[v][i]);
+      const float x = static_cast<float>(src[v][kChannels * i]);
+      const float y = kChannels == 2 ? static_cast<float>(src[v][kChannels * i + 1]) : x;
       a += x * l[v];
-      b += x * r[v];
+      b += y * r[v];
     }
     out[2 * i] = a;
     out[2 * i + 1] = b;
   }
 }
 
-template <bool kOverwrite>
-[[gnu::always_inline]] inline void MonoPass(float* out, const int16_t* const in[],
-                                            const float left[], const float right[], int count,
-                                            int64_t frames) {
+template <int kChannels, bool kOverwrite>
+[[gnu::always_inline]] inline void Pass(float* out, const int16_t* const in[], const float left[],
+                                        const float right[], int count, int64_t frames) {
   static_assert(kMonoPass == 8);
   switch (count) {
     case 1:
-      return MonoVoices<1, kOverwrite>(out, in, left, right, frames);
+      return Voices<1, kChannels, kOverwrite>(out, in, left, right, frames);
     case 2:
-      return MonoVoices<2, kOverwrite>(out, in, left, right, frames);
+      return Voices<2, kChannels, kOverwrite>(out, in, left, right, frames);
     case 3:
-      return MonoVoices<3, kOverwrite>(out, in, left, right, frames);
+      return Voices<3, kChannels, kOverwrite>(out, in, left, right, frames);
     case 4:
-      return MonoVoices<4, kOverwrite>(out, in, left, right, frames);
+      return Voices<4, kChannels, kOverwrite>(out, in, left, right, frames);
     case 5:
-      return MonoVoices<5, kOverwrite>(out, in, left, right, frames);
+      return Voices<5, kChannels, kOverwrite>(out, in, left, right, frames);
     case 6:
-      return MonoVoices<6, kOverwrite>(out, in, left, right, frames);
+      return Voices<6, kChannels, kOverwrite>(out, in, left, right, frames);
     case 7:
-      return MonoVoices<7, kOverwrite>(out, in, left, right, frames);
+      return Voices<7, kChannels, kOverwrite>(out, in, left, right, frames);
     case 8:
-      return MonoVoices<8, kOverwrite>(out, in, left, right, frames);
+      return Voices<8, kChannels, kOverwrite>(out, in, left, right, frames);
     default:
       return;
   }
@@ -94,9 +69,18 @@ template <bool kOverwrite>
 LOOPSTAGE_MIX_CLONES void AddMono(float* out, const int16_t* const in[], const float left[],
                                   const float right[], int count, int64_t frames, bool overwrite) {
   if (overwrite)
-    MonoPass<true>(out, in, left, right, count, frames);
+    Pass<1, true>(out, in, left, right, count, frames);
   else
-    MonoPass<false>(out, in, left, right, count, frames);
+    Pass<1, false>(out, in, left, right, count, frames);
+}
+
+LOOPSTAGE_MIX_CLONES void AddStereo(float* out, const int16_t* const in[], const float left[],
+                                    const float right[], int count, int64_t frames,
+                                    bool overwrite) {
+  if (overwrite)
+    Pass<2, true>(out, in, left, right, count, frames);
+  else
+    Pass<2, false>(out, in, left, right, count, frames);
 }
 
 LOOPSTAGE_MIX_CLONES float AddStereoRamp(float* __restrict out, const int16_t* __restrict in,

@@ -7,12 +7,6 @@
 
 namespace engine::mix {
 
-// Interleaved stereo output: out[2i] += in_L * left, out[2i+1] += in_R * right.
-void AddStereo(float* out, const int16_t* in, int64_t frames, float left, float right);
-// Four stereo sources at once: the output block is read and written once for all four.
-void AddStereo4(float* out, const int16_t* const in[4], const float left[4], const float right[4],
-                int64_t frames);
-
 // Up to kMonoPass mono sources (the common case: every loop of the game is mono) into
 // interleaved stereo output in one pass: each output frame is read and written once for all of
 // them. Each side is summed in the order of the sources, starting from the output's own value
@@ -21,6 +15,9 @@ void AddStereo4(float* out, const int16_t* const in[4], const float left[4], con
 inline constexpr int kMonoPass = 8;
 void AddMono(float* out, const int16_t* const in[], const float left[], const float right[],
              int count, int64_t frames, bool overwrite);
+// The same for interleaved stereo sources: out[2i] gets in_L * left, out[2i+1] in_R * right.
+void AddStereo(float* out, const int16_t* const in[], const float left[], const float right[],
+               int count, int64_t frames, bool overwrite);
 
 // A gain that moves by `step` per frame (times the fixed pan gains on each side), into
 // interleaved output; answers the gain after the last frame.

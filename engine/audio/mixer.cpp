@@ -16,10 +16,11 @@ constexpr uint32_t kNotLive = UINT32_MAX;
 // A start on a sample this close to zero (-54 dBFS) makes no audible step.
 constexpr int16_t kSilentStart = 64;
 
-// One mono voice at a steady gain: the same kernel, and so the same samples, as a pass of many.
-void AddMonoVoice(float* out, const int16_t* in, int64_t frames, float left, float right) {
+// One voice at a steady gain: the same kernel, and so the same samples, as a pass of many.
+void AddVoice(float* out, const int16_t* in, int channels, int64_t frames, float left,
+              float right) {
   const int16_t* sources[1] = {in};
-  mix::AddMono(out, sources, &left, &right, 1, frames, false);
+  (channels == 2 ? mix::AddStereo : mix::AddMono)(out, sources, &left, &right, 1, frames, false);
 }
 }  // namespace
 
@@ -112,35 +113,24 @@ void Mixer::SetTap(MixTap* tap) {
 }
 
 bool Mixer::MixSteady(float* out, int64_t frames, bool cleared) {
-  // Mono voices, a pass of up to kMonoPass at a time over the output block; the first pass
-  // writes the block if nothing was added to it yet.
-  for (size_t k = 0; k < steadyMono_.size(); k += mix::kMonoPass) {
-    const size_t count = std::min<size_t>(mix::kMonoPass, steadyMono_.size() - k);
-    const int16_t* in[mix::kMonoPass];
-    float left[mix::kMonoPass], right[mix::kMonoPass];
-    for (size_t v = 0; v < count; ++v) {
-      in[v] = steadyMono_[k + v].data;
-      left[v] = steadyMono_[k + v].left;
-      right[v] = steadyMono_[k + v].right;
+  // A pass of up to kMonoPass voices at a time over the output block, mono ones then stereo
+  // ones; the first pass writes the block if nothing was added to it yet.
+  for (const auto* steady : {&steadyMono_, &steadyStereo_}) {
+    const auto add = steady == &steadyMono_ ? &mix::AddMono : &mix::AddStereo;
+    for (size_t k = 0; k < steady->size(); k += mix::kMonoPass) {
+      const size_t count = std::min<size_t>(mix::kMonoPass, steady->size() - k);
+      const int16_t* in[mix::kMonoPass];
+      float left[mix::kMonoPass], right[mix::kMonoPass];
+      for (size_t v = 0; v < count; ++v) {
+        in[v] = (*steady)[k + v].data;
+        left[v] = (*steady)[k + v].left;
+        right[v] = (*steady)[k + v].right;
+      }
+      add(out, in, left, right, static_cast<int>(count), frames, !cleared);
+      cleared = true;
     }
-    mix::AddMono(out, in, left, right, static_cast<int>(count), frames, !cleared);
-    cleared = true;
   }
-  if (steadyStereo_.empty()) return cleared;
-  if (!cleared) std::memset(out, 0, static_cast<size_t>(frames) * kChannels * sizeof(float));
-  size_t k = 0;
-  for (; k + 4 <= steadyStereo_.size(); k += 4) {
-    const Steady* s = &steadyStereo_[k];
-    const int16_t* in[4] = {s[0].data, s[1].data, s[2].data, s[3].data};
-    const float left[4] = {s[0].left, s[1].left, s[2].left, s[3].left};
-    const float right[4] = {s[0].right, s[1].right, s[2].right, s[3].right};
-    mix::AddStereo4(out, in, left, right, frames);
-  }
-  for (; k < steadyStereo_.size(); ++k) {
-    const Steady& s = steadyStereo_[k];
-    mix::AddStereo(out, s.data, frames, s.left, s.right);
-  }
-  return true;
+  return cleared;
 }
 
 void Mixer::MixTails(float* out, int64_t frames) {
@@ -351,13 +341,9 @@ void Mixer::MixVoice(Voice& v, float* out, int64_t frames) {
       if (v.rampLeft == 0) v.gain = v.muted ? 0.0f : v.volume * kPcmScale;
       k = r;
     }
-    if (k < n && v.gain != 0) {
-      if (v.channels == 2)
-        mix::AddStereo(dst + k * kChannels, src + k * 2, n - k, v.gain * v.panLeft,
-                       v.gain * v.panRight);
-      else
-        AddMonoVoice(dst + k * kChannels, src + k, n - k, v.gain * v.panLeft, v.gain * v.panRight);
-    }
+    if (k < n && v.gain != 0)
+      AddVoice(dst + k * kChannels, src + k * v.channels, v.channels, n - k, v.gain * v.panLeft,
+               v.gain * v.panRight);
     done += n;
     v.position += n;
     if (v.position >= v.length) {

@@ -1,5 +1,5 @@
-// The mixer sums many mono voices in one pass over the block: the pass must give what adding the
-// voices one by one gives, whatever the number of voices, their pans, mutes and wraps.
+// The mixer sums many voices in one pass over the block: the pass must give what adding the
+// voices one by one gives, whatever the number of voices, their channels, pans, mutes and wraps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,12 +25,14 @@ struct KernelCase {
   int voices;
   int64_t frames;
   bool overwrite;
+  int channels;
 };
 
-class MonoPass : public ::testing::TestWithParam<KernelCase> {};
+class VoicePass : public ::testing::TestWithParam<KernelCase> {};
 
-TEST_P(MonoPass, GivesTheBitsOfAddingTheVoicesOneByOne) {
+TEST_P(VoicePass, GivesTheBitsOfAddingTheVoicesOneByOne) {
   const KernelCase c = GetParam();
+  const auto add = c.channels == 2 ? &mix::AddStereo : &mix::AddMono;
   std::mt19937 rng(static_cast<unsigned>(c.voices * 1000 + c.frames));
   std::uniform_int_distribution<int> sample(-32768, 32767);
   std::uniform_real_distribution<float> gain(-1.5f / 32768, 1.5f / 32768);
@@ -39,7 +41,8 @@ TEST_P(MonoPass, GivesTheBitsOfAddingTheVoicesOneByOne) {
   float left[mix::kMonoPass], right[mix::kMonoPass];
   for (int v = 0; v < c.voices; ++v) {
     auto& d = data[static_cast<size_t>(v)];
-    for (int64_t i = 0; i < c.frames; ++i) d.push_back(static_cast<int16_t>(sample(rng)));
+    for (int64_t i = 0; i < c.frames * c.channels; ++i)
+      d.push_back(static_cast<int16_t>(sample(rng)));
     in[v] = d.data();
     left[v] = gain(rng);
     right[v] = gain(rng);
@@ -51,36 +54,43 @@ TEST_P(MonoPass, GivesTheBitsOfAddingTheVoicesOneByOne) {
   std::vector<float> expected = start;
   if (c.overwrite) std::fill(expected.begin(), expected.end(), 0.0f);
   for (int v = 0; v < c.voices; ++v)
-    mix::AddMono(expected.data(), &in[v], &left[v], &right[v], 1, c.frames, false);
+    add(expected.data(), &in[v], &left[v], &right[v], 1, c.frames, false);
 
   std::vector<float> pass = start;
   // A block the pass writes whole may hold anything before.
   if (c.overwrite) std::fill(pass.begin(), pass.end(), std::numeric_limits<float>::quiet_NaN());
-  mix::AddMono(pass.data(), in, left, right, c.voices, c.frames, c.overwrite);
+  add(pass.data(), in, left, right, c.voices, c.frames, c.overwrite);
   for (size_t i = 0; i < pass.size(); ++i)
     ASSERT_TRUE(SameBits(pass[i], expected[i])) << i << ": " << pass[i] << " vs " << expected[i];
 }
 
-INSTANTIATE_TEST_SUITE_P(Voices, MonoPass,
-                         ::testing::Values(KernelCase{1, 512, false}, KernelCase{2, 37, false},
-                                           KernelCase{3, 513, true}, KernelCase{4, 512, true},
-                                           KernelCase{5, 7, false}, KernelCase{6, 1000, false},
-                                           KernelCase{7, 255, true}, KernelCase{8, 512, false},
-                                           KernelCase{8, 333, true}),
+INSTANTIATE_TEST_SUITE_P(Voices, VoicePass,
+                         ::testing::Values(KernelCase{1, 512, false, 1},
+                                           KernelCase{2, 37, false, 1}, KernelCase{3, 513, true, 1},
+                                           KernelCase{4, 512, true, 1}, KernelCase{5, 7, false, 1},
+                                           KernelCase{6, 1000, false, 1},
+                                           KernelCase{7, 255, true, 1},
+                                           KernelCase{8, 512, false, 1},
+                                           KernelCase{8, 333, true, 1}, KernelCase{1, 512, true, 2},
+                                           KernelCase{4, 37, false, 2}, KernelCase{7, 512, true, 2},
+                                           KernelCase{8, 1000, false, 2}),
                          [](const auto& info) {
                            return std::to_string(info.param.voices) + "_voices_" +
                                   std::to_string(info.param.frames) +
-                                  (info.param.overwrite ? "_written" : "_added");
+                                  (info.param.overwrite ? "_written" : "_added") +
+                                  (info.param.channels == 2 ? "_stereo" : "_mono");
                          });
 
-// A mono tone, quiet enough that any number of them together stays far under the master bus's
-// ceiling: the bus is then an exact delay and the sum of the voices shows as it was mixed.
-AudioClipPtr Tone(double hz, int64_t frames, double level) {
-  std::vector<float> s(static_cast<size_t>(frames));
+// A tone (stereo: a fifth higher on the right), quiet enough that any number of them together
+// stays far under the master bus's ceiling: the bus is then an exact delay and the sum of the
+// voices shows as it was mixed.
+AudioClipPtr Tone(double hz, int64_t frames, double level, int channels) {
+  std::vector<float> s;
   for (int64_t i = 0; i < frames; ++i)
-    s[static_cast<size_t>(i)] = static_cast<float>(
-        level * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / 48000));
-  return AudioClip::FromFloat("tone", s, 1);
+    for (int c = 0; c < channels; ++c)
+      s.push_back(static_cast<float>(level * std::sin(2 * std::numbers::pi * hz * (1 + 0.5 * c) *
+                                                      static_cast<double>(i) / 48000)));
+  return AudioClip::FromFloat("tone", s, channels);
 }
 
 struct Voice {
@@ -127,6 +137,7 @@ struct StageCase {
   int64_t block;
   bool someMuted;
   bool lateStart;  // one voice starts (fading in) while the others play steadily
+  bool stereo;     // every other voice stereo
 };
 
 class MixerPass : public ::testing::TestWithParam<StageCase> {};
@@ -142,7 +153,8 @@ TEST_P(MixerPass, SumsWhatEachVoiceAloneWouldGive) {
     const bool muted = c.someMuted && v % 3 == 2;
     const int64_t startAt = c.lateStart && v == c.voices / 2 ? 3 : 0;
     const int64_t muteAt = c.someMuted && v % 4 == 1 ? 5 : -1;
-    voices.push_back({Tone(110.0 * (v + 1), length, level), pan, muted, startAt, muteAt});
+    const int channels = c.stereo && v % 2 == 1 ? 2 : 1;
+    voices.push_back({Tone(110.0 * (v + 1), length, level, channels), pan, muted, startAt, muteAt});
   }
   const int64_t blocks = 40;
   const std::vector<float> all = Render(voices, -1, blocks, c.block);
@@ -167,12 +179,14 @@ TEST_P(MixerPass, SumsWhatEachVoiceAloneWouldGive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, MixerPass,
-    ::testing::Values(StageCase{"one voice", 1, 512, false, false},
-                      StageCase{"three voices, odd blocks", 3, 333, false, false},
-                      StageCase{"a full pass of eight", 8, 512, false, false},
-                      StageCase{"nine: a pass and one more, mutes", 9, 512, true, false},
-                      StageCase{"twenty, mutes, a late start", 20, 256, true, true},
-                      StageCase{"eight, a late start, small blocks", 8, 64, false, true}),
+    ::testing::Values(StageCase{"one voice", 1, 512, false, false, false},
+                      StageCase{"three voices, odd blocks", 3, 333, false, false, false},
+                      StageCase{"a full pass of eight", 8, 512, false, false, false},
+                      StageCase{"nine: a pass and one more, mutes", 9, 512, true, false, false},
+                      StageCase{"twenty, mutes, a late start", 20, 256, true, true, false},
+                      StageCase{"eight, a late start, small blocks", 8, 64, false, true, false},
+                      StageCase{"mono and stereo, mutes, a late start", 19, 512, true, true, true},
+                      StageCase{"mono and stereo, odd blocks", 6, 333, false, false, true}),
     [](const auto& info) { return std::string(1, static_cast<char>('a' + info.index)); });
 
 }  // namespace
