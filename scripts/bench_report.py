@@ -264,11 +264,17 @@ def main():
     add("## Rendering")
     add("")
     add("One 1920×1080 frame of the game screen (ten animated characters, the bar with its "
-        "icons, buttons, labels and the battle bar), CPU ms. The reference replays the SDL "
-        "drawing calls the engine made for that frame, with the same textures at the same "
-        "places and nothing else: the bare SDL loop. Ours keeps the still layers under the stage "
-        "(backdrop, speakers) in a picture of the screen drawn once and copied while they stay "
-        "as they are; the bare loop replays every call as the engine made them before it did.")
+        "icons, buttons, labels and the battle bar), CPU ms, in both software renderers: an "
+        "offscreen picture and a 1920×1080 window under a display-less video driver. The "
+        "reference replays the SDL drawing calls the engine made for that frame, with the same "
+        "textures at the same places and nothing else: the bare SDL loop. It is recorded in the "
+        "engine's fourth frame, before anything has stood still long enough to be kept, so it "
+        "replays every call of a frame drawn whole. Ours is timed on a screen shown for a second "
+        "already: whatever has stood still for half a second and lies under nothing that moves "
+        "(backdrop, speakers, the bar's frame and icons, buttons, labels) is kept in a picture of "
+        "the screen, and each frame puts back only the parts of it the last frame drew over, "
+        "then draws what moves (the characters, and the battle bar where a character's head "
+        "reaches it).")
     add("")
     add("| renderer | ours | bare SDL loop | ratio | target | |")
     add("|---|---|---|---|---|---|")
@@ -284,7 +290,8 @@ def main():
     parts = {0: "nothing (clear)", 1: "characters", 2: "bar", 4: "buttons and battle bar",
              8: "backdrop"}
     add("")
-    add("Breakdown, offscreen, each part alone over the cleared screen: " + ", ".join(
+    add("Breakdown, ours, offscreen, each part alone on the screen (a still part from the kept "
+        "picture): " + ", ".join(
         f"{label} {cell(to_ms(field(runs, f'render/parts/{p}/0')), 'ms')}"
         for p, label in parts.items()) + ".")
     add("")
