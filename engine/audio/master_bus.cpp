@@ -160,11 +160,12 @@ float MasterBus::Interpolate(const float* samples, int64_t from, int64_t to) noe
   // interpolated points just before it, on either channel. The window of frame q starts
   // kHistory frames before it: in the chunk itself, or for the first frames in a copy of the
   // frames before the chunk followed by the chunk's start.
-  const float* window = samples + 2 * (from - kHistory);
-  if (from < kHistory) {
+  const float* window = stage_.data() + 2 * from;
+  if (from >= kHistory) {
+    window = samples + 2 * (from - kHistory);
+  } else {
     std::copy(history_.begin(), history_.end(), stage_.begin());
     std::copy(samples, samples + 2 * to, stage_.begin() + 2 * kHistory);
-    window = stage_.data() + 2 * from;
   }
   float peaks[2 * kGroup];
   mix::InterpolatedPeaks(peaks, window, to - from, taps_);
