@@ -80,6 +80,9 @@ TEST(AudioSdlDevice, HoldsTheMemoryInRamWhilePlayingWhereTheSystemAllowsIt) {
   getrlimit(RLIMIT_MEMLOCK, &limit);
   const bool allowed = geteuid() == 0 || limit.rlim_cur == RLIM_INFINITY;
   if (!allowed) GTEST_SKIP() << "this process may not lock its memory";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' runtimes answer mlockall without locking";
+#endif
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_EQ(LockedKilobytes(), 0);
   auto device = std::make_unique<SdlAudioDevice>(256);
