@@ -13,6 +13,7 @@
 
 #include "adkit/main/ad_loading_gate.h"
 #include "adkit/main/ad_loading_panel.h"
+#include "adkit/main/torvin_ads_manager.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_service.h"
@@ -31,6 +32,7 @@
 #include "game/screens/popup.h"
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/setting_ui_canvas.h"
+#include "game/services/game_ads.h"
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
 #include "game/stage/game_spawn.h"
@@ -547,6 +549,85 @@ TEST(PopupsContent, ALockedCharacterClickedOrDraggedShowsTheWaitingPanelWithWhat
     EXPECT_FALSE(badge->ActiveInHierarchy())
         << id << " is still locked after its ad (" << way << ")";
   }
+}
+
+// A periodic ad loading and the app-open ad queued behind it: the manager would drop another
+// request for that ad unanswered. The add-slot button then answers no at once, and once the
+// ads are closed a locked character can still be unlocked; while the game's own request waits
+// behind the loading ad, the panel does not say it, and says it once it works for that request.
+struct QueuedBehind : ::testing::Test {
+  QueuedBehind() {
+    game.Run(rig.player->PickTheme("SingleNormalBeat - 1"), 60);
+    for (engine::SceneObject* item : rig.world->screens.game->Content->Children())
+      if (!badge && item->ActiveInHierarchy() &&
+          item->Name().ends_with(CharacterUIHandle::kLockedSuffix))
+        badge = item->Find("Lock");
+    game.Run(rig.player->WaitGameRunning(), 30);
+  }
+  // A periodic ad loads and the app-open ad of a return to the game waits behind it (its
+  // request as the manager makes it on a return).
+  void LoadTwoAds() {
+    rig.world->gameAds->OnModeSelected();
+    rig.world->ads->ShowAd(rig.world->ads->_adTypeAppOpen, {});
+    ASSERT_TRUE(rig.world->ads->IsAdBusy());
+    ASSERT_EQ(rig.world->ads->PendingRequestTypes(),
+              std::vector{TVKit::Ads::Main::AD_TYPE::OPEN_AD_NATIVE});
+  }
+  void RunUntilNoAd() {
+    const double until = rig.Now() + 40;
+    while (rig.Now() < until && (rig.world->ads->IsAdBusy() || rig.world->gate->IsAdShowing() ||
+                                 rig.player->AdOnScreen()))
+      rig.Frame();
+    ASSERT_FALSE(rig.world->ads->IsAdBusy());
+  }
+  std::string Id() const {
+    const std::string& name = badge->Parent()->Name();
+    return name.substr(0, name.find('_'));
+  }
+  Game game{std::string("queued_behind_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  SessionRig& rig = game.rig;
+  engine::SceneObject* badge = nullptr;
+};
+
+TEST_F(QueuedBehind, AnAdPaidRequestTheKitWouldDropAnswersNoAndTheCharacterStillUnlocks) {
+  ASSERT_NE(badge, nullptr);
+  const GameManager* session = GameManager::Get();
+  ASSERT_NE(session, nullptr);
+  const int slots = session->NumberOfCharacter;
+  LoadTwoAds();
+  rig.world->screens.game->AddSlotInGame();
+  RunUntilNoAd();
+  EXPECT_EQ(session->NumberOfCharacter, slots) << "no ad was watched for the slot";
+  game.Run(rig.player->TapNode(badge), 5);
+  const double until = rig.Now() + 30;
+  while (rig.Now() < until && badge->ActiveInHierarchy()) rig.Frame();
+  EXPECT_FALSE(badge->ActiveInHierarchy()) << Id() << " can no longer be unlocked";
+}
+
+TEST_F(QueuedBehind, TheWaitingPanelSaysThePurposeOfTheRequestItWaitsFor) {
+  ASSERT_NE(badge, nullptr);
+  auto* panel = rig.world->gate->loadingPanel->GetComponent<TVKit::Ads::Main::AdLoadingPanel>();
+  ASSERT_NE(panel, nullptr);
+  rig.world->gameAds->OnModeSelected();
+  ASSERT_TRUE(rig.world->gate->IsAdShowing());
+  ASSERT_TRUE(rig.world->ads->PendingRequestTypes().empty());
+  // The veil takes the player's touches: the request comes from the character's own handler.
+  badge->Parent()->GetComponent<CharacterUIHandle>()->BtnUnlockWithAds();
+  const std::string purpose = "Watch an ad to unlock " + Id();
+  bool said = false;
+  const double until = rig.Now() + 40;
+  while (rig.Now() < until && badge->ActiveInHierarchy()) {
+    rig.Frame();
+    if (rig.world->ads->PendingRequestTypes().empty() && rig.world->gate->IsAdShowing())
+      said = said || panel->Purpose() == purpose;
+    if (!said && rig.world->gate->IsAdShowing()) {
+      ASSERT_TRUE(panel->Purpose().empty())
+          << "the periodic ad's panel says what another ad is for";
+    }
+  }
+  EXPECT_TRUE(said) << "the panel of the character's own ad never said what it is for";
+  EXPECT_FALSE(badge->ActiveInHierarchy()) << Id() << " is still locked after its ad";
 }
 
 }  // namespace popups_content_test
