@@ -30,7 +30,7 @@ constexpr std::array<ClipField, 6> kClipFields = {{
 }};
 
 void CheckIdentifier(const FieldReader& field, const std::string& id) {
-  if (id.size() >= 4 && id.compare(id.size() - 4, 4, "_ads") == 0) {
+  if (id.ends_with("_ads")) {
     field.Fail("ends in \"_ads\", which marks a locked bar item");
   }
   if (id.find('_') != std::string::npos) field.Fail("contains an underscore");

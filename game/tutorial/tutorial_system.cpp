@@ -9,6 +9,7 @@
 #include "engine/tween/object_tweens.h"
 #include "engine/tween/tween_manager.h"
 #include "game/screens/canvas_system.h"
+#include "game/screens/character_ui_handle.h"
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
 #include "game/screens/popup_ui_canvas.h"
@@ -16,11 +17,6 @@
 #include "game/stage/game_spawn.h"
 
 namespace {
-bool EndsWithAds(const std::string& name) {
-  constexpr std::string_view kSuffix = "_ads";
-  return name.size() >= kSuffix.size() &&
-         name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
-}
 void FlattenZ(engine::SceneObject* object) {
   if (object) object->localPosition.z = 0;
 }
@@ -107,7 +103,7 @@ void TutorialSystem::GameStep() {
   for (int draw = 0; draw < 2 * count && !start; ++draw) {
     const int index = device ? device->RandomRange(0, count) : draw % count;
     engine::SceneObject* item = content->GetChild(static_cast<size_t>(index));
-    if (!item || EndsWithAds(item->Name())) continue;
+    if (!item || item->Name().ends_with(CharacterUIHandle::kLockedSuffix)) continue;
     engine::SceneObject* iconNode = item->Find("Icon");
     if (!iconNode || !iconNode->ActiveInHierarchy()) continue;
     start = item;
