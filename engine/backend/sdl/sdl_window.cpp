@@ -217,21 +217,24 @@ void SdlWindow::Present() {
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
   SDL_Window* window = impl_->window;
-  if (fullscreen && !Fullscreen()) {
+  const bool entering = fullscreen && !Fullscreen();
+  if (entering) {
     SDL_GetWindowPosition(window, &impl_->windowedX, &impl_->windowedY);
     SDL_GetWindowSize(window, &impl_->windowedW, &impl_->windowedH);
+  }
+  // Without a window manager to honour the request the window would keep its size while the
+  // renderer drew for the whole display: it is placed over the display here. SDL ignores a
+  // size or a place asked of a fullscreen window, so this comes before the switch.
+  SDL_Rect bounds{};
+  if (entering && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
   }
   if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning("[SdlWindow] cannot change fullscreen: {}", SDL_GetError());
     return;
   }
-  // Without a window manager to honour the request the window would keep its size while the
-  // renderer drew for the whole display: it is placed over the display, and back, here.
-  SDL_Rect bounds{};
-  if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
-    SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    SDL_SetWindowSize(window, bounds.w, bounds.h);
-  } else if (!fullscreen && impl_->windowedW > 0) {
+  if (!fullscreen && impl_->windowedW > 0) {
     SDL_SetWindowSize(window, impl_->windowedW, impl_->windowedH);
     SDL_SetWindowPosition(window, impl_->windowedX, impl_->windowedY);
   }
