@@ -29,8 +29,9 @@ developer_extras=(
 )
 playtest=(
   # the play-test in a real window (tools/playtest): a virtual display, X input, screenshots
-  # and their pixels, the sound's figures; taskset (util-linux) holds CI's run to two cores
-  xvfb xauth xdotool imagemagick sox x11-utils python3 python3-numpy util-linux
+  # and their pixels, the sound's figures; taskset (util-linux) holds CI's run to two cores;
+  # gdb keeps the stacks of a game that hangs
+  xvfb xauth xdotool imagemagick sox x11-utils python3 python3-numpy util-linux gdb
 )
 
 case "${1:-}" in
