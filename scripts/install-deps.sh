@@ -26,6 +26,8 @@ developer_extras=(
   clang libclang-rt-14-dev
   # make bench: the mixer benchmark's reference
   libsdl2-mixer-dev
+  # scripts/longest-functions.py: clang's parser for Python
+  python3-clang-14
 )
 playtest=(
   # the play-test in a real window (tools/playtest): a virtual display, X input, screenshots

@@ -15,7 +15,7 @@ struct Proportions {
   double headW, headH, bodyW, bodyH, armW, armH, legW, legH;
 };
 
-Proportions ProportionsOf(const FigureSpec& recipe) {
+Proportions ProportionsOf(const FigureRecipe& recipe) {
   Proportions p{};
   if (recipe.silhouette == "stout") {
     p = {120, 108, 132, 108, 40, 80, 50, 58};
@@ -41,7 +41,7 @@ Proportions ProportionsOf(const FigureSpec& recipe) {
 constexpr double kMargin = 36;  // room around a part for costume pieces
 constexpr double kHatRoom = 70;
 
-Rgb SkinOf(const FigureSpec& recipe) {
+Rgb SkinOf(const FigureRecipe& recipe) {
   const Rgb c = recipe.colour;
   if (recipe.costume == "ghoul")
     return Mix(Scale(Desaturate(c, 0.6), 0.7), ParseHex("#6B8F71"), 0.25);
@@ -55,7 +55,7 @@ Rgb Outline(Rgb c) {
   return Scale(c, 0.45);
 }
 
-void HeadPath(cairo_t* cr, const FigureSpec& recipe, double x, double y, double w, double h) {
+void HeadPath(cairo_t* cr, const FigureRecipe& recipe, double x, double y, double w, double h) {
   if (recipe.silhouette == "boxy") {
     RoundedRect(cr, x, y, w, h, 14);
   } else if (recipe.silhouette == "spiky") {
@@ -73,7 +73,7 @@ void HeadPath(cairo_t* cr, const FigureSpec& recipe, double x, double y, double 
   }
 }
 
-void Eyes(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w) {
+void Eyes(cairo_t* cr, const FigureRecipe& recipe, double cx, double cy, double w) {
   const double dx = w * 0.2, r = w * 0.09;
   const Rgb black{0.08, 0.08, 0.1};
   auto pair = [&](auto&& draw) {
@@ -134,7 +134,7 @@ void Eyes(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w)
   }
 }
 
-void Mouth(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w) {
+void Mouth(cairo_t* cr, const FigureRecipe& recipe, double cx, double cy, double w) {
   const Rgb dark{0.15, 0.05, 0.05};
   cairo_set_line_width(cr, 4);
   SetColor(cr, dark);
@@ -182,7 +182,7 @@ void Mouth(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w
   }
 }
 
-void Headwear(cairo_t* cr, const FigureSpec& recipe, double x, double y, double w, double h) {
+void Headwear(cairo_t* cr, const FigureRecipe& recipe, double x, double y, double w, double h) {
   const Rgb skin = SkinOf(recipe);
   if (recipe.costume == "chef") {
     RoundedRect(cr, x + w * 0.2, y - h * 0.25, w * 0.6, h * 0.3, 6);
@@ -251,7 +251,7 @@ void Headwear(cairo_t* cr, const FigureSpec& recipe, double x, double y, double 
   }
 }
 
-void DrawHead(Canvas& canvas, const FigureSpec& recipe, const Proportions& p, bool iconScale) {
+void DrawHead(Canvas& canvas, const FigureRecipe& recipe, const Proportions& p, bool iconScale) {
   cairo_t* cr = canvas.Context();
   const double x = (canvas.Width() - p.headW) / 2;
   const double y = iconScale ? canvas.Height() - p.headH - 8 : kHatRoom;
@@ -272,7 +272,7 @@ void DrawHead(Canvas& canvas, const FigureSpec& recipe, const Proportions& p, bo
   }
 }
 
-void Emblem(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double size) {
+void Emblem(cairo_t* cr, const FigureRecipe& recipe, double cx, double cy, double size) {
   const Rgb ink = recipe.costume == "armour" ? Rgb{0.2, 0.2, 0.22} : Rgb{1, 1, 1};
   SetColor(cr, ink, 0.9);
   cairo_set_line_width(cr, 4);
@@ -314,7 +314,7 @@ void Emblem(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double 
   }
 }
 
-void DrawBody(Canvas& canvas, const FigureSpec& recipe, const Proportions& p) {
+void DrawBody(Canvas& canvas, const FigureRecipe& recipe, const Proportions& p) {
   cairo_t* cr = canvas.Context();
   const double x = kMargin / 2, y = kMargin / 2, w = p.bodyW, h = p.bodyH;
   const Rgb skin = SkinOf(recipe);
@@ -372,7 +372,7 @@ void DrawBody(Canvas& canvas, const FigureSpec& recipe, const Proportions& p) {
   Emblem(cr, recipe, x + w / 2, y + h * 0.5, std::min(w, h) * 0.42);
 }
 
-void DrawLimb(Canvas& canvas, const FigureSpec& recipe, double w, double h, bool arm) {
+void DrawLimb(Canvas& canvas, const FigureRecipe& recipe, double w, double h, bool arm) {
   cairo_t* cr = canvas.Context();
   const double x = kMargin / 2, y = kMargin / 2;
   const Rgb skin = SkinOf(recipe);
@@ -438,7 +438,7 @@ nlohmann::json SkeletonAnimations() {
   return {{"idle", idle}, {"dance", dance}};
 }
 
-void WriteFigureLook(const FigureSpec& recipe, const std::filesystem::path& lookDir,
+void WriteFigureLook(const FigureRecipe& recipe, const std::filesystem::path& lookDir,
                      int pixelsPerUnit) {
   const Proportions p = ProportionsOf(recipe);
   const int headW = static_cast<int>(p.headW + 2 * kMargin + 30);
@@ -480,7 +480,7 @@ void WriteFigureLook(const FigureSpec& recipe, const std::filesystem::path& look
   WriteJson(lookDir / "skeleton.json", skeleton);
 }
 
-void WriteIcon(const FigureSpec& recipe, const std::filesystem::path& file, int size) {
+void WriteIcon(const FigureRecipe& recipe, const std::filesystem::path& file, int size) {
   Canvas canvas(size, size);
   cairo_t* cr = canvas.Context();
   cairo_scale(cr, size / 128.0, size / 128.0);  // drawn on a 128-unit square
