@@ -17,13 +17,15 @@ void UnlockOnceUICanvas::ShowAd() {
     return;
   }
   engine::MainThreadDispatcher* queue = &GetEngine().Dispatcher();
-  ads->ShowAd([this, alive = alive_, queue](bool completed) {
-    if (!completed) return;
-    queue->Post([this, alive] {
-      if (!*alive) return;
-      if (GameManager* session = Existing<GameManager>()) session->NumberOfCharacter += 1;
-      if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->CreateNewPositionCharacter();
-      Hide();
-    });
-  });
+  ads->ShowAd("Watch an ad to add a slot to the stage",
+              [this, alive = alive_, queue](bool completed) {
+                if (!completed) return;
+                queue->Post([this, alive] {
+                  if (!*alive) return;
+                  if (GameManager* session = Existing<GameManager>())
+                    session->NumberOfCharacter += 1;
+                  if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->CreateNewPositionCharacter();
+                  Hide();
+                });
+              });
 }

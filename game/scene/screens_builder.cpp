@@ -17,6 +17,7 @@
 #include "game/localization/language_localization.h"
 #include "game/localization/language_localization_data.h"
 #include "game/screens/bar_layout.h"
+#include "game/screens/bar_scroll_hint.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
 #include "game/screens/drag_ui.h"
@@ -25,6 +26,7 @@
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
 #include "game/screens/loading_canvas.h"
+#include "game/screens/lock_badge.h"
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/setting_ui_canvas.h"
 #include "game/tutorial/tutorial_system.h"
@@ -91,7 +93,8 @@ const SceneObject& BuildItemTemplate(const UiKit& kit) {
   handle.icon = &kit.Picture(iconRect.Object(), "");
   iconRect.Object().AddComponent<engine::AlphaGroup>();
   iconRect.Object().AddComponent<DragUI>();
-  // The badge covers the whole item and takes its touches: a locked item never starts a drag.
+  // The badge covers the whole item and takes its touches: a locked item never starts a drag of
+  // its character; a click or a drag on it offers the unlock.
   engine::RectTransform& badge = kit.Node("Lock", &root, Place::At({0, 0}, {170, 170}));
   kit.Fill(badge.Object(), {0, 0, 0, 0.45f});
   engine::RectTransform& lockIcon =
@@ -99,6 +102,7 @@ const SceneObject& BuildItemTemplate(const UiKit& kit) {
   kit.Picture(lockIcon.Object(), "ui/buttons/Lock.png").raycastTarget = false;
   auto& unlock = badge.Object().AddComponent<engine::Button>();
   unlock.onClick.AddPersistentListener(&handle, &CharacterUIHandle::BtnUnlockWithAds);
+  badge.Object().AddComponent<LockBadge>().handle = &handle;
   handle.locked = &badge.Object();
   return root;
 }
@@ -128,6 +132,7 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
   content.Object().AddComponent<BarLayout>();
   scroll.content = &content;
   game.Content = &content.Object();
+  BarScrollHint::Build(kit, bar.Object(), scroll);
   out.itemTemplate = game.CharacterUIPrefab = &BuildItemTemplate(kit);
 
   SceneObject* screen = &root.Object();
@@ -197,10 +202,11 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     auto& pop = node.Object().AddComponent<DWAnimation>();
     pop.dWAnimtionTypes = {DWAnimation::DWAnimtionType::Scale};
     kit.Node("Position", &node.Object(), Place::At({60, -40}, {10, 10}));
-    // The theme's name on a dark strip along the bottom of its card.
+    // The theme's name on a dark strip along the bottom of its card, dark enough over the
+    // palest card art for white letters to read.
     engine::RectTransform& caption = kit.Node(
         "Caption", &node.Object(), CaptionBand(*node.Object().GetComponent<engine::Image>()));
-    kit.Fill(caption.Object(), {0, 0, 0, 0.45f}).raycastTarget = false;
+    kit.Fill(caption.Object(), {0, 0, 0, 0.6f}).raycastTarget = false;
     kit.Caption(caption.Object(), GameStyleCaption(theme->style), {.fontSize = 40});
     home._btnModes.push_back(&node.Object());
   }

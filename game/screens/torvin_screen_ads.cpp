@@ -1,5 +1,7 @@
 #include "game/screens/torvin_screen_ads.h"
 
+#include "adkit/main/ad_loading_gate.h"
+#include "adkit/main/ad_loading_panel.h"
 #include "adkit/main/torvin_ads_manager.h"
 #include "engine/platform/log.h"
 #include "game/screens/screen_lookup.h"
@@ -7,9 +9,21 @@
 namespace {
 using TVKit::Ads::Main::AD_TYPE;
 using TVKit::Ads::Main::TorvinAdsManager;
+
+// The waiting panel of the loading gate, when there is one.
+TVKit::Ads::Main::AdLoadingPanel* WaitingPanel() {
+  auto* gate = TVKit::Ads::Main::AdLoadingGate::Instance();
+  if (!gate || !gate->loadingPanel || gate->loadingPanel->IsDestroyed()) return nullptr;
+  return gate->loadingPanel->GetComponent<TVKit::Ads::Main::AdLoadingPanel>();
+}
+
+void SayPurpose(std::string_view purpose) {
+  if (auto* panel = WaitingPanel()) panel->SetPurpose(purpose);
+}
+
 }  // namespace
 
-void TorvinScreenAds::ShowAd(std::function<void(bool)> onComplete) {
+void TorvinScreenAds::ShowAd(std::string purpose, std::function<void(bool)> onComplete) {
   TorvinAdsManager* manager = Existing<TorvinAdsManager>();
   if (!manager) {
     engine::Log::Warning("[TorvinScreenAds] no ads manager: the ad is not shown");
@@ -22,9 +36,12 @@ void TorvinScreenAds::ShowAd(std::function<void(bool)> onComplete) {
     return;
   }
   *pending_ = true;
+  // Said before the request: the gate shows its panel within the call.
+  SayPurpose(purpose);
   manager->ShowAd(AD_TYPE::OPEN_AD_NATIVE,
                   [pending = pending_, onComplete = std::move(onComplete)](bool watched) {
                     *pending = false;
+                    SayPurpose({});
                     if (onComplete) onComplete(watched);
                   });
 }
