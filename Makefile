@@ -8,7 +8,8 @@ BUILD_DIR := build/$(PRESET)
 LOOPSTAGE := $(BUILD_DIR)/app/loopstage
 RUN_ARGS ?=
 
-.PHONY: deps deps-dev configure build run test bench clean format sound-report
+.PHONY: deps deps-dev deps-playtest configure build run test playtest readme-pictures bench clean \
+  format sound-report
 
 # What building, running and testing need; `deps-dev` adds the developer extras (clang for
 # fuzzing, SDL_mixer for a benchmark, a virtual display for play-testing).
@@ -17,6 +18,9 @@ deps:
 
 deps-dev:
 	@bash scripts/install-deps.sh --dev
+
+deps-playtest:
+	@bash scripts/install-deps.sh --playtest
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -36,6 +40,17 @@ run: configure
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# A first session played in a real window on a virtual display (tools/playtest); screenshots,
+# the game's log and a failed step's picture land in $(BUILD_DIR)/playtest, the note's
+# pictures in $(BUILD_DIR)/playtest/note. `readme-pictures` also copies them to docs/images.
+PLAYTEST_ARGS ?=
+playtest: deps-playtest build
+	@/usr/bin/python3 tools/playtest/playtest.py --binary $(LOOPSTAGE) \
+	  --output $(BUILD_DIR)/playtest $(PLAYTEST_ARGS)
+
+readme-pictures: PLAYTEST_ARGS += --refresh-readme
+readme-pictures: playtest
 
 # The extras first, so the configure step finds SDL_mixer for the mixer benchmark.
 bench: deps-dev

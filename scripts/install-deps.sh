@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Loopstage needs, when any is missing. Two sets:
-#   scripts/install-deps.sh        what building, running and testing need (`make run`, `make test`)
-#   scripts/install-deps.sh --dev  that and the developer extras (`make fuzz`, `make bench`)
+# Installs the Debian packages Loopstage needs, when any is missing. Three sets:
+#   scripts/install-deps.sh             what building, running and testing need (`make run`, `make test`)
+#   scripts/install-deps.sh --playtest  that and the play-test's (`make playtest`, CI)
+#   scripts/install-deps.sh --dev       all of it and the developer extras (`make fuzz`, `make bench`)
 # Idempotent and quiet when everything is already there; works as root or through sudo.
 set -euo pipefail
 
@@ -25,17 +26,21 @@ developer_extras=(
   clang libclang-rt-14-dev
   # make bench: the mixer benchmark's reference
   libsdl2-mixer-dev
-  # the play-test in a real window (tools/playtest): a virtual display, X input, screenshots
-  # and their pixels
-  xvfb xauth xdotool imagemagick sox x11-utils python3-numpy
   # scripts/longest-functions.py: clang's parser for Python
   python3-clang-14
+)
+playtest=(
+  # the play-test in a real window (tools/playtest): a virtual display, X input, screenshots
+  # and their pixels, the sound's figures; taskset (util-linux) holds CI's run to two cores;
+  # gdb keeps the stacks of a game that hangs
+  xvfb xauth xdotool imagemagick sox x11-utils python3 python3-numpy util-linux gdb
 )
 
 case "${1:-}" in
   "") ;;
-  --dev) packages+=("${developer_extras[@]}") ;;
-  *) echo "usage: $0 [--dev]" >&2; exit 2 ;;
+  --playtest) packages+=("${playtest[@]}") ;;
+  --dev) packages+=("${playtest[@]}" "${developer_extras[@]}") ;;
+  *) echo "usage: $0 [--playtest | --dev]" >&2; exit 2 ;;
 esac
 
 missing=()
