@@ -476,7 +476,7 @@ struct SceneRenderer::Impl {
       if (!o->GetComponent<RectMask>()) continue;
       auto* rt = o->GetComponent<RectTransform>();
       if (!rt) continue;
-      Vec3 corners[4];
+      std::array<Vec3, 4> corners;
       rt->GetWorldCorners(corners);
       float mx0 = 1e9f, my0 = 1e9f, mx1 = -1e9f, my1 = -1e9f;
       for (const Vec3& c : corners) {
@@ -517,7 +517,7 @@ struct SceneRenderer::Impl {
     if (Byte(g.DrawColor().a) != 255) return false;
     for (const SceneObject* o = g.Object().Parent(); o; o = o->Parent())
       if (o->GetComponent<RectMask>()) return false;
-    Vec3 world[4];
+    std::array<Vec3, 4> world;
     image->GetRectTransform().GetWorldCorners(world);
     Vec2 s[4];
     for (int k = 0; k < 4; ++k) s[k] = project(world[k]);

@@ -23,7 +23,7 @@ void Task::promise_type::unhandled_exception() {
   }
 }
 
-std::suspend_always Task::promise_type::await_transform(NextFrame) {
+std::suspend_always Task::promise_type::await_transform(NextFrame /*unused*/) {
   return await_transform(WaitFrames{1});
 }
 
@@ -57,7 +57,7 @@ std::suspend_always Task::promise_type::await_transform(WaitWhile w) {
   return {};
 }
 
-std::suspend_always Task::promise_type::await_transform(EndOfFrame) {
+std::suspend_always Task::promise_type::await_transform(EndOfFrame /*unused*/) {
   wait = WaitKind::EndOfFrame;
   return {};
 }

@@ -70,10 +70,11 @@ Vec2 ScrollRect::ClampOffset(Vec2 delta) const {
   RectTransform* view = View();
   if (!view) return {};
   // Content bounds in the viewport's space (content is the viewport's child).
-  Vec3 corners[4];
+  std::array<Vec3, 4> corners;
   content->GetWorldCorners(corners);
   const Mat4 toView = view->Object().WorldMatrix().Inverse();
-  Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  Vec2 lo{1e30f, 1e30f};
+  Vec2 hi{-1e30f, -1e30f};
   for (const Vec3& c : corners) {
     const Vec3 l = toView.MultiplyPoint(c);
     lo = {std::min(lo.x, l.x), std::min(lo.y, l.y)};

@@ -163,7 +163,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& requested) {
   // On a high-DPI screen the renderer draws at the drawable's full pixel size (larger than the
   // window's size in screen coordinates), so the design screen is scaled once, to real pixels.
   SDL_RenderSetLogicalSize(w->impl_->renderer, Screen::kDesignWidth, Screen::kDesignHeight);
-  int pw = 0, ph = 0;
+  int pw = 0;
+  int ph = 0;
   SDL_GetRendererOutputSize(w->impl_->renderer, &pw, &ph);
   Log::Info("[SdlWindow] {}x{} window, {}x{} pixels", w->WindowWidth(), w->WindowHeight(), pw, ph);
   return w;
@@ -181,7 +182,7 @@ RenderService* SdlWindow::Install(Engine& engine, const Options& requested) {
   RenderService& service = RenderService::Install(engine, std::move(window));
   // The window's events are pumped at the start of the input service's refresh, so they are
   // this frame's input whichever service was added first.
-  Input* input = engine.GetService<Input>();
+  auto* input = engine.GetService<Input>();
   if (!input) input = &engine.AddService<Input>();
   input->AddSource([&engine, &ref](Input&) { ref.PumpEvents(engine); });
   engine.GetClock().vSyncCount = options.vsync ? 1 : 0;
@@ -243,7 +244,8 @@ bool SdlWindow::Fullscreen() const {
 }
 
 float SdlWindow::PixelDensity() const {
-  int pw = 0, ww = 0;
+  int pw = 0;
+  int ww = 0;
   SDL_GetRendererOutputSize(impl_->renderer, &pw, nullptr);
   SDL_GetWindowSize(impl_->window, &ww, nullptr);
   return ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
@@ -261,7 +263,7 @@ void SdlWindow::NotifyFocus(Engine& engine, bool focused) {
   engine.RequestFocus(focused);
   // Keys held when the keyboard went elsewhere would otherwise stay down for ever.
   if (!focused)
-    if (Input* input = engine.GetService<Input>()) input->ReleaseAllKeys();
+    if (auto* input = engine.GetService<Input>()) input->ReleaseAllKeys();
 }
 
 int SdlWindow::WindowWidth() const {
@@ -277,7 +279,8 @@ int SdlWindow::WindowHeight() const {
 }
 
 std::shared_ptr<Texture> SdlWindow::ReadPixels() {
-  int w = 0, h = 0;
+  int w = 0;
+  int h = 0;
   if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
   // Read the whole output, letterbox bars included: the viewport would crop them.
   SDL_Rect viewport;
@@ -296,9 +299,10 @@ std::shared_ptr<Texture> SdlWindow::ReadPixels() {
 }
 
 void SdlWindow::PumpEvents(Engine& engine) {
-  Input* input = engine.GetService<Input>();
+  auto* input = engine.GetService<Input>();
   auto design = [&](float windowX, float windowY) {
-    float lx = 0, ly = 0;
+    float lx = 0;
+    float ly = 0;
     SDL_RenderWindowToLogical(impl_->renderer, static_cast<int>(windowX), static_cast<int>(windowY),
                               &lx, &ly);
     return Vec2{lx, static_cast<float>(Screen::kDesignHeight) - ly};
@@ -384,7 +388,7 @@ void SdlWindow::PumpEvents(Engine& engine) {
         break;
       case SDL_MOUSEWHEEL:
         if (input && e.wheel.which != SDL_TOUCH_MOUSEID) {
-          const float notches = static_cast<float>(e.wheel.y != 0 ? e.wheel.y : e.wheel.x);
+          const auto notches = static_cast<float>(e.wheel.y != 0 ? e.wheel.y : e.wheel.x);
           input->MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
         }
         break;
@@ -399,7 +403,8 @@ void SdlWindow::PumpEvents(Engine& engine) {
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         if (!input) break;
-        int ww = 0, wh = 0;
+        int ww = 0;
+        int wh = 0;
         SDL_GetWindowSize(impl_->window, &ww, &wh);
         const Vec2 p =
             design(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
