@@ -1,5 +1,6 @@
 #include "generator.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -28,17 +29,17 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr const char* kFamilies[] = {"Normal",  "Horror",    "Battle",
-                                     "Monster", "Monstrous", "ItalianBrainrot"};
-constexpr const char* kLooks[] = {"Normal",    "Horror",          "Battle", "Monster",
-                                  "Monstrous", "ItalianBrainrot", "Kpop",   "PoppyPlaytime"};
+constexpr std::array kFamilies = {"Normal",  "Horror",    "Battle",
+                                  "Monster", "Monstrous", "ItalianBrainrot"};
+constexpr std::array kLooks = {"Normal",    "Horror",          "Battle", "Monster",
+                               "Monstrous", "ItalianBrainrot", "Kpop",   "PoppyPlaytime"};
 // The sizes of the desktop icon (the hicolor theme's usual ones).
-constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr std::array kAppIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 // Icons[0..3] show these looks.
-constexpr const char* kIconLooks[] = {"Normal", "ItalianBrainrot", "Kpop", "PoppyPlaytime"};
-constexpr const char* kDataFiles[] = {"characters.json",   "scene.json",  "audio.json",
-                                      "backgrounds.json",  "themes.json", "daily_rewards.json",
-                                      "translations.json", "ads.json"};
+constexpr std::array kIconLooks = {"Normal", "ItalianBrainrot", "Kpop", "PoppyPlaytime"};
+constexpr std::array kDataFiles = {"characters.json",   "scene.json",  "audio.json",
+                                   "backgrounds.json",  "themes.json", "daily_rewards.json",
+                                   "translations.json", "ads.json"};
 
 json ReadJson(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -136,6 +137,7 @@ class JobList {
   std::vector<std::function<void()>> jobs_;
 };
 
+// NOLINTNEXTLINE(bugprone-exception-escape): json's destructor may allocate; nothing to do then
 struct CharacterInput {
   std::string id, role, instrument, silhouette;
   Rgb colour;
@@ -195,7 +197,6 @@ GeneratorReport Generate(const GeneratorOptions& options) {
 
   JobList jobs;
   GeneratorReport report;
-  std::mutex reportMutex;
 
   // Loops first: they are the longest jobs.
   for (const CharacterInput& c : inputs) {
