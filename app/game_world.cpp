@@ -226,7 +226,7 @@ void GameWorld::BuildAdKit() {
 }
 
 void GameWorld::BuildScreens() {
-  ScreensSpec recipe;
+  ScreensRecipe recipe;
   recipe.settings = &content_.scene;
   recipe.mediaDir = contentDir_;
   recipe.stageCamera = stage.camera;
@@ -234,7 +234,7 @@ void GameWorld::BuildScreens() {
   recipe.translations = &content_.translations;
   screens = ScreensBuilder::Build(engine_.GetScene(), recipe);
 
-  PopupsSpec popupRecipe;
+  PopupsRecipe popupRecipe;
   popupRecipe.mediaDir = contentDir_;
   popupRecipe.ads = &screenAds_;
   popupRecipe.dailyRewards = &content_.dailyRewards;

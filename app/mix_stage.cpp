@@ -26,7 +26,7 @@ MixStage::MixStage(engine::Engine& engine, const std::filesystem::path& contentD
   engine::SceneObject& managers = scene.CreateObject("Managers");
   AudioManagers::Add(managers, content_, engine.GetService<engine::AudioSystem>()->Clips());
   stage = StageScene::Build(engine, content_, contentDir, nullptr);
-  ScreensSpec recipe;
+  ScreensRecipe recipe;
   recipe.settings = &content_.scene;
   recipe.mediaDir = contentDir;
   recipe.stageCamera = stage.camera;

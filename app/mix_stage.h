@@ -9,7 +9,7 @@
 #include "app/stage_scene.h"
 #include "engine/core/engine.h"
 #include "game/content/game_content.h"
-#include "game/screens/screens_builder.h"
+#include "game/scene/screens_builder.h"
 
 class MixKeeper;
 class MixPlayback;

@@ -1,19 +1,12 @@
 #include "app/stage_scene.h"
 
-#include <nlohmann/json.hpp>
-
-#include <initializer_list>
-#include <map>
 #include <string>
 #include <utility>
 
 #include "engine/core/resources.h"
-#include "engine/platform/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/skeleton_data.h"
-#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/content/figure_skeleton.h"
+#include "game/scene/stage_templates.h"
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
 #include "game/stage/background_detection.h"
@@ -21,10 +14,6 @@
 #include "game/stage/grid_in_camera.h"
 #include "game/stage/pool_by_id.h"
 #include "game/stage/sound_spawn.h"
-#include "game/stage/stage_templates.h"
-#include "engine/platform/atomic_file.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,54 +21,9 @@ engine::Color ToColor(const ColorRGBA& c) {
   return {c.r, c.g, c.b, c.a};
 }
 
-// The looks of one character: figure.json names a skeleton file per look.
-FigureTemplateSpec FigureSpec(const std::string& id, const fs::path& contentDir,
-                              const SceneSettings::CharacterTemplateSettings& tint) {
-  FigureTemplateSpec recipe;
-  recipe.id = id;
-  recipe.activeColor = ToColor(tint._activeColor);
-  recipe.inactiveColor = ToColor(tint._inactiveColor);
-  const fs::path figureDir = contentDir / "figures" / id;
-  const engine::FileRead read = engine::ReadRegularFile(figureDir / "figure.json");
-  if (!read.Ok()) {
-    engine::Log::Warning("[StageScene] {}: no figure.json; the figure has bare looks",
-                         figureDir.string());
-    return recipe;
-  }
-  const nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("looks") || !doc["looks"].is_object()) {
-    engine::Log::Warning("[StageScene] {}: looks: not an object",
-                         (figureDir / "figure.json").string());
-    return recipe;
-  }
-  for (const auto& [look, file] : doc["looks"].items()) {
-    if (!file.is_string()) continue;
-    std::string error;
-    auto skeleton = FigureSkeleton::Load((figureDir / file.get<std::string>()).string(), &error);
-    if (skeleton)
-      recipe.looks[look] = std::move(skeleton);
-    else
-      engine::Log::Warning("[StageScene] {}", error);
-  }
-  return recipe;
-}
-
-std::shared_ptr<engine::Sprite> Picture(const PictureRef& ref, float pixelsPerUnit = 100.0f) {
-  return ref.IsSet() ? engine::Sprite::LoadPng(ref.path, pixelsPerUnit) : nullptr;
-}
-
-}  // namespace
-
-StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
-                             const fs::path& contentDir, SessionAudio* audio) {
-  engine::Scene& scene = engine.GetScene();
-  auto* resources = engine.GetService<engine::Resources>();
-  if (!resources) resources = &engine.AddService<engine::Resources>();
-  const SceneSettings& settings = content.scene;
-  StageScene s;
-
+void BuildSession(engine::Scene& scene, const SceneSettings& settings, SessionAudio* audio,
+                  StageScene& s) {
   s.pool = &scene.CreateObject("PoolByID").AddComponent<PoolByID>();
-
   engine::SceneObject& session = scene.CreateObject("GameManager");
   s.support = &session.AddComponent<GameSupport>();
   s.game = &session.AddComponent<GameManager>();
@@ -89,7 +33,9 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
   s.game->GameCustoms = settings.gameManager.GameCustoms;
   s.game->GameSupport = s.support;
   s.game->audio = audio;
+}
 
+void BuildCameraAndGrid(engine::Scene& scene, const SceneSettings& settings, StageScene& s) {
   engine::SceneObject& cameraObject = scene.CreateObject("StageCamera");
   cameraObject.localPosition = {0, settings.stageCamera.positionY, -10};
   s.camera = &cameraObject.AddComponent<engine::Camera>();
@@ -105,6 +51,17 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
   s.grid->padding = settings.gridInCamera.padding;
   s.grid->posYOffset = settings.gridInCamera.posYOffset;
   s.grid->camera = s.camera;
+}
+
+// The loop players, the spawner with its placeholder, and one figure template per character,
+// registered to be built when the character is first placed: reading every look of every
+// character at start-up took three quarters of building the game.
+void BuildSpawners(engine::Engine& engine, const GameContent& content,
+                   const std::shared_ptr<const StageMedia>& media, StageScene& s) {
+  engine::Scene& scene = engine.GetScene();
+  auto* resources = engine.GetService<engine::Resources>();
+  if (!resources) resources = &engine.AddService<engine::Resources>();
+  const SceneSettings& settings = content.scene;
 
   engine::SceneObject& soundObject = scene.CreateObject("SoundSpawn");
   s.sounds = &soundObject.AddComponent<SoundSpawn>();
@@ -115,78 +72,86 @@ StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
   s.spawn = &spawnObject.AddComponent<GameSpawn>();
   s.spawn->GameCamera = s.camera;
   s.spawn->CharacterData = &content.catalog;
-  std::string error;
-  auto placeholder = FigureSkeleton::Load(
-      (fs::path(settings.gameSpawn.GrayPrefab.path).parent_path() / "Horror" / "skeleton.json")
-          .string(),
-      &error);
-  if (!placeholder) engine::Log::Warning("[StageScene] {}", error);
-  s.spawn->GrayPrefab = &BuildPlaceholderTemplate(scene, placeholder);
+  StageMedia::Looks slot = media->PlaceholderLooks(settings.gameSpawn.GrayPrefab.path);
+  s.spawn->GrayPrefab = &BuildPlaceholderTemplate(scene, slot["Horror"], slot["Normal"]);
 
   // The panel icons are decoded once and shared by every figure.
-  std::map<std::string, std::shared_ptr<engine::Sprite>> icons;
-  const fs::path ui = contentDir / "ui";
-  for (const auto& [name, file] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"BtnRemove", "buttons/BtnRemove.png"},
-           {"Muted", "buttons/BtnMuteOff.png"},
-           {"Audible", "buttons/BtnMuteOn.png"},
-           {"SoloOff", "buttons/BtnHeadphoneOff.png"},
-           {"SoloOn", "buttons/BtnHeadphoneOn.png"},
-           {"Gauge", "life_gauge.png"}})
-    if (auto sprite = engine::Sprite::LoadPng((ui / file).string())) icons[name] = sprite;
-  // Each figure is read and built when its character is first placed: reading every look of
-  // every character at start-up took three quarters of building the game.
+  const StageMedia::Icons icons = media->PanelIcons();
+  const SceneSettings::CharacterTemplateSettings& tint = settings.characterTemplate;
   for (const CharacterSO& entry : content.catalog.Characters) {
-    resources->RegisterLazy(entry.Prefab.path, [&scene, id = entry.ID, contentDir,
-                                                tint = settings.characterTemplate, icons] {
-      FigureTemplateSpec recipe = FigureSpec(id, contentDir, tint);
-      recipe.panelIcons = icons;
+    FigureTemplateRecipe recipe;
+    recipe.id = entry.ID;
+    recipe.activeColor = ToColor(tint._activeColor);
+    recipe.inactiveColor = ToColor(tint._inactiveColor);
+    recipe.panelIcons = icons;
+    resources->RegisterLazy(entry.Prefab.path, [&scene, media, recipe]() mutable {
+      recipe.looks = media->FigureLooks(recipe.id);
       return &BuildFigureTemplate(scene, recipe);
     });
   }
+}
 
+engine::SpriteRenderer& Dressing(engine::Scene& scene, const std::string& name,
+                                 engine::SceneObject& background, int sortingOrder) {
+  auto& sprite = scene.CreateObject(name, &background).AddComponent<engine::SpriteRenderer>();
+  sprite.sortingOrder = sortingOrder;
+  return sprite;
+}
+
+// The beat-reactive background: base and flash, a light per theme, the speakers and the
+// battle's split line, drawn behind the figures.
+void BuildBackground(engine::Scene& scene, const GameContent& content, const StageMedia& media,
+                     StageScene& s) {
+  const SceneSettings& settings = content.scene;
   engine::SceneObject& backgroundObject = scene.CreateObject("Background");
   backgroundObject.localPosition = {0, settings.stageCamera.positionY, 5};
   s.background = &backgroundObject.AddComponent<BackgroundDetection>();
-  auto& base = scene.CreateObject("Base", &backgroundObject).AddComponent<engine::SpriteRenderer>();
-  base.sortingOrder = -20;
-  s.background->backgroudBase = &base;
-  auto& flash =
-      scene.CreateObject("Flash", &backgroundObject).AddComponent<engine::SpriteRenderer>();
-  flash.sortingOrder = -19;
+  s.background->backgroudBase = &Dressing(scene, "Base", backgroundObject, -20);
+  engine::SpriteRenderer& flash = Dressing(scene, "Flash", backgroundObject, -19);
   flash.color.a = 0;
   s.background->BackgroundEffect = s.background->backgroudEffect = &flash;
+  // A background fills the camera's height.
+  const float fill = 720.0f / (2.0f * settings.stageCamera.orthographicSize);
   for (const BackgroundData& data : content.backgrounds.backgroundDatas) {
-    engine::SceneObject& light = scene.CreateObject(
-        std::string("Light ") + std::string(GameStyleName(data.Style)), &backgroundObject);
-    auto& lightSprite = light.AddComponent<engine::SpriteRenderer>();
-    lightSprite.sprite = Picture(data.Light.picture);
-    lightSprite.sortingOrder = -18;
-    light.localPosition = {data.Light.x, data.Light.y, 0};
-    light.SetActive(false);
-    // A background fills the camera's height.
-    const float fill = 720.0f / (2.0f * settings.stageCamera.orthographicSize);
-    s.background->backgroundDatas.push_back(
-        {data.Style, Picture(data.Normal, fill), Picture(data.Kick, fill), &light});
+    engine::SpriteRenderer& light =
+        Dressing(scene, std::string("Light ") + std::string(GameStyleName(data.Style)),
+                 backgroundObject, -18);
+    light.sprite = media.Picture(data.Light.picture, 100.0f);
+    light.Object().localPosition = {data.Light.x, data.Light.y, 0};
+    light.Object().SetActive(false);
+    s.background->backgroundDatas.push_back({data.Style, media.Picture(data.Normal, fill),
+                                             media.Picture(data.Kick, fill), &light.Object()});
   }
   // Every speaker draws the same picture: one texture for them all.
-  const auto speakerPicture = Picture(content.backgrounds.speaker);
+  const auto speakerPicture = media.Picture(content.backgrounds.speaker, 100.0f);
   for (size_t i = 0; i < content.backgrounds.speakers.size(); ++i) {
     const auto& at = content.backgrounds.speakers[i];
-    engine::SceneObject& speaker =
-        scene.CreateObject("Speaker " + std::to_string(i), &backgroundObject);
-    speaker.localPosition = {at.x, at.y, 0};
-    auto& sprite = speaker.AddComponent<engine::SpriteRenderer>();
-    sprite.sprite = speakerPicture;
-    sprite.sortingOrder = -17;
-    s.background->speakers.push_back(&speaker);
+    engine::SpriteRenderer& speaker =
+        Dressing(scene, "Speaker " + std::to_string(i), backgroundObject, -17);
+    speaker.sprite = speakerPicture;
+    speaker.Object().localPosition = {at.x, at.y, 0};
+    s.background->speakers.push_back(&speaker.Object());
   }
   s.background->ModeObject = &scene.CreateObject("ModeObject", &backgroundObject);
   s.background->Mode3Object = &scene.CreateObject("Mode3Object", &backgroundObject);
-  engine::SceneObject& split = scene.CreateObject("Mode3Split", s.background->Mode3Object);
-  auto& splitSprite = split.AddComponent<engine::SpriteRenderer>();
-  splitSprite.sprite = Picture(content.backgrounds.Mode3SplitObject);
-  splitSprite.sortingOrder = -16;
-  s.background->Mode3SplitObject = &split;
+  engine::SpriteRenderer& split = Dressing(scene, "Mode3Split", *s.background->Mode3Object, -16);
+  split.sprite = media.Picture(content.backgrounds.Mode3SplitObject, 100.0f);
+  s.background->Mode3SplitObject = &split.Object();
+}
+
+}  // namespace
+
+StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
+                             const std::filesystem::path& contentDir, SessionAudio* audio) {
+  return Build(engine, content, std::make_shared<GeneratedStageMedia>(contentDir), audio);
+}
+
+StageScene StageScene::Build(engine::Engine& engine, const GameContent& content,
+                             std::shared_ptr<const StageMedia> media, SessionAudio* audio) {
+  StageScene s;
+  BuildSession(engine.GetScene(), content.scene, audio, s);
+  BuildCameraAndGrid(engine.GetScene(), content.scene, s);
+  BuildSpawners(engine, content, media, s);
+  BuildBackground(engine.GetScene(), content, *media, s);
   return s;
 }

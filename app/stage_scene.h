@@ -1,11 +1,13 @@
 // Builds the stage of the game scene from the loaded content: pool, session controller, stage
 // camera, slot grid, loop players, spawner with one figure template per character (its
-// generated looks), and the beat-reactive background. Used by the binary and the scenarios.
-// Main thread.
+// looks from the stage's media), and the beat-reactive background. Used by the binary, the
+// benchmarks and the scenarios (which may stand in media of their own). Main thread.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
+#include "app/stage_media.h"
 #include "engine/core/engine.h"
 #include "game/content/game_content.h"
 
@@ -31,7 +33,11 @@ struct StageScene {
   SoundSpawn* sounds = nullptr;
   BackgroundDetection* background = nullptr;
 
-  // `content` must outlive the scene (the stage keeps pointers into its catalog).
+  // `content` must outlive the scene (the stage keeps pointers into its catalog). The media
+  // are the generated ones under `contentDir`.
   static StageScene Build(engine::Engine& engine, const GameContent& content,
                           const std::filesystem::path& contentDir, SessionAudio* audio);
+  // The same stage over other media; the scene keeps `media` to build figures on first use.
+  static StageScene Build(engine::Engine& engine, const GameContent& content,
+                          std::shared_ptr<const StageMedia> media, SessionAudio* audio);
 };

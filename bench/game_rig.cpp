@@ -22,11 +22,11 @@
 #include "engine/render/render_service.h"
 #include "engine/tween/tween_manager.h"
 #include "game/content/game_content.h"
-#include "game/popups/popups_builder.h"
+#include "game/scene/popups_builder.h"
+#include "game/scene/screens_builder.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
-#include "game/screens/screens_builder.h"
 #include "game/session/game_manager.h"
 #include "game/session/session_audio.h"
 #include "game/stage/game_spawn.h"
@@ -140,14 +140,14 @@ GameRig::GameRig(const fs::path& content, const fs::path& beatMaps,
   musicObject.SetActive(true);
   scene.CreateObject("SoundManager").AddComponent<SoundManager>();
 
-  ScreensSpec recipe;
+  ScreensRecipe recipe;
   recipe.settings = &im.content.scene;
   recipe.mediaDir = content;
   recipe.stageCamera = im.stage.camera;
   recipe.ads = &im.ads;
   recipe.translations = &im.content.translations;
   im.ui = ScreensBuilder::Build(scene, recipe);
-  PopupsSpec popups;
+  PopupsRecipe popups;
   popups.mediaDir = content;
   popups.ads = &im.ads;
   popups.dailyRewards = &im.content.dailyRewards;

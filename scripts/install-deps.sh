@@ -28,6 +28,8 @@ developer_extras=(
   # the play-test in a real window (tools/playtest): a virtual display, X input, screenshots
   # and their pixels
   xvfb xauth xdotool imagemagick sox x11-utils python3-numpy
+  # scripts/longest-functions.py: clang's parser for Python
+  python3-clang-14
 )
 
 case "${1:-}" in

@@ -4,13 +4,13 @@ namespace TVKit::Ads::AdMob {
 
 AdSource::AdSource(Text name, Text id, Text instanceName, Text instanceId, Text mediationGroupName,
                    Text mediationAbTestName, Text mediationAbTestVariant)
-    : _name(std::move(name)),
-      _id(std::move(id)),
-      _instanceName(std::move(instanceName)),
-      _instanceId(std::move(instanceId)),
-      _mediationGroupName(std::move(mediationGroupName)),
-      _mediationAbTestName(std::move(mediationAbTestName)),
-      _mediationAbTestVariant(std::move(mediationAbTestVariant)) {}
+    : name_(std::move(name)),
+      id_(std::move(id)),
+      instanceName_(std::move(instanceName)),
+      instanceId_(std::move(instanceId)),
+      mediationGroupName_(std::move(mediationGroupName)),
+      mediationAbTestName_(std::move(mediationAbTestName)),
+      mediationAbTestVariant_(std::move(mediationAbTestVariant)) {}
 
 AdSource AdSource::FromResponseInfo(const sdk::adnetwork::ResponseInfoPtr& info) {
   if (!info) return {};

@@ -20,22 +20,22 @@ class AdSource {
   // information, mediation fields from the response extras, none where either is missing.
   [[nodiscard]] static AdSource FromResponseInfo(const sdk::adnetwork::ResponseInfoPtr& info);
 
-  [[nodiscard]] const Text& Name() const { return _name; }
-  [[nodiscard]] const Text& Id() const { return _id; }
-  [[nodiscard]] const Text& InstanceName() const { return _instanceName; }
-  [[nodiscard]] const Text& InstanceId() const { return _instanceId; }
-  [[nodiscard]] const Text& MediationGroupName() const { return _mediationGroupName; }
-  [[nodiscard]] const Text& MediationAbTestName() const { return _mediationAbTestName; }
-  [[nodiscard]] const Text& MediationAbTestVariant() const { return _mediationAbTestVariant; }
+  [[nodiscard]] const Text& Name() const { return name_; }
+  [[nodiscard]] const Text& Id() const { return id_; }
+  [[nodiscard]] const Text& InstanceName() const { return instanceName_; }
+  [[nodiscard]] const Text& InstanceId() const { return instanceId_; }
+  [[nodiscard]] const Text& MediationGroupName() const { return mediationGroupName_; }
+  [[nodiscard]] const Text& MediationAbTestName() const { return mediationAbTestName_; }
+  [[nodiscard]] const Text& MediationAbTestVariant() const { return mediationAbTestVariant_; }
 
  private:
-  Text _name;
-  Text _id;
-  Text _instanceName;
-  Text _instanceId;
-  Text _mediationGroupName;
-  Text _mediationAbTestName;
-  Text _mediationAbTestVariant;
+  Text name_;
+  Text id_;
+  Text instanceName_;
+  Text instanceId_;
+  Text mediationGroupName_;
+  Text mediationAbTestName_;
+  Text mediationAbTestVariant_;
 };
 
 }  // namespace TVKit::Ads::AdMob

@@ -10,10 +10,12 @@ namespace TVKit::Ads::AdMob {
 using sdk::adnetwork::AppOpenAd;
 
 GoogleAdsAppOpen::GoogleAdsAppOpen(std::string adUnitId, int reloadInterval)
-    : GoogleAdsUnit(std::move(adUnitId)), _reloadInterval(reloadInterval) {}
+    : GoogleAdsUnit(std::move(adUnitId)),
+      ShowableEvents(Start::Empty),
+      reloadInterval_(reloadInterval) {}
 
 GoogleAdsAppOpen::~GoogleAdsAppOpen() {
-  if (auto* e = engine::Engine::Current()) e->Tasks().Stop(_reloadTask);
+  if (auto* e = engine::Engine::Current()) e->Tasks().Stop(reloadTask_);
   Destroy();
 }
 
@@ -24,12 +26,12 @@ double GoogleAdsAppOpen::Now() const {
 
 void GoogleAdsAppOpen::Load() {
   // An ad on screen is kept until its show ends: released now, its close would never come.
-  if (_isLoading || _isShowing) return;
-  _isLoading = true;
+  if (isLoading_ || isShowing_) return;
+  isLoading_ = true;
   Destroy();
   AppOpenAd::Load(
-      adUnitId, {},
-      [this, main = _mainThread, alive = _alive.Watch()](
+      adUnitId_, {},
+      [this, main = mainThread_, alive = alive_.Watch()](
           std::shared_ptr<AppOpenAd> ad, std::optional<sdk::adnetwork::LoadAdError> error) {
         main.Post(alive, [this, ad = std::move(ad), error = std::move(error)] {
           OnLoadCompleted(ad, error);
@@ -39,7 +41,7 @@ void GoogleAdsAppOpen::Load() {
 
 void GoogleAdsAppOpen::OnLoadCompleted(std::shared_ptr<AppOpenAd> ad,
                                        const std::optional<sdk::adnetwork::LoadAdError>& error) {
-  _isLoading = false;
+  isLoading_ = false;
   if (error || !ad) {
     engine::Log::Error("[GoogleAdsAppOpen] Load failed: " +
                        (error ? error->GetMessage() : std::string()));
@@ -47,51 +49,51 @@ void GoogleAdsAppOpen::OnLoadCompleted(std::shared_ptr<AppOpenAd> ad,
     return;
   }
   engine::Log::Info("[GoogleAdsAppOpen] Load succeeded.");
-  _appOpenAd = std::move(ad);
-  _expiry = Now() + kExpirySeconds;
-  const auto alive = _alive.Watch();
-  const MainThread main = _mainThread;
-  std::weak_ptr<AppOpenAd> weakAd = _appOpenAd;
-  _appOpenAd->OnAdPaid.Add([this, main, alive, weakAd](sdk::adnetwork::AdValue value) {
+  appOpenAd_ = std::move(ad);
+  expiry_ = Now() + kExpirySeconds;
+  const auto alive = alive_.Watch();
+  const MainThread main = mainThread_;
+  std::weak_ptr<AppOpenAd> weakAd = appOpenAd_;
+  appOpenAd_->OnAdPaid.Add([this, main, alive, weakAd](sdk::adnetwork::AdValue value) {
     main.Post(alive, [this, value, weakAd] {
       // The information of the ad that earned the money, while this adapter still holds it.
       auto held = weakAd.lock();
-      const auto info = held && held == _appOpenAd ? held->GetResponseInfo() : nullptr;
-      GoogleAdsMediation::RaisePaid(value, adUnitId, std::string(AdPaidInfo::FormatAppOpen), info);
+      const auto info = held && held == appOpenAd_ ? held->GetResponseInfo() : nullptr;
+      GoogleAdsMediation::RaisePaid(value, adUnitId_, std::string(AdPaidInfo::FormatAppOpen), info);
     });
   });
 }
 
 void GoogleAdsAppOpen::Show(Callback /*onCallback*/) {
   if (!IsReady()) return;
-  if (_onAdShow.HasSubscribers()) _onAdShow.Invoke();
-  _isShowing = true;
+  RaiseAdShow();
+  isShowing_ = true;
   // OnClosed once per show, whether the ad closed or failed, however often the SDK says so.
-  FinishShowOnce(*_appOpenAd, _mainThread, _alive.Watch(), "GoogleAdsAppOpen", [this](bool) {
-    if (_onClosed.HasSubscribers()) _onClosed.Invoke();
+  FinishShowOnce(*appOpenAd_, mainThread_, alive_.Watch(), "GoogleAdsAppOpen", [this](bool) {
+    RaiseClosed();
     Destroy();
     Load();
   });
-  _appOpenAd->Show();
+  appOpenAd_->Show();
 }
 
 bool GoogleAdsAppOpen::IsReady() {
-  return _appOpenAd && !_isShowing && _appOpenAd->CanShowAd() && Now() < _expiry;
+  return appOpenAd_ && !isShowing_ && appOpenAd_->CanShowAd() && Now() < expiry_;
 }
 
 void GoogleAdsAppOpen::Destroy() {
-  _isShowing = false;
-  if (_appOpenAd) {
-    _appOpenAd->Destroy();
-    _appOpenAd.reset();
+  isShowing_ = false;
+  if (appOpenAd_) {
+    appOpenAd_->Destroy();
+    appOpenAd_.reset();
   }
 }
 
 void GoogleAdsAppOpen::ReloadLater() {
   auto* e = engine::Engine::Current();
   if (!e) return;
-  e->Tasks().Stop(_reloadTask);
-  _reloadTask = e->StartStaticTask(ReloadAfter(_reloadInterval, _alive.Watch()));
+  e->Tasks().Stop(reloadTask_);
+  reloadTask_ = e->StartStaticTask(ReloadAfter(reloadInterval_, alive_.Watch()));
 }
 
 engine::Task GoogleAdsAppOpen::ReloadAfter(double seconds, std::weak_ptr<char> alive) {

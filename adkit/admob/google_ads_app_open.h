@@ -1,8 +1,8 @@
 // App-open adapter over the ad network SDK: keeps one ad for at most four hours, reloads by
 // itself after a close, a show failure or a failed load (after the reload interval, in real
 // time). Raises neither OnLoadSucceed nor OnLoadFailed, and never calls the show callback:
-// OnClosed is its only completion. SDK callbacks switch to the main thread first. Owned by
-// the ads manager's unit table; main thread only.
+// OnClosed is its only completion; its events start with no handler. SDK callbacks switch to the
+// main thread first. Owned by the ads manager's unit table; main thread only.
 #pragma once
 
 #include <memory>
@@ -10,12 +10,13 @@
 #include "adkit/admob/google_ads_unit.h"
 #include "adkit/runtime/i_app_open_ads.h"
 #include "adkit/runtime/main_thread.h"
+#include "adkit/runtime/showable_events.h"
 #include "engine/time/task.h"
 #include "sdk/adnetwork/full_screen_ad.h"
 
 namespace TVKit::Ads::AdMob {
 
-class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
+class GoogleAdsAppOpen final : public GoogleAdsUnit, public ShowableEvents, public IAppOpenAds {
  public:
   static constexpr double kExpirySeconds = 4 * 3600.0;
 
@@ -23,10 +24,6 @@ class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
   ~GoogleAdsAppOpen() override;
 
   void Initialize() override {}
-  EventSource<>& OnAdShow() override { return _onAdShow; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  EventSource<>& OnClosed() override { return _onClosed; }
   void Load() override;
   void Show(Callback onCallback) override;
   // Not while its show runs, nor once the ad has expired.
@@ -43,15 +40,14 @@ class GoogleAdsAppOpen final : public GoogleAdsUnit, public IAppOpenAds {
   [[nodiscard]] double Now() const;
 
   // Start with no handler: raised only when someone subscribed.
-  Event<> _onAdShow, _onLoadFailed, _onLoadSucceed, _onClosed;
-  std::shared_ptr<sdk::adnetwork::AppOpenAd> _appOpenAd;
-  double _expiry = 0;
-  bool _isLoading = false;
-  bool _isShowing = false;  // from the show until the ad is released
-  const int _reloadInterval;
-  engine::TaskHandle _reloadTask;
-  MainThread _mainThread;
-  AliveToken _alive;
+  std::shared_ptr<sdk::adnetwork::AppOpenAd> appOpenAd_;
+  double expiry_ = 0;
+  bool isLoading_ = false;
+  bool isShowing_ = false;  // from the show until the ad is released
+  const int reloadInterval_;
+  engine::TaskHandle reloadTask_;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::AdMob

@@ -9,35 +9,34 @@ namespace TVKit::Ads::AdMob {
 GoogleAdsBanner::GoogleAdsBanner(std::string adUnitId, sdk::adnetwork::AdSize adSize,
                                  sdk::adnetwork::AdPosition adPosition, bool isShowed)
     : GoogleAdsUnit(std::move(adUnitId)),
-      _bannerView(std::make_unique<sdk::adnetwork::BannerView>(this->adUnitId, adSize, adPosition)),
-      _isShowed(isShowed) {
-  const auto alive = _alive.Watch();
-  const MainThread main = _mainThread;
-  _bannerView->OnBannerAdLoaded().Add([this, main, alive] {
+      bannerView_(std::make_unique<sdk::adnetwork::BannerView>(adUnitId_, adSize, adPosition)),
+      isShowed_(isShowed) {
+  const auto alive = alive_.Watch();
+  const MainThread main = mainThread_;
+  bannerView_->OnBannerAdLoaded().Add([this, main, alive] {
     main.Post(alive, [this] {
-      if (!_bannerView) return;  // an answer that overtook Destroy()
-      _isLoading = false;
-      _isLoaded = true;
-      _onLoadSucceed.Invoke();
-      if (_isShowed && _bannerView) _bannerView->Show();
+      if (!bannerView_) return;  // an answer that overtook Destroy()
+      isLoading_ = false;
+      isLoaded_ = true;
+      onLoadSucceed_.Invoke();
+      if (isShowed_ && bannerView_) bannerView_->Show();
     });
   });
-  _bannerView->OnBannerAdLoadFailed().Add([this, main, alive](sdk::adnetwork::LoadAdError e) {
+  bannerView_->OnBannerAdLoadFailed().Add([this, main, alive](sdk::adnetwork::LoadAdError e) {
     main.Post(alive, [this, e] {
-      if (!_bannerView) return;
-      _isLoading = false;
+      if (!bannerView_) return;
+      isLoading_ = false;
       engine::Log::Error(e.GetMessage());
-      _onLoadFailed.Invoke();
+      onLoadFailed_.Invoke();
     });
   });
-  _bannerView->OnAdPaid().Add([this, main, alive](sdk::adnetwork::AdValue value) {
+  bannerView_->OnAdPaid().Add([this, main, alive](sdk::adnetwork::AdValue value) {
     main.Post(alive, [this, value] {
-      const auto info = _bannerView ? _bannerView->GetResponseInfo() : nullptr;
-      GoogleAdsMediation::RaisePaid(value, this->adUnitId, std::string(AdPaidInfo::FormatBanner),
-                                    info);
+      const auto info = bannerView_ ? bannerView_->GetResponseInfo() : nullptr;
+      GoogleAdsMediation::RaisePaid(value, adUnitId_, std::string(AdPaidInfo::FormatBanner), info);
     });
   });
-  if (!isShowed) _bannerView->Hide();
+  if (!isShowed) bannerView_->Hide();
 }
 
 GoogleAdsBanner::~GoogleAdsBanner() {
@@ -45,33 +44,33 @@ GoogleAdsBanner::~GoogleAdsBanner() {
 }
 
 void GoogleAdsBanner::Load() {
-  if (_isLoading || !_bannerView) return;
-  _isLoading = true;
-  _bannerView->LoadAd({});
+  if (isLoading_ || !bannerView_) return;
+  isLoading_ = true;
+  bannerView_->LoadAd({});
 }
 
 void GoogleAdsBanner::Show() {
-  if (_isShowed) return;
-  _isShowed = true;
-  _onShowed.Invoke();
-  if (_bannerView) _bannerView->Show();
+  if (isShowed_) return;
+  isShowed_ = true;
+  onShowed_.Invoke();
+  if (bannerView_) bannerView_->Show();
 }
 
 void GoogleAdsBanner::Hide() {
-  if (!_isShowed) return;
-  _isShowed = false;
-  _onHidden.Invoke();
-  if (_bannerView) _bannerView->Hide();
+  if (!isShowed_) return;
+  isShowed_ = false;
+  onHidden_.Invoke();
+  if (bannerView_) bannerView_->Hide();
 }
 
 void GoogleAdsBanner::Destroy() {
-  _isLoaded = false;
-  if (!_bannerView) return;
-  _bannerView->OnBannerAdLoaded().Clear();
-  _bannerView->OnBannerAdLoadFailed().Clear();
-  _bannerView->OnAdPaid().Clear();
-  _bannerView->Destroy();
-  _bannerView.reset();
+  isLoaded_ = false;
+  if (!bannerView_) return;
+  bannerView_->OnBannerAdLoaded().Clear();
+  bannerView_->OnBannerAdLoadFailed().Clear();
+  bannerView_->OnAdPaid().Clear();
+  bannerView_->Destroy();
+  bannerView_.reset();
 }
 
 }  // namespace TVKit::Ads::AdMob

@@ -18,33 +18,33 @@ class GoogleAdsBanner final : public GoogleAdsUnit, public IAdsBanner {
                   sdk::adnetwork::AdPosition adPosition, bool isShowed);
   ~GoogleAdsBanner() override;
 
-  EventSource<>& OnShowed() override { return _onShowed; }
-  EventSource<>& OnHidden() override { return _onHidden; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  bool IsShowed() override { return _isShowed; }
+  EventSource<>& OnShowed() override { return onShowed_; }
+  EventSource<>& OnHidden() override { return onHidden_; }
+  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
+  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
+  bool IsShowed() override { return isShowed_; }
   void Show() override;
   void Hide() override;
   void Load() override;
   void Destroy() override;
-  bool IsReady() override { return _isLoaded; }
+  bool IsReady() override { return isLoaded_; }
   void SetRefreshTime(int64_t) override {}
   void SetBannerTheme(const std::string&) override {}
 
   // The SDK view, for the desktop drawing hook; null once destroyed.
-  [[nodiscard]] const sdk::adnetwork::BannerView* View() const { return _bannerView.get(); }
+  [[nodiscard]] const sdk::adnetwork::BannerView* View() const { return bannerView_.get(); }
 
  private:
-  Event<> _onShowed{Event<>::kPrefilled};
-  Event<> _onHidden{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
-  std::unique_ptr<sdk::adnetwork::BannerView> _bannerView;
-  bool _isLoading = false;
-  bool _isLoaded = false;
-  bool _isShowed = false;
-  MainThread _mainThread;
-  AliveToken _alive;
+  Event<> onShowed_{Event<>::kPrefilled};
+  Event<> onHidden_{Event<>::kPrefilled};
+  Event<> onLoadFailed_{Event<>::kPrefilled};
+  Event<> onLoadSucceed_{Event<>::kPrefilled};
+  std::unique_ptr<sdk::adnetwork::BannerView> bannerView_;
+  bool isLoading_ = false;
+  bool isLoaded_ = false;
+  bool isShowed_ = false;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::AdMob

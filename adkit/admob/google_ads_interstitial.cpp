@@ -17,12 +17,12 @@ GoogleAdsInterstitial::~GoogleAdsInterstitial() {
 
 void GoogleAdsInterstitial::Load() {
   // An ad on screen is kept until its show ends: released now, its close would never come.
-  if (_isLoading || _isShowing || (_interstitialAd && _interstitialAd->CanShowAd())) return;
+  if (isLoading_ || isShowing_ || (interstitialAd_ && interstitialAd_->CanShowAd())) return;
   Destroy();
-  _isLoading = true;
+  isLoading_ = true;
   InterstitialAd::Load(
-      adUnitId, {},
-      [this, main = _mainThread, alive = _alive.Watch()](
+      adUnitId_, {},
+      [this, main = mainThread_, alive = alive_.Watch()](
           std::shared_ptr<InterstitialAd> ad, std::optional<sdk::adnetwork::LoadAdError> error) {
         main.Post(alive, [this, ad = std::move(ad), error = std::move(error)] {
           OnLoadCompleted(ad, error);
@@ -32,38 +32,38 @@ void GoogleAdsInterstitial::Load() {
 
 void GoogleAdsInterstitial::OnLoadCompleted(
     std::shared_ptr<InterstitialAd> ad, const std::optional<sdk::adnetwork::LoadAdError>& error) {
-  _isLoading = false;
+  isLoading_ = false;
   if (error || !ad) {
     engine::Log::Error("[GoogleAdsInterstitial] Load failed: " +
                        (error ? error->GetMessage() : std::string()));
-    _onLoadFailed.Invoke();
+    RaiseLoadFailed();
     return;
   }
-  _interstitialAd = std::move(ad);
-  _onLoadSucceed.Invoke();
+  interstitialAd_ = std::move(ad);
+  RaiseLoadSucceed();
 }
 
 bool GoogleAdsInterstitial::IsReady() {
-  return !_isShowing && _interstitialAd && _interstitialAd->CanShowAd();
+  return !isShowing_ && interstitialAd_ && interstitialAd_->CanShowAd();
 }
 
 void GoogleAdsInterstitial::Show(BoolCallback onCallback) {
-  if (_isShowing || !_interstitialAd || !_interstitialAd->CanShowAd()) {
+  if (isShowing_ || !interstitialAd_ || !interstitialAd_->CanShowAd()) {
     if (onCallback) onCallback(false);
     return;
   }
-  _onAdShow.Invoke();
-  _isShowing = true;
+  RaiseAdShow();
+  isShowing_ = true;
   // One finish per show, whichever of close and failure comes first (and however often).
   auto finish = [this, onCallback = std::move(onCallback)](bool success) {
     // Released first, so a load asked for by the callbacks is not taken for one during a show.
     Destroy();
     if (onCallback) onCallback(success);
-    _onClosed.Invoke();
+    RaiseClosed();
   };
-  const auto alive = _alive.Watch();
-  const MainThread main = _mainThread;
-  auto& ad = *_interstitialAd;
+  const auto alive = alive_.Watch();
+  const MainThread main = mainThread_;
+  auto& ad = *interstitialAd_;
   FinishShowOnce(ad, main, alive, "GoogleAdsInterstitial", std::move(finish));
   ad.OnAdPaid.Add([this, main, alive](sdk::adnetwork::AdValue value) {
     main.Post(alive, [this, value] { OnPaid(value); });
@@ -73,15 +73,16 @@ void GoogleAdsInterstitial::Show(BoolCallback onCallback) {
 
 void GoogleAdsInterstitial::OnPaid(const sdk::adnetwork::AdValue& value) {
   // After the ad was released the response information is gone.
-  const auto info = _interstitialAd ? _interstitialAd->GetResponseInfo() : nullptr;
-  GoogleAdsMediation::RaisePaid(value, adUnitId, std::string(AdPaidInfo::FormatInterstitial), info);
+  const auto info = interstitialAd_ ? interstitialAd_->GetResponseInfo() : nullptr;
+  GoogleAdsMediation::RaisePaid(value, adUnitId_, std::string(AdPaidInfo::FormatInterstitial),
+                                info);
 }
 
 void GoogleAdsInterstitial::Destroy() {
-  _isShowing = false;
-  if (_interstitialAd) {
-    _interstitialAd->Destroy();
-    _interstitialAd.reset();
+  isShowing_ = false;
+  if (interstitialAd_) {
+    interstitialAd_->Destroy();
+    interstitialAd_.reset();
   }
 }
 

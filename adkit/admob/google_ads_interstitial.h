@@ -9,19 +9,17 @@
 #include "adkit/admob/google_ads_unit.h"
 #include "adkit/runtime/i_ads_interstitial.h"
 #include "adkit/runtime/main_thread.h"
+#include "adkit/runtime/showable_events.h"
 #include "sdk/adnetwork/full_screen_ad.h"
 
 namespace TVKit::Ads::AdMob {
 
-class GoogleAdsInterstitial final : public GoogleAdsUnit, public IAdsInterstitial {
+class GoogleAdsInterstitial final : public GoogleAdsUnit,
+                                    public ShowableEvents,
+                                    public IAdsInterstitial {
  public:
   explicit GoogleAdsInterstitial(std::string adUnitId);
   ~GoogleAdsInterstitial() override;
-
-  EventSource<>& OnAdShow() override { return _onAdShow; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  EventSource<>& OnClosed() override { return _onClosed; }
   void Load() override;
   void Show(BoolCallback onCallback) override;
   bool IsReady() override;
@@ -34,16 +32,11 @@ class GoogleAdsInterstitial final : public GoogleAdsUnit, public IAdsInterstitia
   void OnLoadCompleted(std::shared_ptr<sdk::adnetwork::InterstitialAd> ad,
                        const std::optional<sdk::adnetwork::LoadAdError>& error);
   void OnPaid(const sdk::adnetwork::AdValue& value);
-
-  Event<> _onAdShow{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
-  Event<> _onClosed{Event<>::kPrefilled};
-  std::shared_ptr<sdk::adnetwork::InterstitialAd> _interstitialAd;
-  bool _isLoading = false;
-  bool _isShowing = false;
-  MainThread _mainThread;
-  AliveToken _alive;
+  std::shared_ptr<sdk::adnetwork::InterstitialAd> interstitialAd_;
+  bool isLoading_ = false;
+  bool isShowing_ = false;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::AdMob

@@ -30,15 +30,15 @@ void GoogleAdsMediation::Initialize() {
   }
   // The completion may come on an SDK thread; OnInitCompleted switches to the main thread.
   network->Initialize(
-      [this, alive = _alive.Watch()](const sdk::adnetwork::InitializationStatus& status) {
+      [this, alive = alive_.Watch()](const sdk::adnetwork::InitializationStatus& status) {
         // `this` is only touched on the main thread, after the liveness check.
-        _mainThread.Post(alive, [this, status] { OnInitCompleted(status); });
+        mainThread_.Post(alive, [this, status] { OnInitCompleted(status); });
       });
 }
 
 void GoogleAdsMediation::OnInitCompleted(const sdk::adnetwork::InitializationStatus& /*status*/) {
   // The per-adapter status is not inspected: completion is raised whatever they report.
-  if (_completed.HasSubscribers()) _completed.Invoke();
+  if (completed_.HasSubscribers()) completed_.Invoke();
 }
 
 void GoogleAdsMediation::RaisePaid(const sdk::adnetwork::AdValue& adValue,

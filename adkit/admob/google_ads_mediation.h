@@ -16,7 +16,7 @@ namespace TVKit::Ads::AdMob {
 
 class GoogleAdsMediation final : public IMediationProvider {
  public:
-  EventSource<>& OnMediationInitializeCompleted() override { return _completed; }
+  EventSource<>& OnMediationInitializeCompleted() override { return completed_; }
   void Initialize() override;
 
   static EventSource<const sdk::adnetwork::AdValue&>& OnPaid();
@@ -37,9 +37,9 @@ class GoogleAdsMediation final : public IMediationProvider {
                         const AdSource& source);
   void OnInitCompleted(const sdk::adnetwork::InitializationStatus& status);
 
-  Event<> _completed;
-  MainThread _mainThread;
-  AliveToken _alive;
+  Event<> completed_;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::AdMob

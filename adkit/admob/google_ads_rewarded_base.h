@@ -12,30 +12,26 @@
 #include "adkit/admob/google_ads_unit.h"
 #include "adkit/runtime/i_ads_rewarded.h"
 #include "adkit/runtime/main_thread.h"
+#include "adkit/runtime/showable_events.h"
 #include "engine/platform/log.h"
 #include "sdk/adnetwork/full_screen_ad.h"
 
 namespace TVKit::Ads::AdMob {
 
 template <typename AdT>
-class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
+class GoogleAdsRewardedBase : public GoogleAdsUnit, public ShowableEvents, public IAdsRewarded {
  public:
   ~GoogleAdsRewardedBase() override { Destroy(); }
-
-  EventSource<>& OnAdShow() override { return _onAdShow; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  EventSource<>& OnClosed() override { return _onClosed; }
   void SetRefreshTime(int64_t) override {}
   void SetQuitButtonScale(float) override {}
 
   void Load() override {
     // An ad on screen is kept until its show ends: released now, its close would never come.
-    if (_isLoading || _isShowing || (_rewardedAd && _rewardedAd->CanShowAd())) return;
+    if (isLoading_ || isShowing_ || (rewardedAd_ && rewardedAd_->CanShowAd())) return;
     Destroy();
-    _isLoading = true;
-    AdT::Load(adUnitId, {},
-              [this, main = _mainThread, alive = _alive.Watch()](
+    isLoading_ = true;
+    AdT::Load(adUnitId_, {},
+              [this, main = mainThread_, alive = alive_.Watch()](
                   std::shared_ptr<AdT> ad, std::optional<sdk::adnetwork::LoadAdError> error) {
                 main.Post(alive, [this, ad = std::move(ad), error = std::move(error)] {
                   OnLoadCompleted(ad, error);
@@ -43,15 +39,15 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
               });
   }
 
-  bool IsReady() override { return !_isShowing && _rewardedAd && _rewardedAd->CanShowAd(); }
+  bool IsReady() override { return !isShowing_ && rewardedAd_ && rewardedAd_->CanShowAd(); }
 
   void Show(Callback onRewarded, Callback onFailed) override {
-    if (_isShowing || !_rewardedAd || !_rewardedAd->CanShowAd()) {
+    if (isShowing_ || !rewardedAd_ || !rewardedAd_->CanShowAd()) {
       if (onFailed) onFailed();
       return;
     }
-    _onAdShow.Invoke();
-    _isShowing = true;
+    RaiseAdShow();
+    isShowing_ = true;
     auto earned = std::make_shared<std::atomic<bool>>(false);
     auto finish = [this, earned, onRewarded = std::move(onRewarded),
                    onFailed = std::move(onFailed)](bool) {
@@ -62,60 +58,56 @@ class GoogleAdsRewardedBase : public GoogleAdsUnit, public IAdsRewarded {
       } else if (onFailed) {
         onFailed();
       }
-      _onClosed.Invoke();
+      RaiseClosed();
     };
-    const auto alive = _alive.Watch();
-    const MainThread main = _mainThread;
-    auto& ad = *_rewardedAd;
+    const auto alive = alive_.Watch();
+    const MainThread main = mainThread_;
+    auto& ad = *rewardedAd_;
     ad.OnAdPaid.Add([this, main, alive](sdk::adnetwork::AdValue value) {
       main.Post(alive, [this, value] { OnPaid(value); });
     });
-    FinishShowOnce(ad, main, alive, _prefix, std::move(finish));
+    FinishShowOnce(ad, main, alive, prefix_, std::move(finish));
     ad.Show([earned](sdk::adnetwork::Reward) { earned->store(true); });
   }
 
   void Destroy() override {
-    _isShowing = false;
-    if (_rewardedAd) {
-      _rewardedAd->Destroy();
-      _rewardedAd.reset();
+    isShowing_ = false;
+    if (rewardedAd_) {
+      rewardedAd_->Destroy();
+      rewardedAd_.reset();
     }
   }
 
  protected:
   GoogleAdsRewardedBase(std::string adUnitId, std::string prefix, std::string_view format)
-      : GoogleAdsUnit(std::move(adUnitId)), _prefix(std::move(prefix)), _format(format) {}
+      : GoogleAdsUnit(std::move(adUnitId)), prefix_(std::move(prefix)), format_(format) {}
 
  private:
   void OnLoadCompleted(std::shared_ptr<AdT> ad,
                        const std::optional<sdk::adnetwork::LoadAdError>& error) {
-    _isLoading = false;
+    isLoading_ = false;
     if (error || !ad) {
-      engine::Log::Error("[" + _prefix +
+      engine::Log::Error("[" + prefix_ +
                          "] Load failed: " + (error ? error->GetMessage() : std::string()));
-      _onLoadFailed.Invoke();
+      RaiseLoadFailed();
       return;
     }
-    _rewardedAd = std::move(ad);
-    _onLoadSucceed.Invoke();
+    rewardedAd_ = std::move(ad);
+    RaiseLoadSucceed();
   }
 
   void OnPaid(const sdk::adnetwork::AdValue& value) {
-    const auto info = _rewardedAd ? _rewardedAd->GetResponseInfo() : nullptr;
-    GoogleAdsMediation::RaisePaid(value, adUnitId, _format, info);
+    const auto info = rewardedAd_ ? rewardedAd_->GetResponseInfo() : nullptr;
+    GoogleAdsMediation::RaisePaid(value, adUnitId_, format_, info);
   }
 
-  const std::string _prefix;
-  const std::string _format;
-  Event<> _onAdShow{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
-  Event<> _onClosed{Event<>::kPrefilled};
-  std::shared_ptr<AdT> _rewardedAd;
-  bool _isLoading = false;
-  bool _isShowing = false;
-  MainThread _mainThread;
-  AliveToken _alive;
+  const std::string prefix_;
+  const std::string format_;
+  std::shared_ptr<AdT> rewardedAd_;
+  bool isLoading_ = false;
+  bool isShowing_ = false;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::AdMob

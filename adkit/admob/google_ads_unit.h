@@ -16,11 +16,11 @@ namespace TVKit::Ads::AdMob {
 class GoogleAdsUnit {
  public:
   virtual ~GoogleAdsUnit() = default;
-  [[nodiscard]] const std::string& AdUnitId() const { return adUnitId; }
+  [[nodiscard]] const std::string& AdUnitId() const { return adUnitId_; }
 
  protected:
-  explicit GoogleAdsUnit(std::string id) : adUnitId(std::move(id)) {}
-  const std::string adUnitId;
+  explicit GoogleAdsUnit(std::string id) : adUnitId_(std::move(id)) {}
+  const std::string adUnitId_;
 };
 
 // Ends one show of `ad` once, on the main thread: the first of its close (`finish(true)`) and

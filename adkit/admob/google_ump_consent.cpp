@@ -25,20 +25,20 @@ void Stop(std::optional<engine::TaskHandle>& handle) {
 }  // namespace
 
 GoogleUMPConsent::~GoogleUMPConsent() {
-  Stop(timeoutCts);
+  Stop(timeoutCts_);
   DisarmRetry();
 }
 
 bool GoogleUMPConsent::WatchdogRunning() const {
   engine::Engine* e = engine::Engine::Current();
-  return timeoutCts && e && e->Tasks().IsRunning(*timeoutCts);
+  return timeoutCts_ && e && e->Tasks().IsRunning(*timeoutCts_);
 }
 
 void GoogleUMPConsent::RequestConsent() {
-  if (requestInFlight) return;
-  requestInFlight = true;
+  if (requestInFlight_) return;
+  requestInFlight_ = true;
   lastRequestTime = RealTimeSinceStartup();
-  timeoutFired = false;
+  timeoutFired_ = false;
   StartWatchdog(UpdateTimeoutSeconds);
 
   ConsentSdk* sdk = ConsentSdk::Current();
@@ -48,9 +48,9 @@ void GoogleUMPConsent::RequestConsent() {
   }
   // Default parameters: no debug settings, not tagged as under the age of consent.
   sdk->Update(sdk::consent::ConsentRequestParameters{},
-              [this, alive = _alive.Watch()](sdk::consent::OptionalFormError error) {
+              [this, alive = alive_.Watch()](sdk::consent::OptionalFormError error) {
                 // `this` is only touched on the main thread, after the liveness check.
-                _mainThread.RunOrPost(alive, [this, error] { OnConsentInfoUpdated(error); });
+                mainThread_.RunOrPost(alive, [this, error] { OnConsentInfoUpdated(error); });
               });
 }
 
@@ -74,8 +74,8 @@ void GoogleUMPConsent::ShowPrivacyOptionsForm(std::function<void(const FormError
     return;
   }
   sdk->ShowPrivacyOptionsForm(
-      [this, alive = _alive.Watch(), onDone = std::move(onDone)](FormError error) {
-        _mainThread.RunOrPost(alive, [error, onDone] {
+      [this, alive = alive_.Watch(), onDone = std::move(onDone)](FormError error) {
+        mainThread_.RunOrPost(alive, [error, onDone] {
           if (error) engine::Log::Warning(error->Message);
           if (onDone) onDone(error);
         });
@@ -83,11 +83,11 @@ void GoogleUMPConsent::ShowPrivacyOptionsForm(std::function<void(const FormError
 }
 
 void GoogleUMPConsent::StartWatchdog(float seconds) {
-  Stop(timeoutCts);
+  Stop(timeoutCts_);
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   const engine::TaskHandle h = e->StartStaticTask(WatchForTimeout(seconds));
-  if (h.Valid()) timeoutCts = h;
+  if (h.Valid()) timeoutCts_ = h;
 }
 
 engine::Task GoogleUMPConsent::WatchForTimeout(float seconds) {
@@ -100,18 +100,18 @@ engine::Task GoogleUMPConsent::WatchForTimeout(float seconds) {
 }
 
 void GoogleUMPConsent::CancelWatchdog() {
-  Stop(timeoutCts);
+  Stop(timeoutCts_);
 }
 
 void GoogleUMPConsent::OnWatchdogTimeout() {
-  if (!requestInFlight || timeoutFired) return;
-  timeoutFired = true;
+  if (!requestInFlight_ || timeoutFired_) return;
+  timeoutFired_ = true;
   // The request stays in flight: its late answer completes it and dismisses again.
-  _dismissed.Invoke();
+  dismissed_.Invoke();
 }
 
 void GoogleUMPConsent::OnConsentInfoUpdated(const FormError& consentError) {
-  if (!requestInFlight) return;
+  if (!requestInFlight_) return;
   if (consentError) {
     engine::Log::Warning(consentError->Message);
     Complete();
@@ -120,10 +120,10 @@ void GoogleUMPConsent::OnConsentInfoUpdated(const FormError& consentError) {
   ConsentSdk* sdk = ConsentSdk::Current();
   if (sdk && sdk->GetConsentStatus() == ConsentStatus::Required && sdk->IsConsentFormAvailable()) {
     // A watchdog that already let the game go is not started again for the form load.
-    if (!timeoutFired) StartWatchdog(LoadFormTimeoutSeconds);
-    sdk->LoadConsentForm([this, alive = _alive.Watch()](
+    if (!timeoutFired_) StartWatchdog(LoadFormTimeoutSeconds);
+    sdk->LoadConsentForm([this, alive = alive_.Watch()](
                              std::shared_ptr<sdk::consent::ConsentForm> form, FormError error) {
-      _mainThread.RunOrPost(alive, [this, form, error] { OnConsentFormLoaded(form, error); });
+      mainThread_.RunOrPost(alive, [this, form, error] { OnConsentFormLoaded(form, error); });
     });
     return;
   }
@@ -132,7 +132,7 @@ void GoogleUMPConsent::OnConsentInfoUpdated(const FormError& consentError) {
 
 void GoogleUMPConsent::OnConsentFormLoaded(std::shared_ptr<sdk::consent::ConsentForm> form,
                                            const FormError& loadError) {
-  if (!requestInFlight) return;
+  if (!requestInFlight_) return;
   // Once the form is there, the user may take as long as needed.
   CancelWatchdog();
   if (loadError || !form) {
@@ -140,8 +140,8 @@ void GoogleUMPConsent::OnConsentFormLoaded(std::shared_ptr<sdk::consent::Consent
     Complete();
     return;
   }
-  form->Show([this, alive = _alive.Watch()](FormError error) {
-    _mainThread.RunOrPost(alive, [this, error] { OnConsentDismissed(error); });
+  form->Show([this, alive = alive_.Watch()](FormError error) {
+    mainThread_.RunOrPost(alive, [this, error] { OnConsentDismissed(error); });
   });
 }
 
@@ -151,31 +151,31 @@ void GoogleUMPConsent::OnConsentDismissed(const FormError& formError) {
 }
 
 void GoogleUMPConsent::Complete() {
-  if (!requestInFlight) return;
-  requestInFlight = false;
+  if (!requestInFlight_) return;
+  requestInFlight_ = false;
   CancelWatchdog();
   if (CanRequestAds()) {
     DisarmRetry();
   } else {
     ArmRetry();
   }
-  _dismissed.Invoke();
+  dismissed_.Invoke();
 }
 
 void GoogleUMPConsent::ArmRetry() {
-  if (retryCts) return;
+  if (retryCts_) return;
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   focusSubscription_ =
-      UmpFocusRelay::AddFocusChanged([this, alive = _alive.Watch()](bool hasFocus) {
+      UmpFocusRelay::AddFocusChanged([this, alive = alive_.Watch()](bool hasFocus) {
         if (!alive.expired()) OnApplicationFocusChanged(hasFocus);
       });
-  retryCts = e->StartStaticTask(WatchNetworkForRetry());
+  retryCts_ = e->StartStaticTask(WatchNetworkForRetry());
 }
 
 void GoogleUMPConsent::DisarmRetry() {
-  if (!retryCts) return;
-  Stop(retryCts);
+  if (!retryCts_) return;
+  Stop(retryCts_);
   UmpFocusRelay::RemoveFocusChanged(focusSubscription_);
   focusSubscription_ = 0;
 }
@@ -196,7 +196,7 @@ void GoogleUMPConsent::OnApplicationFocusChanged(bool hasFocus) {
 }
 
 void GoogleUMPConsent::TryRetry(const std::string& reason) {
-  if (requestInFlight) return;
+  if (requestInFlight_) return;
   if (CanRequestAds()) {
     DisarmRetry();
     return;

@@ -34,7 +34,7 @@ class GoogleUMPConsent final : public IConsentProvider {
   GoogleUMPConsent(const GoogleUMPConsent&) = delete;
   GoogleUMPConsent& operator=(const GoogleUMPConsent&) = delete;
 
-  EventSource<>& OnDismissed() override { return _dismissed; }
+  EventSource<>& OnDismissed() override { return dismissed_; }
   // Starts a request unless one is running.
   void RequestConsent() override;
   // The SDK's value at the moment of the call.
@@ -48,9 +48,9 @@ class GoogleUMPConsent final : public IConsentProvider {
   void OnConsentDismissed(const FormError& formError);
 
   // Read-only views of the request state.
-  [[nodiscard]] bool RequestInFlight() const { return requestInFlight; }
-  [[nodiscard]] bool TimeoutFired() const { return timeoutFired; }
-  [[nodiscard]] bool RetryArmed() const { return retryCts.has_value(); }
+  [[nodiscard]] bool RequestInFlight() const { return requestInFlight_; }
+  [[nodiscard]] bool TimeoutFired() const { return timeoutFired_; }
+  [[nodiscard]] bool RetryArmed() const { return retryCts_.has_value(); }
   [[nodiscard]] bool WatchdogRunning() const;
 
  private:
@@ -68,17 +68,17 @@ class GoogleUMPConsent final : public IConsentProvider {
   void OnApplicationFocusChanged(bool hasFocus);
   void TryRetry(const std::string& reason);
 
-  Event<> _dismissed;
-  bool requestInFlight = false;
-  bool timeoutFired = false;
+  Event<> dismissed_;
+  bool requestInFlight_ = false;
+  bool timeoutFired_ = false;
   // The running watchdog and the network watch; stopping the task cancels it.
-  std::optional<engine::TaskHandle> timeoutCts;
-  std::optional<engine::TaskHandle> retryCts;
+  std::optional<engine::TaskHandle> timeoutCts_;
+  std::optional<engine::TaskHandle> retryCts_;
   uint64_t focusSubscription_ = 0;
   double lastRequestTime = -std::numeric_limits<double>::infinity();
 
-  MainThread _mainThread;
-  AliveToken _alive;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::AdMob

@@ -17,9 +17,9 @@ namespace {
 using sdk::attribution::AppsFlyer;
 
 struct OrganicState {
-  std::optional<bool> _isOrganic;
-  bool _organicLoaded = false;
-  std::vector<std::pair<uint64_t, GameAppsFlyer::OrganicHandler>> _onOrganicResolved;
+  std::optional<bool> isOrganic;
+  bool organicLoaded = false;
+  std::vector<std::pair<uint64_t, GameAppsFlyer::OrganicHandler>> onOrganicResolved;
   uint64_t nextId = 1;
 };
 
@@ -117,43 +117,43 @@ std::string GameAppsFlyer::GetAppId(bool ios) const {
 
 std::optional<bool> GameAppsFlyer::IsOrganic() {
   EnsureOrganicLoaded();
-  return Organic()._isOrganic;
+  return Organic().isOrganic;
 }
 
 uint64_t GameAppsFlyer::AddOnOrganicResolved(OrganicHandler handler) {
   if (!handler) return 0;
   OrganicState& s = Organic();
   const uint64_t id = s.nextId++;
-  s._onOrganicResolved.emplace_back(id, handler);
+  s.onOrganicResolved.emplace_back(id, handler);
   if (auto known = IsOrganic()) CallGuarded(handler, *known);
   return id;
 }
 
 void GameAppsFlyer::RemoveOnOrganicResolved(uint64_t id) {
-  std::erase_if(Organic()._onOrganicResolved, [id](const auto& e) { return e.first == id; });
+  std::erase_if(Organic().onOrganicResolved, [id](const auto& e) { return e.first == id; });
 }
 
 void GameAppsFlyer::EnsureOrganicLoaded() {
   OrganicState& s = Organic();
-  if (s._organicLoaded) return;
+  if (s.organicLoaded) return;
   engine::Preferences* prefs = Prefs();
   if (!prefs) return;  // read once preferences exist
-  s._organicLoaded = true;
-  if (prefs->HasKey(OrganicPrefKey)) s._isOrganic = prefs->GetInt(OrganicPrefKey) == 1;
+  s.organicLoaded = true;
+  if (prefs->HasKey(OrganicPrefKey)) s.isOrganic = prefs->GetInt(OrganicPrefKey) == 1;
 }
 
 void GameAppsFlyer::SetOrganic(bool organic) {
   EnsureOrganicLoaded();
   OrganicState& s = Organic();
-  if (s._isOrganic && *s._isOrganic == organic) return;
-  s._isOrganic = organic;
+  if (s.isOrganic && *s.isOrganic == organic) return;
+  s.isOrganic = organic;
   if (engine::Preferences* prefs = Prefs()) {
     prefs->SetInt(OrganicPrefKey, organic ? 1 : 0);
     prefs->Save();
   }
   engine::Log::Info("[AppsFlyer] Install type: {}", organic ? "Organic" : "Non-organic");
   // A snapshot, so a subscriber may add or remove subscribers.
-  const auto subscribers = s._onOrganicResolved;
+  const auto subscribers = s.onOrganicResolved;
   for (const auto& [id, handler] : subscribers) CallGuarded(handler, organic);
 }
 

@@ -44,7 +44,7 @@ void AdLoadingGate::RequestShowAd(std::function<bool()> canPossiblyLoad,
                                   std::function<bool()> isReady, Callback requestLoad,
                                   Callback showAd, BoolCallback onResult,
                                   std::optional<float> minShowDelayOverride) {
-  if (_isRequesting) {
+  if (isRequesting_) {
     engine::Log::Warning("[AdLoadingGate] Đang có 1 request show ads khác, bỏ qua request mới.");
     if (onResult) onResult(false);
     return;
@@ -63,9 +63,9 @@ void AdLoadingGate::RequestShowAd(std::function<bool()> canPossiblyLoad,
 engine::Task AdLoadingGate::RequestTask(std::function<bool()> canPossiblyLoad,
                                         std::function<bool()> isReady, Callback requestLoad,
                                         Callback showAd, BoolCallback onResult, float delay) {
-  _isRequesting = true;
+  isRequesting_ = true;
   if (canPossiblyLoad && !canPossiblyLoad()) {
-    _isRequesting = false;
+    isRequesting_ = false;
     if (onResult) onResult(false);
     co_return;
   }
@@ -80,7 +80,7 @@ engine::Task AdLoadingGate::RequestTask(std::function<bool()> canPossiblyLoad,
     for (;;) {
       if (waited >= MaxWaitSeconds) {
         SetPanelActive(false);
-        _isRequesting = false;
+        isRequesting_ = false;
         ResumeGame(true);
         if (onResult) onResult(false);
         co_return;
@@ -96,12 +96,12 @@ engine::Task AdLoadingGate::RequestTask(std::function<bool()> canPossiblyLoad,
   // The network may have gone while the panel was up.
   if (canPossiblyLoad && !canPossiblyLoad()) {
     SetPanelActive(false);
-    _isRequesting = false;
+    isRequesting_ = false;
     ResumeGame(true);
     if (onResult) onResult(false);
     co_return;
   }
-  _isRequesting = false;
+  isRequesting_ = false;
   if (showAd) showAd();
   if (onResult) onResult(true);
   StartCoroutine(HidePanelLater());
@@ -113,37 +113,37 @@ engine::Task AdLoadingGate::HidePanelLater() {
 }
 
 void AdLoadingGate::FreezeGame() {
-  if (_pausedByGate) return;
-  _pausedByGate = true;
+  if (pausedByGate_) return;
+  pausedByGate_ = true;
   engine::Engine& e = GetEngine();
-  _cachedTimeScale = static_cast<float>(e.GetClock().TimeScale());
+  cachedTimeScale_ = static_cast<float>(e.GetClock().TimeScale());
   e.GetClock().SetTimeScale(0);
   e.SetAudioPaused(true);
-  if (_useWatchdog) _watchdog = StartCoroutine(Watchdog());
+  if (_useWatchdog) watchdog_ = StartCoroutine(Watchdog());
 }
 
 void AdLoadingGate::ResumeGame(bool force) {
-  if (!_pausedByGate && !force) return;
-  _pausedByGate = false;
-  float scale = _cachedTimeScale;
+  if (!pausedByGate_ && !force) return;
+  pausedByGate_ = false;
+  float scale = cachedTimeScale_;
   if (scale <= 0) {
-    _cachedTimeScale = 1;
+    cachedTimeScale_ = 1;
     scale = 1;
   }
   engine::Engine& e = GetEngine();
   e.GetClock().SetTimeScale(scale);
   e.SetAudioPaused(false);
   SetPanelActive(false);
-  if (_watchdog.Valid()) {
-    StopCoroutine(_watchdog);
-    _watchdog = {};
+  if (watchdog_.Valid()) {
+    StopCoroutine(watchdog_);
+    watchdog_ = {};
   }
 }
 
 engine::Task AdLoadingGate::Watchdog() {
   co_await engine::WaitRealSeconds{MaxPausedSeconds};
-  _watchdog = {};  // this task ends here; nothing to stop
-  if (!_pausedByGate) co_return;
+  watchdog_ = {};  // this task ends here; nothing to stop
+  if (!pausedByGate_) co_return;
   engine::Log::Warning(
       "[AdLoadingGate] Ad không đóng sau {}s, force resume game để tránh đứng game.",
       MaxPausedSeconds);

@@ -46,8 +46,8 @@ class AdLoadingGate final : public engine::Cloneable<AdLoadingGate> {
   // not freeze the game.
   void ResumeGame(bool force);
 
-  [[nodiscard]] bool IsRequesting() const { return _isRequesting; }
-  [[nodiscard]] bool PausedByGate() const { return _pausedByGate; }
+  [[nodiscard]] bool IsRequesting() const { return isRequesting_; }
+  [[nodiscard]] bool PausedByGate() const { return pausedByGate_; }
 
   void OnCloned(const engine::CloneMap& map) override { loadingPanel = map.Map(loadingPanel); }
 
@@ -64,10 +64,10 @@ class AdLoadingGate final : public engine::Cloneable<AdLoadingGate> {
   void FreezeGame();
   void SetPanelActive(bool active);
 
-  bool _isRequesting = false;
-  bool _pausedByGate = false;
-  float _cachedTimeScale = 1;
-  engine::TaskHandle _watchdog;
+  bool isRequesting_ = false;
+  bool pausedByGate_ = false;
+  float cachedTimeScale_ = 1;
+  engine::TaskHandle watchdog_;
 };
 
 }  // namespace TVKit::Ads::Main

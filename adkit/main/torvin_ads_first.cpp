@@ -26,8 +26,8 @@ void TorvinAdsFirst::OnCloned(const engine::CloneMap& map) {
 }
 
 void TorvinAdsFirst::Start() {
-  _alive = std::make_shared<char>(0);
-  multi_speed = 1;
+  alive_ = std::make_shared<char>(0);
+  multiSpeed_ = 1;
   StartCoroutine(WaitFirstAd());
   StartCoroutine(Loading());
 }
@@ -40,28 +40,28 @@ engine::Task TorvinAdsFirst::WaitFirstAd() {
 
   if (PriorityApplies()) {
     if (Manager()->AdsIsReady(adTypePriority)) {
-      _priorityLoadState = 1;
-      _priorityDone = true;
+      priorityLoadState_ = 1;
+      priorityDone_ = true;
     } else {
       engine::Log::Info("WaitFirstAd Load priority {}", ToString(adTypePriority));
-      _priorityLoadState = 0;
+      priorityLoadState_ = 0;
       const AD_TYPE priority = adTypePriority;
       Manager()->PreloadAdsWaitShow(priority,
-                                    [this, priority, alive = std::weak_ptr(_alive)](bool loaded) {
+                                    [this, priority, alive = std::weak_ptr(alive_)](bool loaded) {
                                       if (alive.expired()) return;
-                                      _priorityLoadState = loaded ? 1 : -1;
+                                      priorityLoadState_ = loaded ? 1 : -1;
                                       if (!loaded)
                                         if (TorvinAdsManager* manager = Manager())
                                           manager->StopLoadingAd(priority);
                                     });
-      while (_priorityLoadState == 0) co_await wait;
-      _priorityDone = true;
+      while (priorityLoadState_ == 0) co_await wait;
+      priorityDone_ = true;
     }
-    if (_priorityLoadState == 1 && Manager()->AdsIsReady(adTypePriority)) {
+    if (priorityLoadState_ == 1 && Manager()->AdsIsReady(adTypePriority)) {
       co_await wait;
       engine::Log::Info("Show First Ad (priority) {}", ToString(adTypePriority));
       Manager()->ShowAdUntilLoaded(adTypePriority, false, nullptr);
-      multi_speed = SpeedAfterAd;
+      multiSpeed_ = SpeedAfterAd;
       co_return;
     }
     engine::Log::Info("WaitFirstAd priority {} load fail -> fallback {}", ToString(adTypePriority),
@@ -78,18 +78,18 @@ engine::Task TorvinAdsFirst::WaitFirstAd() {
   co_await wait;
   engine::Log::Info("Show First Ad {}", ToString(adTypeFirst));
   Manager()->ShowAdUntilLoaded(adTypeFirst, false, nullptr);
-  multi_speed = SpeedAfterAd;
+  multiSpeed_ = SpeedAfterAd;
 }
 
 engine::Task TorvinAdsFirst::Loading() {
-  multi_speed = 1;
+  multiSpeed_ = 1;
   co_await engine::EndOfFrame{};
   co_await engine::EndOfFrame{};
   float elapsed = 0;
   onBeginLoading.Invoke();
   const engine::Clock& clock = GetEngine().GetClock();
   while (elapsed < timeLoading) {
-    elapsed += clock.DeltaTime() * multi_speed;
+    elapsed += clock.DeltaTime() * multiSpeed_;
     SetProgress(elapsed / timeLoading);
     co_await engine::EndOfFrame{};
   }
@@ -105,19 +105,19 @@ std::string TorvinAdsFirst::PercentText(float p) {
 }
 
 void TorvinAdsFirst::SetProgress(float p) {
-  _progress = p;
+  progress_ = p;
   if (sliderLoading) sliderLoading->SetValue(p);
   if (txtLoadingPercent) txtLoadingPercent->text = PercentText(p);
 }
 
 void TorvinAdsFirst::OnDestroy() {
-  _alive.reset();
+  alive_.reset();
   TorvinAdsManager* manager = Manager();
   if (manager) {
     manager->OnLoadingSceneLoaded();
     if (stopRetryLoadAfterLoading) manager->StopLoadingAd(adTypeFirst);
   }
-  if (PriorityApplies() && !_priorityDone && manager) manager->StopLoadingAd(adTypePriority);
+  if (PriorityApplies() && !priorityDone_ && manager) manager->StopLoadingAd(adTypePriority);
 }
 
 }  // namespace TVKit::Ads::Main

@@ -37,11 +37,11 @@ class TorvinAdsFirst final : public engine::Cloneable<TorvinAdsFirst> {
   engine::UiEvent<> onBeginLoading;
   engine::UiEvent<> onEndLoading;
 
-  [[nodiscard]] float MultiSpeed() const { return multi_speed; }
-  [[nodiscard]] int PriorityLoadState() const { return _priorityLoadState; }
-  [[nodiscard]] bool PriorityDone() const { return _priorityDone; }
+  [[nodiscard]] float MultiSpeed() const { return multiSpeed_; }
+  [[nodiscard]] int PriorityLoadState() const { return priorityLoadState_; }
+  [[nodiscard]] bool PriorityDone() const { return priorityDone_; }
   // The progress last shown (unclamped, as the slider receives it).
-  [[nodiscard]] float Progress() const { return _progress; }
+  [[nodiscard]] float Progress() const { return progress_; }
 
   // Shows progress p: the slider gets p, the label the whole percentage of min(p, 1),
   // halves going to the even neighbour.
@@ -62,12 +62,12 @@ class TorvinAdsFirst final : public engine::Cloneable<TorvinAdsFirst> {
   }
   [[nodiscard]] static TorvinAdsManager* Manager();
 
-  float multi_speed = 1;
-  int _priorityLoadState = 0;
-  bool _priorityDone = false;
-  float _progress = 0;
+  float multiSpeed_ = 1;
+  int priorityLoadState_ = 0;
+  bool priorityDone_ = false;
+  float progress_ = 0;
   // Load callbacks outlive this component in the units they were given to.
-  std::shared_ptr<char> _alive;
+  std::shared_ptr<char> alive_;
 };
 
 }  // namespace TVKit::Ads::Main

@@ -28,8 +28,8 @@ TorvinAdsManager::TorvinAdsManager(const TorvinAdsManager& other)
 
 TorvinAdsManager::~TorvinAdsManager() {
   // Units raise events into this object; they go first.
-  _adUnits.clear();
-  if (_paidId) AdMob::GoogleAdsMediation::OnPaid().Remove(_paidId);
+  adUnits_.clear();
+  if (paidId_) AdMob::GoogleAdsMediation::OnPaid().Remove(paidId_);
 }
 
 void TorvinAdsManager::OnCloned(const engine::CloneMap& map) {
@@ -38,60 +38,60 @@ void TorvinAdsManager::OnCloned(const engine::CloneMap& map) {
 }
 
 void TorvinAdsManager::OnDestroy() {
-  if (_paidId) {
-    AdMob::GoogleAdsMediation::OnPaid().Remove(_paidId);
-    _paidId = 0;
+  if (paidId_) {
+    AdMob::GoogleAdsMediation::OnPaid().Remove(paidId_);
+    paidId_ = 0;
   }
-  if (_providers.mediation && _mediationCompletedId) {
-    _providers.mediation->OnMediationInitializeCompleted().Remove(_mediationCompletedId);
-    _mediationCompletedId = 0;
+  if (providers_.mediation && mediationCompletedId_) {
+    providers_.mediation->OnMediationInitializeCompleted().Remove(mediationCompletedId_);
+    mediationCompletedId_ = 0;
   }
-  _adUnits.clear();
-  _pendingAdRequests.clear();
+  adUnits_.clear();
+  pendingAdRequests_.clear();
   Cloneable::OnDestroy();
 }
 
 void TorvinAdsManager::Initialize(Callback onInitializedCallback) {
-  if (_initializing || _initialized) return;
-  _initializing = true;
-  onInitialized = std::move(onInitializedCallback);
+  if (initializing_ || initialized_) return;
+  initializing_ = true;
+  onInitialized_ = std::move(onInitializedCallback);
 
   if (auto* network = sdk::adnetwork::AdNetwork::Current())
     network->SetRequestConfiguration({testDeviceIds});
 
   if (providerFactory) {
-    _providers = providerFactory();
+    providers_ = providerFactory();
   } else {
-    _providers.config = std::make_shared<AdMob::GoogleAdsConfig>();
-    _providers.consent = MakeDefaultConsentProvider();
-    _providers.mediation = std::make_shared<AdMob::GoogleAdsMediation>();
+    providers_.config = std::make_shared<AdMob::GoogleAdsConfig>();
+    providers_.consent = MakeDefaultConsentProvider();
+    providers_.mediation = std::make_shared<AdMob::GoogleAdsMediation>();
   }
-  manager = std::make_unique<TVKit::Ads::AdsManager>(_providers.consent);
-  if (_providers.config) manager->configs = {_providers.config};
-  if (_providers.mediation) manager->mediations = {_providers.mediation};
+  manager_ = std::make_unique<TVKit::Ads::AdsManager>(providers_.consent);
+  if (providers_.config) manager_->configs = {providers_.config};
+  if (providers_.mediation) manager_->mediations = {providers_.mediation};
 
   RegisterAdUnits();
 
-  _paidId = AdMob::GoogleAdsMediation::OnPaid().Add(
+  paidId_ = AdMob::GoogleAdsMediation::OnPaid().Add(
       [this](const sdk::adnetwork::AdValue& value) { SendPaidRevenue(value); });
-  if (_providers.mediation)
-    _mediationCompletedId = _providers.mediation->OnMediationInitializeCompleted().Add(
+  if (providers_.mediation)
+    mediationCompletedId_ = providers_.mediation->OnMediationInitializeCompleted().Add(
         [this] { OnMediationCompleted(); });
-  manager->onRequestShowATT = [this] { RequestShowATT(); };
+  manager_->onRequestShowATT = [this] { RequestShowATT(); };
 
-  manager->Initialize();
+  manager_->Initialize();
 }
 
 void TorvinAdsManager::OnMediationCompleted() {
   // The ad network reports its start-up once; a repeated report changes nothing.
-  if (_initialized) return;
-  _initializing = false;
-  _initialized = true;
+  if (initialized_) return;
+  initializing_ = false;
+  initialized_ = true;
   LoadAllAds();
-  Callback pending = std::move(_pendingBannerShow);
-  _pendingBannerShow = nullptr;
-  if (_enableBanner && pending) _mainThread.Post(_alive.Watch(), std::move(pending));
-  if (onInitialized) _mainThread.Post(_alive.Watch(), onInitialized);
+  Callback pending = std::move(pendingBannerShow_);
+  pendingBannerShow_ = nullptr;
+  if (enableBanner_ && pending) mainThread_.Post(alive_.Watch(), std::move(pending));
+  if (onInitialized_) mainThread_.Post(alive_.Watch(), onInitialized_);
 }
 
 void TorvinAdsManager::SendPaidRevenue(const sdk::adnetwork::AdValue& value) {
@@ -104,13 +104,13 @@ void TorvinAdsManager::RequestShowATT() {
 
 std::vector<AD_TYPE> TorvinAdsManager::PendingRequestTypes() const {
   std::vector<AD_TYPE> types;
-  for (const auto& [type, action] : _pendingAdRequests) types.push_back(type);
+  for (const auto& [type, action] : pendingAdRequests_) types.push_back(type);
   return types;
 }
 
 std::shared_ptr<IAdsObject> TorvinAdsManager::Unit(AD_TYPE key) const {
-  auto it = _adUnits.find(key);
-  return it == _adUnits.end() ? nullptr : it->second;
+  const UnitEntry* entry = Entry(key);
+  return entry ? entry->unit : nullptr;
 }
 
 }  // namespace TVKit::Ads::Main

@@ -35,9 +35,11 @@ class IAdsBanner;
 class IAdsInterstitial;
 class IAdsRewarded;
 class IAppOpenAds;
+class IAdsShowable;
 namespace Torvin {
+class ReloadingFullScreen;
 class TorvinAdsBanner;
-}
+}  // namespace Torvin
 }  // namespace TVKit::Ads
 
 namespace TVKit::Ads::Main {
@@ -54,6 +56,8 @@ enum class InnerUnitKind {
   NetworkAppOpen,
   NetworkInterstitial,
 };
+// The kind a key's family is built as.
+[[nodiscard]] InnerUnitKind InnerUnitKindOf(AD_TYPE key);
 
 class TorvinAdsManager final
     : public engine::Cloneable<TorvinAdsManager, MonoSingletonGlobal<TorvinAdsManager>> {
@@ -91,20 +95,28 @@ class TorvinAdsManager final
 
   // Seams for the composition root and for tests. Providers: the configuration, consent and
   // mediation providers start-up uses (the defaults are the ad network's and the consent
-  // SDK's). Inner units: builds the unit a key's wrapper goes around (or the bare unit of a
-  // network app-open key); a null answer falls back to the built-in construction.
+  // SDK's). Inner units: builds, per family, the unit a key's wrapper goes around (or the bare
+  // unit of a network app-open key); an unset builder or a null answer falls back to the
+  // built-in construction.
   struct Providers {
     std::shared_ptr<IConfigProvider> config;
     std::shared_ptr<IConsentProvider> consent;
     std::shared_ptr<IMediationProvider> mediation;
   };
+  struct InnerUnitFactory {
+    std::function<std::shared_ptr<IAdsBanner>(const AdUnitConfig&, InnerUnitKind, engine::Rect)>
+        banner;
+    std::function<std::shared_ptr<IAdsInterstitial>(const AdUnitConfig&, InnerUnitKind)>
+        interstitial;
+    std::function<std::shared_ptr<IAdsRewarded>(const AdUnitConfig&)> rewarded;
+    std::function<std::shared_ptr<IAppOpenAds>(const AdUnitConfig&)> appOpen;
+  };
   std::function<Providers()> providerFactory;
-  std::function<std::shared_ptr<IAdsObject>(const AdUnitConfig&, InnerUnitKind, engine::Rect)>
-      innerUnitFactory;
+  InnerUnitFactory innerUnitFactory;
 
   // Start-up; later calls are ignored.
   void Initialize(Callback onInitialized = {});
-  [[nodiscard]] bool Initialized() const { return _initialized; }
+  [[nodiscard]] bool Initialized() const { return initialized_; }
 
   // Full-screen requests. onComplete(true): shown and closed (rewarded: reward earned), or at
   // once in creative mode; false: not shown. A dropped duplicate is never answered.
@@ -127,20 +139,20 @@ class TorvinAdsManager final
   void SetBannerNativeTheme(AD_TYPE bannerType, const std::string& theme);
 
   // App-open control.
-  void OnLoadingSceneLoaded() { _startCheckShowAppOpenAds = true; }
+  void OnLoadingSceneLoaded() { startCheckShowAppOpenAds_ = true; }
   void SetStopTrackingPaused();
 
   // Read-only views for the game's own checks and for tests.
-  [[nodiscard]] bool IsAdBusy() const { return _isAdBusy; }
-  [[nodiscard]] bool PendingShowAdOpen() const { return pendingShowAdOpen; }
-  [[nodiscard]] bool StartCheckShowAppOpenAds() const { return _startCheckShowAppOpenAds; }
-  [[nodiscard]] bool StopCheckingPausedApp() const { return _stopCheckingPausedApp; }
-  [[nodiscard]] bool IsWaitingToShowAppOpen() const { return _isWaitingToShowAppOpen; }
-  [[nodiscard]] bool EnableBanner() const { return _enableBanner; }
-  [[nodiscard]] bool HasPendingBannerShow() const { return static_cast<bool>(_pendingBannerShow); }
+  [[nodiscard]] bool IsAdBusy() const { return isAdBusy_; }
+  [[nodiscard]] bool PendingShowAdOpen() const { return pendingShowAdOpen_; }
+  [[nodiscard]] bool StartCheckShowAppOpenAds() const { return startCheckShowAppOpenAds_; }
+  [[nodiscard]] bool StopCheckingPausedApp() const { return stopCheckingPausedApp_; }
+  [[nodiscard]] bool IsWaitingToShowAppOpen() const { return isWaitingToShowAppOpen_; }
+  [[nodiscard]] bool EnableBanner() const { return enableBanner_; }
+  [[nodiscard]] bool HasPendingBannerShow() const { return static_cast<bool>(pendingBannerShow_); }
   [[nodiscard]] std::vector<AD_TYPE> PendingRequestTypes() const;
   [[nodiscard]] std::shared_ptr<IAdsObject> Unit(AD_TYPE key) const;
-  [[nodiscard]] TVKit::Ads::AdsManager* GetAdsManager() const { return manager.get(); }
+  [[nodiscard]] TVKit::Ads::AdsManager* GetAdsManager() const { return manager_.get(); }
 
   // Screen rectangle of a banner element (the whole-width strip at the top without one).
   [[nodiscard]] static engine::Rect ScreenRect(const engine::RectTransform* element);
@@ -155,20 +167,31 @@ class TorvinAdsManager final
  private:
   friend struct TorvinAdsManagerTestAccess;
   using UnitPtr = std::shared_ptr<IAdsObject>;
-  struct ShowOps {
-    std::function<bool()> isReady;
-    Callback load;
-    Callback show;
+  // One registered unit with the faces the manager uses, fixed when registration built it.
+  struct UnitEntry {
+    UnitPtr unit;  // owns the unit
+    // A full-screen unit: loaded, asked and shown through this face.
+    std::shared_ptr<IAdsShowable> showable;
+    // Its reloading wrapper, whose retry StopLoadingAd cancels (a bare app-open unit has none).
+    Torvin::ReloadingFullScreen* reloading = nullptr;
+    std::shared_ptr<Torvin::TorvinAdsBanner> banner;  // a banner wrapper
   };
 
   // Start-up and registration.
   void OnMediationCompleted();
   void RegisterAdUnits();
-  UnitPtr BuildUnit(const AdUnitConfig& config);
-  UnitPtr BuildInner(const AdUnitConfig& config, InnerUnitKind kind, engine::Rect rect);
-  void HookUnit(const UnitPtr& unit);
-  // Shows through `show`, marking `unit` as the one whose close ends the show.
-  void ShowNow(const UnitPtr& unit, const Callback& show);
+  std::optional<UnitEntry> BuildUnit(const AdUnitConfig& config);
+  std::shared_ptr<IAdsBanner> BuildBanner(const AdUnitConfig& config, InnerUnitKind kind);
+  std::shared_ptr<IAdsInterstitial> BuildInterstitial(const AdUnitConfig& config,
+                                                      InnerUnitKind kind);
+  // After each load: no self-refresh, the close-button scale, then `afterLoad`; after each
+  // close: the after-ad step.
+  void HookFullScreen(const UnitEntry& entry, Callback afterLoad);
+  [[nodiscard]] const UnitEntry* Entry(AD_TYPE key) const;
+  // The entry of a key's full-screen unit, or null (no unit, or a banner).
+  [[nodiscard]] const UnitEntry* FullScreenEntry(AD_TYPE key) const;
+  // Shows the entry's unit full screen, marking it as the one whose close ends the show.
+  void ShowNow(const UnitEntry& entry, const BoolCallback& onComplete);
   void AfterAd(const IAdsObject* unit);
   // Answers a request whose unit is no longer ready at its show: no close will come.
   void AnswerNotReady(AD_TYPE key, const BoolCallback& onComplete);
@@ -177,15 +200,10 @@ class TorvinAdsManager final
 
   // Loading.
   void LoadAllAds();
-  void PreloadUnit(const UnitPtr& unit, BoolCallback onComplete);
-  template <typename U>
-  void HookLoadResult(U& unit, BoolCallback onComplete);
 
   // The queue.
   [[nodiscard]] bool CanProceed(AD_TYPE key);
   [[nodiscard]] bool QueueIfBusy(AD_TYPE key, std::function<void()> reissue);
-  [[nodiscard]] std::optional<ShowOps> FullScreenOps(AD_TYPE key, const UnitPtr& unit,
-                                                     const BoolCallback& onComplete);
   void RefuseUnsupported(AD_TYPE key, const UnitPtr& unit, const BoolCallback& onComplete);
   void ReleaseQueue();
   void SetAdBusy(bool busy);
@@ -205,31 +223,31 @@ class TorvinAdsManager final
 
   [[nodiscard]] static bool CanPossiblyShowAds();
 
-  std::map<AD_TYPE, UnitPtr> _adUnits;
-  std::unique_ptr<TVKit::Ads::AdsManager> manager;
-  Providers _providers;
-  Callback onInitialized;
-  bool _initializing = false;
-  bool _initialized = false;
-  bool _enableBanner = false;
-  Callback _pendingBannerShow;
-  bool _isAdBusy = false;
-  const IAdsObject* _shownUnit = nullptr;  // the unit whose show runs; its close ends it
-  std::deque<std::pair<AD_TYPE, std::function<void()>>> _pendingAdRequests;
-  std::map<AD_TYPE, HandlerId> _bannerLoadHandlers;
+  std::map<AD_TYPE, UnitEntry> adUnits_;
+  std::unique_ptr<TVKit::Ads::AdsManager> manager_;
+  Providers providers_;
+  Callback onInitialized_;
+  bool initializing_ = false;
+  bool initialized_ = false;
+  bool enableBanner_ = false;
+  Callback pendingBannerShow_;
+  bool isAdBusy_ = false;
+  const IAdsObject* shownUnit_ = nullptr;  // the unit whose show runs; its close ends it
+  std::deque<std::pair<AD_TYPE, std::function<void()>>> pendingAdRequests_;
+  std::map<AD_TYPE, HandlerId> bannerLoadHandlers_;
 
-  bool _startCheckShowAppOpenAds = false;
-  bool _stopCheckingPausedApp = false;
-  bool pendingShowAdOpen = false;
-  bool _isWaitingToShowAppOpen = false;
-  bool _inBackground = false;  // paused by the platform and not resumed yet
-  engine::TaskHandle _clearPendingTimer;
-  engine::TaskHandle _reenableTimer;
+  bool startCheckShowAppOpenAds_ = false;
+  bool stopCheckingPausedApp_ = false;
+  bool pendingShowAdOpen_ = false;
+  bool isWaitingToShowAppOpen_ = false;
+  bool inBackground_ = false;  // paused by the platform and not resumed yet
+  engine::TaskHandle clearPendingTimer_;
+  engine::TaskHandle reenableTimer_;
 
-  HandlerId _paidId = 0;
-  HandlerId _mediationCompletedId = 0;
-  MainThread _mainThread;
-  AliveToken _alive;
+  HandlerId paidId_ = 0;
+  HandlerId mediationCompletedId_ = 0;
+  MainThread mainThread_;
+  AliveToken alive_;
 };
 
 }  // namespace TVKit::Ads::Main

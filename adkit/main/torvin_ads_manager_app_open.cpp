@@ -10,59 +10,59 @@
 namespace TVKit::Ads::Main {
 
 void TorvinAdsManager::SetAdBusy(bool busy) {
-  if (_clearPendingTimer.Valid()) {
-    StopCoroutine(_clearPendingTimer);
-    _clearPendingTimer = {};
+  if (clearPendingTimer_.Valid()) {
+    StopCoroutine(clearPendingTimer_);
+    clearPendingTimer_ = {};
   }
-  _isAdBusy = busy;
+  isAdBusy_ = busy;
   if (busy) {
-    pendingShowAdOpen = true;
+    pendingShowAdOpen_ = true;
   } else {
-    _clearPendingTimer = StartCoroutine(ClearPendingLater());
+    clearPendingTimer_ = StartCoroutine(ClearPendingLater());
   }
 }
 
 engine::Task TorvinAdsManager::ClearPendingLater() {
   co_await engine::WaitSeconds{PendingAdOpenSeconds};
-  _clearPendingTimer = {};
-  pendingShowAdOpen = false;
+  clearPendingTimer_ = {};
+  pendingShowAdOpen_ = false;
 }
 
 void TorvinAdsManager::SetStopTrackingPaused() {
-  _stopCheckingPausedApp = true;
-  if (_reenableTimer.Valid()) StopCoroutine(_reenableTimer);
-  _reenableTimer = StartCoroutine(ReenableTrackingLater());
+  stopCheckingPausedApp_ = true;
+  if (reenableTimer_.Valid()) StopCoroutine(reenableTimer_);
+  reenableTimer_ = StartCoroutine(ReenableTrackingLater());
 }
 
 engine::Task TorvinAdsManager::ReenableTrackingLater() {
   co_await engine::WaitSeconds{StopTrackingSeconds};
-  _reenableTimer = {};
-  _stopCheckingPausedApp = false;
+  reenableTimer_ = {};
+  stopCheckingPausedApp_ = false;
 }
 
 void TorvinAdsManager::OnApplicationPause(bool paused) {
   // Only a resume that follows a pause is a return from the background; window focus moving
   // away and back (another window, a notification shade) is none.
   if (paused) {
-    _inBackground = true;
+    inBackground_ = true;
     return;
   }
-  if (!std::exchange(_inBackground, false)) return;
-  if (_initialized) TryShowAppOpenOnForeground();
+  if (!std::exchange(inBackground_, false)) return;
+  if (initialized_) TryShowAppOpenOnForeground();
 }
 
 void TorvinAdsManager::TryShowAppOpenOnForeground() {
-  if (!_startCheckShowAppOpenAds || _stopCheckingPausedApp) return;
+  if (!startCheckShowAppOpenAds_ || stopCheckingPausedApp_) return;
   if (AdLoadingGate* gate = AdLoadingGate::Instance(); gate && gate->IsAdShowing()) return;
-  if (pendingShowAdOpen || _isWaitingToShowAppOpen) return;
+  if (pendingShowAdOpen_ || isWaitingToShowAppOpen_) return;
   engine::Log::Info("[ShowAppOpen] TryShowAppOpenOnForeground Done");
-  _isWaitingToShowAppOpen = true;
-  if (!StartCoroutine(ShowAppOpenLater()).Valid()) _isWaitingToShowAppOpen = false;
+  isWaitingToShowAppOpen_ = true;
+  if (!StartCoroutine(ShowAppOpenLater()).Valid()) isWaitingToShowAppOpen_ = false;
 }
 
 engine::Task TorvinAdsManager::ShowAppOpenLater() {
   co_await engine::WaitSeconds{AppOpenDelaySeconds};
-  _isWaitingToShowAppOpen = false;
+  isWaitingToShowAppOpen_ = false;
   ShowAd(_adTypeAppOpen, OnClosedOpenAd);
 }
 

@@ -10,16 +10,16 @@ using Torvin::TorvinAdsBanner;
 
 std::vector<TorvinAdsBanner*> TorvinAdsManager::BannerUnits() const {
   std::vector<TorvinAdsBanner*> banners;
-  for (const auto& [key, unit] : _adUnits) {
+  for (const auto& [key, entry] : adUnits_) {
     if (!IsBannerFamily(key) && !IsCollapseBannerFamily(key)) continue;
-    if (auto* banner = dynamic_cast<TorvinAdsBanner*>(unit.get())) banners.push_back(banner);
+    if (entry.banner) banners.push_back(entry.banner.get());
   }
   return banners;
 }
 
 TorvinAdsBanner* TorvinAdsManager::BannerUnit(AD_TYPE key) const {
-  auto it = _adUnits.find(key);
-  return it == _adUnits.end() ? nullptr : dynamic_cast<TorvinAdsBanner*>(it->second.get());
+  const UnitEntry* entry = Entry(key);
+  return entry ? entry->banner.get() : nullptr;
 }
 
 void TorvinAdsManager::ShowBanner(AD_TYPE bannerType) {
@@ -46,10 +46,10 @@ void TorvinAdsManager::ShowBannerCollapse(AD_TYPE bannerType, Callback onComplet
 
 void TorvinAdsManager::ShowBannerOf(AD_TYPE bannerType, const Callback& onCollapseHidden,
                                     bool collapse) {
-  _enableBanner = true;
-  if (!_initialized) {
+  enableBanner_ = true;
+  if (!initialized_) {
     // Replayed once start-up completes, unless the game stops wanting a banner before.
-    _pendingBannerShow = [this, bannerType, onCollapseHidden, collapse] {
+    pendingBannerShow_ = [this, bannerType, onCollapseHidden, collapse] {
       if (collapse)
         ShowBannerCollapse(bannerType, onCollapseHidden);
       else
@@ -64,16 +64,16 @@ void TorvinAdsManager::ShowBannerOf(AD_TYPE bannerType, const Callback& onCollap
     return;
   }
   banner->SetRefreshTime(ad_refesh_time);
-  auto it = _bannerLoadHandlers.find(bannerType);
-  if (it != _bannerLoadHandlers.end()) banner->OnLoadSucceed().Remove(it->second);
-  _bannerLoadHandlers[bannerType] = banner->OnLoadSucceed().Add([this, alive = _alive.Watch()] {
+  auto it = bannerLoadHandlers_.find(bannerType);
+  if (it != bannerLoadHandlers_.end()) banner->OnLoadSucceed().Remove(it->second);
+  bannerLoadHandlers_[bannerType] = banner->OnLoadSucceed().Add([this, alive = alive_.Watch()] {
     if (!alive.expired()) OnBannerLoadSucceed();
   });
   if (collapse) {
     banner->ClearOnHiddenEvent();
-    banner->OnHidden().Add([this, onCollapseHidden, alive = _alive.Watch()] {
+    banner->OnHidden().Add([this, onCollapseHidden, alive = alive_.Watch()] {
       if (alive.expired()) return;
-      _enableBanner = false;
+      enableBanner_ = false;
       if (onCollapseHidden) onCollapseHidden();
     });
   }
@@ -82,18 +82,18 @@ void TorvinAdsManager::ShowBannerOf(AD_TYPE bannerType, const Callback& onCollap
 
 void TorvinAdsManager::OnBannerLoadSucceed() {
   // Brings back banners a full-screen ad hid; a banner never shown stays hidden.
-  if (!_isAdBusy) ShowBannerCheckEnable();
+  if (!isAdBusy_) ShowBannerCheckEnable();
 }
 
 void TorvinAdsManager::HideBanner(AD_TYPE bannerType) {
-  _pendingBannerShow = nullptr;
-  _enableBanner = false;
+  pendingBannerShow_ = nullptr;
+  enableBanner_ = false;
   if (TorvinAdsBanner* banner = BannerUnit(bannerType)) banner->Hide();
 }
 
 void TorvinAdsManager::HideAllBanner() {
-  _pendingBannerShow = nullptr;
-  _enableBanner = false;
+  pendingBannerShow_ = nullptr;
+  enableBanner_ = false;
   for (TorvinAdsBanner* banner : BannerUnits()) banner->Hide();
 }
 
@@ -105,7 +105,7 @@ void TorvinAdsManager::HideBannerNoneSetEnable() {
 }
 
 void TorvinAdsManager::ShowBannerCheckEnable() {
-  if (_creativeMode || !_enableBanner) return;
+  if (_creativeMode || !enableBanner_) return;
   for (TorvinAdsBanner* banner : BannerUnits())
     if (banner->HideByOtherAd()) banner->Show();
   engine::Log::Info("ShowBannerCheckEnable Done");

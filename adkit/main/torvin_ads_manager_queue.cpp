@@ -4,12 +4,9 @@
 
 #include "adkit/main/ad_loading_gate.h"
 #include "adkit/main/torvin_ads_manager.h"
-#include "adkit/runtime/i_ads_interstitial.h"
-#include "adkit/runtime/i_ads_rewarded.h"
-#include "adkit/runtime/i_app_open_ads.h"
+#include "adkit/runtime/i_ads_showable.h"
 #include "adkit/runtime/reload_tasks.h"
-#include "adkit/torvin/torvin_ads_interstitial.h"
-#include "adkit/torvin/torvin_ads_rewarded.h"
+#include "adkit/torvin/reloading_full_screen.h"
 #include "base/pattern/singleton_support.h"
 #include "engine/platform/log.h"
 
@@ -30,15 +27,15 @@ bool TorvinAdsManager::CanPossiblyShowAds() {
 }
 
 bool TorvinAdsManager::CanProceed(AD_TYPE key) {
-  if (_initialized) return true;
+  if (initialized_) return true;
   engine::Log::Warning("[TorvinAdsManager] Chưa init xong (đang chờ consent), bỏ qua request {}.",
                        ToString(key));
   return false;
 }
 
 bool TorvinAdsManager::QueueIfBusy(AD_TYPE key, std::function<void()> reissue) {
-  if (!_isAdBusy) return false;
-  const bool queued = std::any_of(_pendingAdRequests.begin(), _pendingAdRequests.end(),
+  if (!isAdBusy_) return false;
+  const bool queued = std::any_of(pendingAdRequests_.begin(), pendingAdRequests_.end(),
                                   [key](const auto& pair) { return pair.first == key; });
   if (queued) {
     engine::Log::Info("[GameAds] Đã có request {} trong queue, bỏ qua request trùng.",
@@ -46,45 +43,8 @@ bool TorvinAdsManager::QueueIfBusy(AD_TYPE key, std::function<void()> reissue) {
     return true;
   }
   engine::Log::Info("[GameAds] Ad khác đang loading/show, queue lại request: {}", ToString(key));
-  _pendingAdRequests.emplace_back(key, std::move(reissue));
+  pendingAdRequests_.emplace_back(key, std::move(reissue));
   return true;
-}
-
-std::optional<TorvinAdsManager::ShowOps> TorvinAdsManager::FullScreenOps(
-    AD_TYPE key, const UnitPtr& unit, const BoolCallback& onComplete) {
-  // Each operation keeps the unit alive for as long as the gate or a posted step holds it.
-  if (IsNative(key)) {
-    auto wrapper = std::dynamic_pointer_cast<Torvin::TorvinAdsInterstitial>(unit);
-    if (!wrapper) return std::nullopt;
-    return ShowOps{[wrapper] { return wrapper->IsReady(); }, [wrapper] { wrapper->Load(); },
-                   [wrapper, onComplete] { wrapper->Show(onComplete); }};
-  }
-  if (auto rewarded = std::dynamic_pointer_cast<IAdsRewarded>(unit)) {
-    return ShowOps{[rewarded] { return rewarded->IsReady(); }, [rewarded] { rewarded->Load(); },
-                   [rewarded, onComplete] {
-                     rewarded->Show(
-                         [onComplete] {
-                           if (onComplete) onComplete(true);
-                         },
-                         [onComplete] {
-                           if (onComplete) onComplete(false);
-                         });
-                   }};
-  }
-  if (auto appOpen = std::dynamic_pointer_cast<IAppOpenAds>(unit)) {
-    return ShowOps{[appOpen] { return appOpen->IsReady(); }, [appOpen] { appOpen->Load(); },
-                   [appOpen, onComplete] {
-                     appOpen->Show([onComplete] {
-                       if (onComplete) onComplete(true);
-                     });
-                   }};
-  }
-  if (auto interstitial = std::dynamic_pointer_cast<IAdsInterstitial>(unit)) {
-    return ShowOps{[interstitial] { return interstitial->IsReady(); },
-                   [interstitial] { interstitial->Load(); },
-                   [interstitial, onComplete] { interstitial->Show(onComplete); }};
-  }
-  return std::nullopt;
 }
 
 void TorvinAdsManager::RefuseUnsupported(AD_TYPE key, const UnitPtr& unit,
@@ -102,8 +62,8 @@ void TorvinAdsManager::ShowAd(AD_TYPE key, BoolCallback onComplete,
     if (onComplete) onComplete(true);
     return;
   }
-  UnitPtr unit = Unit(key);
-  if (!unit) {
+  const UnitEntry* entry = Entry(key);
+  if (!entry) {
     engine::Log::Warning("[GameAds] Không tìm thấy ad unit key: {}", ToString(key));
     if (onComplete) onComplete(false);
     return;
@@ -120,9 +80,8 @@ void TorvinAdsManager::ShowAd(AD_TYPE key, BoolCallback onComplete,
     return;
   SetAdBusy(true);
 
-  std::optional<ShowOps> ops = FullScreenOps(key, unit, onComplete);
-  if (!ops) {
-    RefuseUnsupported(key, unit, onComplete);
+  if (!entry->showable) {
+    RefuseUnsupported(key, entry->unit, onComplete);
     return;
   }
   AdLoadingGate* gate = AdLoadingGate::Instance();
@@ -134,17 +93,19 @@ void TorvinAdsManager::ShowAd(AD_TYPE key, BoolCallback onComplete,
     ReleaseQueue();
     return;
   }
-  auto showStep = [this, key, unit, ops = *ops, onComplete] {
-    _mainThread.Post(_alive.Watch(), [this, key, unit, ops, onComplete] {
+  // Each step keeps the unit alive for as long as the gate or a posted step holds it.
+  std::shared_ptr<IAdsShowable> unit = entry->showable;
+  auto showStep = [this, key, shown = *entry, onComplete] {
+    mainThread_.Post(alive_.Watch(), [this, key, shown, onComplete] {
       engine::Log::Info("[GameAds] Ad showing: {}", ToString(key));
       // Handed over but gone since: no close will ever come.
-      if (!ops.isReady()) return AnswerNotReady(key, onComplete);
-      ShowNow(unit, ops.show);
+      if (!shown.showable->IsReady()) return AnswerNotReady(key, onComplete);
+      ShowNow(shown, onComplete);
     });
   };
-  gate->RequestShowAd([] { return CanPossiblyShowAds(); }, ops->isReady, ops->load,
-                      std::move(showStep),
-                      [this, onComplete, alive = _alive.Watch()](bool handedOver) {
+  gate->RequestShowAd([] { return CanPossiblyShowAds(); }, [unit] { return unit->IsReady(); },
+                      [unit] { unit->Load(); }, std::move(showStep),
+                      [this, onComplete, alive = alive_.Watch()](bool handedOver) {
                         if (handedOver || alive.expired())
                           return;  // the unit's close drives the after-ad step
                         ShowBannerCheckEnable();
@@ -164,14 +125,14 @@ void TorvinAdsManager::AnswerNotReady(AD_TYPE key, const BoolCallback& onComplet
 }
 
 void TorvinAdsManager::ReleaseQueue() {
-  _mainThread.RunOrPost(_alive.Watch(), [this] {
+  mainThread_.RunOrPost(alive_.Watch(), [this] {
     SetAdBusy(false);
     // Waiting requests start again from the top, one at a time. One that does not make the
     // manager busy (a show-until-loaded request whose unit has not loaded yet) would leave
     // the rest waiting with nothing left to release them, so the next one starts then.
-    while (!_isAdBusy && !_pendingAdRequests.empty()) {
-      std::function<void()> action = std::move(_pendingAdRequests.front().second);
-      _pendingAdRequests.pop_front();
+    while (!isAdBusy_ && !pendingAdRequests_.empty()) {
+      std::function<void()> action = std::move(pendingAdRequests_.front().second);
+      pendingAdRequests_.pop_front();
       if (action) action();
     }
   });
@@ -183,8 +144,7 @@ void TorvinAdsManager::ShowMultiAd(BoolCallback onComplete, bool onlyLastAdCallb
     if (onComplete) onComplete(_creativeMode);
     return;
   }
-  for (size_t i = 1; i < keys.size(); ++i)
-    if (UnitPtr unit = Unit(keys[i])) PreloadUnit(unit, nullptr);
+  for (size_t i = 1; i < keys.size(); ++i) PreloadAdsWaitShow(keys[i], nullptr);
   for (size_t i = 0; i < keys.size(); ++i) {
     const bool last = i + 1 == keys.size();
     BoolCallback callback = onlyLastAdCallback && !last ? BoolCallback{} : onComplete;
@@ -195,17 +155,14 @@ void TorvinAdsManager::ShowMultiAd(BoolCallback onComplete, bool onlyLastAdCallb
 }
 
 void TorvinAdsManager::StopLoadingAd(AD_TYPE adType) {
-  const size_t count = _pendingAdRequests.size();
+  const size_t count = pendingAdRequests_.size();
   for (size_t i = 0; i < count; ++i) {
-    auto pair = std::move(_pendingAdRequests.front());
-    _pendingAdRequests.pop_front();
-    if (pair.first != adType) _pendingAdRequests.push_back(std::move(pair));
+    auto pair = std::move(pendingAdRequests_.front());
+    pendingAdRequests_.pop_front();
+    if (pair.first != adType) pendingAdRequests_.push_back(std::move(pair));
   }
-  UnitPtr unit = Unit(adType);
-  if (auto* interstitial = dynamic_cast<Torvin::TorvinAdsInterstitial*>(unit.get()))
-    interstitial->CancelReloadOnFail();
-  else if (auto* rewarded = dynamic_cast<Torvin::TorvinAdsRewarded*>(unit.get()))
-    rewarded->CancelReloadOnFail();
+  if (const UnitEntry* entry = Entry(adType); entry && entry->reloading)
+    entry->reloading->CancelReloadOnFail();
 }
 
 }  // namespace TVKit::Ads::Main

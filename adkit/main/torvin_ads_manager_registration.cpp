@@ -8,6 +8,7 @@
 #include "adkit/main/ad_loading_gate.h"
 #include "adkit/main/torvin_ads_manager.h"
 #include "adkit/main/torvin_ads_native_units.h"
+#include "adkit/runtime/i_ads_showable.h"
 #include "adkit/runtime/i_app_open_ads.h"
 #include "adkit/torvin/torvin_ads_banner.h"
 #include "adkit/torvin/torvin_ads_interstitial.h"
@@ -23,9 +24,7 @@ using Torvin::TorvinAdsBanner;
 using Torvin::TorvinAdsInterstitial;
 using Torvin::TorvinAdsRewarded;
 
-namespace {
-
-InnerUnitKind KindOf(AD_TYPE key) {
+InnerUnitKind InnerUnitKindOf(AD_TYPE key) {
   const bool native = IsNative(key);
   if (IsBannerFamily(key))
     return native ? InnerUnitKind::NativeBanner : InnerUnitKind::NetworkBanner;
@@ -35,6 +34,19 @@ InnerUnitKind KindOf(AD_TYPE key) {
   if (IsRewardedRange(key)) return InnerUnitKind::NetworkRewarded;
   if (IsAppOpenRange(key)) return InnerUnitKind::NetworkAppOpen;
   return InnerUnitKind::NetworkInterstitial;
+}
+
+namespace {
+
+// The seam's unit when it gives one, else the built-in one.
+template <typename Unit, typename... Args>
+std::shared_ptr<Unit> BuiltBy(
+    const std::function<std::shared_ptr<Unit>(const AdUnitConfig&, Args...)>& custom,
+    const std::function<std::shared_ptr<Unit>()>& builtIn, const AdUnitConfig& config,
+    Args... args) {
+  if (custom)
+    if (std::shared_ptr<Unit> unit = custom(config, args...)) return unit;
+  return builtIn();
 }
 
 }  // namespace
@@ -74,123 +86,135 @@ void TorvinAdsManager::RegisterAdUnits() {
       engine::Log::Error("[TorvinAdsManager] {}; the unit is left out", *problem);
       continue;
     }
-    UnitPtr unit = BuildUnit(config);
-    // A later record for the same key replaces the earlier unit.
-    if (unit) _adUnits[config.ad_type] = std::move(unit);
+    // A later record for the same key replaces the earlier unit, hooks and all.
+    if (std::optional<UnitEntry> entry = BuildUnit(config))
+      adUnits_[config.ad_type] = std::move(*entry);
   }
-  for (const auto& [key, unit] : _adUnits) HookUnit(unit);
 }
 
-TorvinAdsManager::UnitPtr TorvinAdsManager::BuildInner(const AdUnitConfig& config,
-                                                       InnerUnitKind kind, engine::Rect rect) {
-  if (innerUnitFactory)
-    if (UnitPtr custom = innerUnitFactory(config, kind, rect)) return custom;
-  const std::string& id = config.ad_id();
-  switch (kind) {
-    case InnerUnitKind::NativeBanner:
-      return MakeNativeBanner(id, rect, NativeBannerRefresh, false, false, ad_scale_btn,
-                              ad_scale_btn_cover);
-    case InnerUnitKind::NativeCollapseBanner:
-      return MakeNativeBanner(id, rect, NativeBannerRefresh, true, config.has_close, ad_scale_btn,
-                              ad_scale_btn_cover);
-    case InnerUnitKind::NativeInterstitial:
-      return MakeNativeInterstitial(config, reload_on_click);
-    case InnerUnitKind::NetworkBanner:
-      return std::make_shared<AdMob::GoogleAdsBanner>(id, AdSizeOf(_bannerType), _bannerPosition,
-                                                      false);
-    case InnerUnitKind::NetworkRewarded:
-      return std::make_shared<AdMob::GoogleAdsRewardedVideo>(id);
-    case InnerUnitKind::NetworkAppOpen:
-      return std::make_shared<AdMob::GoogleAdsAppOpen>(id, AppOpenReloadInterval);
-    case InnerUnitKind::NetworkInterstitial:
-      return std::make_shared<AdMob::GoogleAdsInterstitial>(id);
-  }
-  return nullptr;
-}
-
-TorvinAdsManager::UnitPtr TorvinAdsManager::BuildUnit(const AdUnitConfig& config) {
-  const AD_TYPE key = config.ad_type;
-  const InnerUnitKind kind = KindOf(key);
+std::shared_ptr<IAdsBanner> TorvinAdsManager::BuildBanner(const AdUnitConfig& config,
+                                                          InnerUnitKind kind) {
   engine::Rect rect;
   if (kind == InnerUnitKind::NativeBanner) rect = ScreenRect(_rectBannerNative);
   if (kind == InnerUnitKind::NativeCollapseBanner) rect = ScreenRect(_rectBannerCollapseNative);
-  UnitPtr inner = BuildInner(config, kind, rect);
-  if (!inner) return nullptr;
+  return BuiltBy<IAdsBanner, InnerUnitKind, engine::Rect>(
+      innerUnitFactory.banner,
+      [&]() -> std::shared_ptr<IAdsBanner> {
+        const std::string& id = config.ad_id();
+        if (kind == InnerUnitKind::NetworkBanner)
+          return std::make_shared<AdMob::GoogleAdsBanner>(id, AdSizeOf(_bannerType),
+                                                          _bannerPosition, false);
+        const bool collapse = kind == InnerUnitKind::NativeCollapseBanner;
+        return MakeNativeBanner(id, rect, NativeBannerRefresh, collapse,
+                                collapse && config.has_close, ad_scale_btn, ad_scale_btn_cover);
+      },
+      config, kind, rect);
+}
 
+std::shared_ptr<IAdsInterstitial> TorvinAdsManager::BuildInterstitial(const AdUnitConfig& config,
+                                                                      InnerUnitKind kind) {
+  return BuiltBy<IAdsInterstitial, InnerUnitKind>(
+      innerUnitFactory.interstitial,
+      [&]() -> std::shared_ptr<IAdsInterstitial> {
+        if (kind == InnerUnitKind::NativeInterstitial)
+          return MakeNativeInterstitial(config, reload_on_click);
+        return std::make_shared<AdMob::GoogleAdsInterstitial>(config.ad_id());
+      },
+      config, kind);
+}
+
+std::optional<TorvinAdsManager::UnitEntry> TorvinAdsManager::BuildUnit(const AdUnitConfig& config) {
+  const InnerUnitKind kind = InnerUnitKindOf(config.ad_type);
   switch (kind) {
     case InnerUnitKind::NativeBanner:
     case InnerUnitKind::NativeCollapseBanner:
     case InnerUnitKind::NetworkBanner: {
-      auto banner = std::dynamic_pointer_cast<IAdsBanner>(inner);
-      if (!banner) return nullptr;
-      return std::make_shared<TorvinAdsBanner>(std::move(banner), ReloadInterval);
+      std::shared_ptr<IAdsBanner> inner = BuildBanner(config, kind);
+      if (!inner) return std::nullopt;
+      auto banner = std::make_shared<TorvinAdsBanner>(std::move(inner), ReloadInterval);
+      // Banners get no hooks.
+      return UnitEntry{banner, nullptr, nullptr, banner};
     }
     case InnerUnitKind::NativeInterstitial:
     case InnerUnitKind::NetworkInterstitial: {
-      auto interstitial = std::dynamic_pointer_cast<IAdsInterstitial>(inner);
-      if (!interstitial) return nullptr;
-      auto wrapper =
-          std::make_shared<TorvinAdsInterstitial>(std::move(interstitial), ReloadInterval);
+      std::shared_ptr<IAdsInterstitial> inner = BuildInterstitial(config, kind);
+      if (!inner) return std::nullopt;
+      auto wrapper = std::make_shared<TorvinAdsInterstitial>(std::move(inner), ReloadInterval);
       if (kind == InnerUnitKind::NativeInterstitial) {
         wrapper->UseNativeReloadPolicy();
         if (config.preload_ad) wrapper->SetReloadAfterShow(true);
       }
       wrapper->SetReloadOnFail(config.reload_on_fail);
-      return wrapper;
+      UnitEntry entry{wrapper, wrapper, wrapper.get(), nullptr};
+      // Only an interstitial has a cover around its close button.
+      HookFullScreen(entry, [unit = wrapper.get(), cover = ad_scale_btn_cover] {
+        unit->SetQuitButtonCoverScale(cover);
+      });
+      return entry;
     }
     case InnerUnitKind::NetworkRewarded: {
-      auto rewarded = std::dynamic_pointer_cast<IAdsRewarded>(inner);
-      if (!rewarded) return nullptr;
-      auto wrapper = std::make_shared<TorvinAdsRewarded>(std::move(rewarded), ReloadInterval);
+      std::shared_ptr<IAdsRewarded> inner = BuiltBy<IAdsRewarded>(
+          innerUnitFactory.rewarded,
+          [&] { return std::make_shared<AdMob::GoogleAdsRewardedVideo>(config.ad_id()); }, config);
+      if (!inner) return std::nullopt;
+      auto wrapper = std::make_shared<TorvinAdsRewarded>(std::move(inner), ReloadInterval);
       wrapper->SetReloadOnFail(config.reload_on_fail);
-      return wrapper;
+      UnitEntry entry{wrapper, wrapper, wrapper.get(), nullptr};
+      HookFullScreen(entry, nullptr);
+      return entry;
     }
-    case InnerUnitKind::NetworkAppOpen:
-      return inner;
+    case InnerUnitKind::NetworkAppOpen: {
+      std::shared_ptr<IAppOpenAds> unit = BuiltBy<IAppOpenAds>(
+          innerUnitFactory.appOpen,
+          [&] {
+            return std::make_shared<AdMob::GoogleAdsAppOpen>(config.ad_id(), AppOpenReloadInterval);
+          },
+          config);
+      if (!unit) return std::nullopt;
+      UnitEntry entry{unit, unit, nullptr, nullptr};
+      HookFullScreen(entry, nullptr);
+      return entry;
+    }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-void TorvinAdsManager::HookUnit(const UnitPtr& unit) {
+void TorvinAdsManager::HookFullScreen(const UnitEntry& entry, Callback afterLoad) {
+  IAdsShowable* unit = entry.showable.get();
+  unit->OnLoadSucceed().Add([unit, afterLoad = std::move(afterLoad)] {
+    unit->SetRefreshTime(ad_refesh_time);
+    unit->SetQuitButtonScale(ad_scale_btn);
+    if (afterLoad) afterLoad();
+  });
   // A unit held by a gate request or a posted step may outlive the manager.
-  auto afterAd = [this, alive = _alive.Watch(), shown = unit.get()] {
+  unit->OnClosed().Add([this, alive = alive_.Watch(), shown = entry.unit.get()] {
     if (!alive.expired()) AfterAd(shown);
-  };
-  if (auto* interstitial = dynamic_cast<IAdsInterstitial*>(unit.get())) {
-    interstitial->OnLoadSucceed().Add([interstitial, cover = ad_scale_btn_cover] {
-      interstitial->SetRefreshTime(ad_refesh_time);
-      interstitial->SetQuitButtonScale(ad_scale_btn);
-      interstitial->SetQuitButtonCoverScale(cover);
-    });
-    interstitial->OnClosed().Add(afterAd);
-  } else if (auto* rewarded = dynamic_cast<IAdsRewarded*>(unit.get())) {
-    rewarded->OnLoadSucceed().Add([rewarded] {
-      rewarded->SetRefreshTime(ad_refesh_time);
-      rewarded->SetQuitButtonScale(ad_scale_btn);
-    });
-    rewarded->OnClosed().Add(afterAd);
-  } else if (auto* appOpen = dynamic_cast<IAppOpenAds*>(unit.get())) {
-    appOpen->OnLoadSucceed().Add([appOpen] {
-      appOpen->SetRefreshTime(ad_refesh_time);
-      appOpen->SetQuitButtonScale(ad_scale_btn);
-    });
-    appOpen->OnClosed().Add(afterAd);
-  }
+  });
 }
 
-void TorvinAdsManager::ShowNow(const UnitPtr& unit, const Callback& show) {
-  _shownUnit = unit.get();
-  show();
+const TorvinAdsManager::UnitEntry* TorvinAdsManager::Entry(AD_TYPE key) const {
+  auto it = adUnits_.find(key);
+  return it == adUnits_.end() ? nullptr : &it->second;
+}
+
+const TorvinAdsManager::UnitEntry* TorvinAdsManager::FullScreenEntry(AD_TYPE key) const {
+  const UnitEntry* entry = Entry(key);
+  return entry && entry->showable ? entry : nullptr;
+}
+
+void TorvinAdsManager::ShowNow(const UnitEntry& entry, const BoolCallback& onComplete) {
+  shownUnit_ = entry.unit.get();
+  entry.showable->ShowFullScreen(onComplete);
 }
 
 void TorvinAdsManager::AfterAd(const IAdsObject* unit) {
   // Once per show: a second close of the same show, or a late one arriving during the next
   // ad, would release that ad's busy flag and unfreeze the game under it.
-  if (!unit || unit != _shownUnit) {
+  if (!unit || unit != shownUnit_) {
     engine::Log::Warning("[GameAds] a close with no show of its unit running is ignored");
     return;
   }
-  _shownUnit = nullptr;
+  shownUnit_ = nullptr;
   if (AdLoadingGate* gate = AdLoadingGate::Instance()) gate->ResumeGame(true);
   ShowBannerCheckEnable();
   ReleaseQueue();

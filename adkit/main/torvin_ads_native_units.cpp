@@ -15,7 +15,7 @@ NativeInterstitialSetup NativeInterstitialSetupOf(const AdUnitConfig& config) {
   return setup;
 }
 
-std::shared_ptr<IAdsObject> MakeNativeBanner(const std::string& adUnitId, engine::Rect rect,
+std::shared_ptr<IAdsBanner> MakeNativeBanner(const std::string& adUnitId, engine::Rect rect,
                                              int refresh, bool collapse, bool hasClose,
                                              float quitScale, float coverScale) {
   auto banner = std::make_shared<VNative::VNativeAdsBanner>(adUnitId, rect, refresh, false);
@@ -25,7 +25,8 @@ std::shared_ptr<IAdsObject> MakeNativeBanner(const std::string& adUnitId, engine
   return banner;
 }
 
-std::shared_ptr<IAdsObject> MakeNativeInterstitial(const AdUnitConfig& config, bool reloadOnClick) {
+std::shared_ptr<IAdsInterstitial> MakeNativeInterstitial(const AdUnitConfig& config,
+                                                         bool reloadOnClick) {
   const NativeInterstitialSetup setup = NativeInterstitialSetupOf(config);
   auto unit = std::make_shared<VNative::VNativeAdsInterstitial>(
       config.ad_id(), true, setup.quitLayout, setup.templateName, reloadOnClick);

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "adkit/main/ad_unit_config.h"
-#include "adkit/runtime/ads_object.h"
+#include "adkit/runtime/i_ads_banner.h"
+#include "adkit/runtime/i_ads_interstitial.h"
 #include "engine/ui/rect.h"
 
 namespace TVKit::Ads::Main {
@@ -27,11 +28,11 @@ struct NativeInterstitialSetup {
 [[nodiscard]] NativeInterstitialSetup NativeInterstitialSetupOf(const AdUnitConfig& config);
 
 // The banner is built hidden; the close-button scales apply to the collapsible banner.
-[[nodiscard]] std::shared_ptr<IAdsObject> MakeNativeBanner(const std::string& adUnitId,
+[[nodiscard]] std::shared_ptr<IAdsBanner> MakeNativeBanner(const std::string& adUnitId,
                                                            engine::Rect rect, int refresh,
                                                            bool collapse, bool hasClose,
                                                            float quitScale, float coverScale);
-[[nodiscard]] std::shared_ptr<IAdsObject> MakeNativeInterstitial(const AdUnitConfig& config,
-                                                                 bool reloadOnClick);
+[[nodiscard]] std::shared_ptr<IAdsInterstitial> MakeNativeInterstitial(const AdUnitConfig& config,
+                                                                       bool reloadOnClick);
 
 }  // namespace TVKit::Ads::Main

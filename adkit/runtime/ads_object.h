@@ -1,5 +1,6 @@
-// Common root of every ad unit object, so one table can own units of different kinds and
-// ask each which interfaces it offers (dynamic_cast). Main thread only.
+// Common root of every ad unit object, so one table can own units of different kinds; the
+// ads manager keeps beside each the faces it uses (full-screen unit, banner), set when it
+// built the unit. Main thread only.
 #pragma once
 
 namespace TVKit::Ads {

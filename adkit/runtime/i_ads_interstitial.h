@@ -4,27 +4,20 @@
 // onCallback(false) (failed to show), then OnClosed; the callback comes at most once.
 #pragma once
 
-#include <cstdint>
+#include <utility>
 
-#include "adkit/runtime/ads_event.h"
-#include "adkit/runtime/ads_object.h"
+#include "adkit/runtime/i_ads_showable.h"
 
 namespace TVKit::Ads {
 
-class IAdsInterstitial : public virtual IAdsObject {
+// Events, Load, IsReady, Destroy, SetRefreshTime and SetQuitButtonScale come from
+// IAdsShowable.
+class IAdsInterstitial : public virtual IAdsShowable {
  public:
-  [[nodiscard]] virtual EventSource<>& OnAdShow() = 0;
-  [[nodiscard]] virtual EventSource<>& OnLoadFailed() = 0;
-  [[nodiscard]] virtual EventSource<>& OnLoadSucceed() = 0;
-  [[nodiscard]] virtual EventSource<>& OnClosed() = 0;
-  virtual void Load() = 0;
   virtual void Show(BoolCallback onCallback) = 0;
-  // Loaded, not showing, not destroyed.
-  [[nodiscard]] virtual bool IsReady() = 0;
-  virtual void Destroy() = 0;
-  virtual void SetRefreshTime(int64_t refreshTime) = 0;
-  virtual void SetQuitButtonScale(float scale) = 0;
   virtual void SetQuitButtonCoverScale(float scale) = 0;
+
+  void ShowFullScreen(BoolCallback onComplete) final { Show(std::move(onComplete)); }
 };
 
 }  // namespace TVKit::Ads

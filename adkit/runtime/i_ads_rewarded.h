@@ -5,25 +5,26 @@
 // onFailed, then OnClosed.
 #pragma once
 
-#include <cstdint>
-
-#include "adkit/runtime/ads_event.h"
-#include "adkit/runtime/ads_object.h"
+#include "adkit/runtime/i_ads_showable.h"
 
 namespace TVKit::Ads {
 
-class IAdsRewarded : public virtual IAdsObject {
+// Events, Load, IsReady, Destroy, SetRefreshTime and SetQuitButtonScale come from
+// IAdsShowable.
+class IAdsRewarded : public virtual IAdsShowable {
  public:
-  [[nodiscard]] virtual EventSource<>& OnAdShow() = 0;
-  [[nodiscard]] virtual EventSource<>& OnLoadFailed() = 0;
-  [[nodiscard]] virtual EventSource<>& OnLoadSucceed() = 0;
-  [[nodiscard]] virtual EventSource<>& OnClosed() = 0;
-  virtual void Load() = 0;
-  [[nodiscard]] virtual bool IsReady() = 0;
   virtual void Show(Callback onRewarded, Callback onFailed) = 0;
-  virtual void Destroy() = 0;
-  virtual void SetRefreshTime(int64_t refreshTime) = 0;
-  virtual void SetQuitButtonScale(float scale) = 0;
+
+  // Earned answers true, anything else false.
+  void ShowFullScreen(BoolCallback onComplete) final {
+    Show(
+        [onComplete] {
+          if (onComplete) onComplete(true);
+        },
+        [onComplete] {
+          if (onComplete) onComplete(false);
+        });
+  }
 };
 
 }  // namespace TVKit::Ads

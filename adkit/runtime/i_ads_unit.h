@@ -1,5 +1,5 @@
 // Marker carried by the reloading wrappers (TorvinAdsBanner, TorvinAdsInterstitial,
-// TorvinAdsRewarded), so the ads manager can tell a wrapped unit from a bare one.
+// TorvinAdsRewarded): a wrapped unit, as opposed to a bare one.
 #pragma once
 
 #include "adkit/runtime/ads_object.h"

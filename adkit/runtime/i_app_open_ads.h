@@ -3,26 +3,23 @@
 // OnClosed (implementations do not call onCallback). Load() replaces a held ad.
 #pragma once
 
-#include <cstdint>
-
-#include "adkit/runtime/ads_event.h"
-#include "adkit/runtime/ads_object.h"
+#include "adkit/runtime/i_ads_showable.h"
 
 namespace TVKit::Ads {
 
-class IAppOpenAds : public virtual IAdsObject {
+// Events, Load, IsReady, Destroy, SetRefreshTime and SetQuitButtonScale come from
+// IAdsShowable.
+class IAppOpenAds : public virtual IAdsShowable {
  public:
   virtual void Initialize() = 0;
-  [[nodiscard]] virtual EventSource<>& OnAdShow() = 0;
-  [[nodiscard]] virtual EventSource<>& OnLoadFailed() = 0;
-  [[nodiscard]] virtual EventSource<>& OnLoadSucceed() = 0;
-  [[nodiscard]] virtual EventSource<>& OnClosed() = 0;
-  virtual void Load() = 0;
   virtual void Show(Callback onCallback) = 0;
-  [[nodiscard]] virtual bool IsReady() = 0;
-  virtual void Destroy() = 0;
-  virtual void SetRefreshTime(int64_t refreshTime) = 0;
-  virtual void SetQuitButtonScale(float scale) = 0;
+
+  // Should an implementation ever call its callback, that is a normal close.
+  void ShowFullScreen(BoolCallback onComplete) final {
+    Show([onComplete] {
+      if (onComplete) onComplete(true);
+    });
+  }
 };
 
 }  // namespace TVKit::Ads

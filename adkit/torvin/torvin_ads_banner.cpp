@@ -3,62 +3,62 @@
 namespace TVKit::Ads::Torvin {
 
 TorvinAdsBanner::TorvinAdsBanner(std::shared_ptr<IAdsBanner> banner, float reloadInterval)
-    : _banner(std::move(banner)), _reloadInterval(reloadInterval) {
-  if (!_banner) return;
-  _failedId = _banner->OnLoadFailed().Add([this] {
-    _onLoadFailed.Invoke();
-    const float delay = ReloadTasks::Delay(_reloadInterval, _consecutiveFails, MaxReloadDelay);
-    ++_consecutiveFails;
-    _tasks.Start(RetryAfter(delay));
+    : banner_(std::move(banner)), reloadInterval_(reloadInterval) {
+  if (!banner_) return;
+  failedId_ = banner_->OnLoadFailed().Add([this] {
+    onLoadFailed_.Invoke();
+    const float delay = ReloadTasks::Delay(reloadInterval_, consecutiveFails_, MaxReloadDelay);
+    ++consecutiveFails_;
+    tasks_.Start(RetryAfter(delay));
   });
-  _succeedId = _banner->OnLoadSucceed().Add([this] {
-    _consecutiveFails = 0;
-    _onLoadSucceed.Invoke();
+  succeedId_ = banner_->OnLoadSucceed().Add([this] {
+    consecutiveFails_ = 0;
+    onLoadSucceed_.Invoke();
   });
-  _showedId = _banner->OnShowed().Add([this] { _onShowed.Invoke(); });
-  _hiddenId = _banner->OnHidden().Add([this] {
-    if (!_hideByOtherAd) _onHidden.Invoke();
+  showedId_ = banner_->OnShowed().Add([this] { onShowed_.Invoke(); });
+  hiddenId_ = banner_->OnHidden().Add([this] {
+    if (!hideByOtherAd_) onHidden_.Invoke();
   });
 }
 
 TorvinAdsBanner::~TorvinAdsBanner() {
-  _tasks.StopAll();
-  if (!_banner) return;
-  _banner->OnLoadFailed().Remove(_failedId);
-  _banner->OnLoadSucceed().Remove(_succeedId);
-  _banner->OnShowed().Remove(_showedId);
-  _banner->OnHidden().Remove(_hiddenId);
+  tasks_.StopAll();
+  if (!banner_) return;
+  banner_->OnLoadFailed().Remove(failedId_);
+  banner_->OnLoadSucceed().Remove(succeedId_);
+  banner_->OnShowed().Remove(showedId_);
+  banner_->OnHidden().Remove(hiddenId_);
 }
 
 void TorvinAdsBanner::Show() {
-  _hideByOtherAd = false;
-  if (_banner) _banner->Show();
+  hideByOtherAd_ = false;
+  if (banner_) banner_->Show();
 }
 
 void TorvinAdsBanner::Hide() {
-  if (_banner) _banner->Hide();
+  if (banner_) banner_->Hide();
 }
 
 void TorvinAdsBanner::Load() {
-  if (_banner) _banner->Load();
+  if (banner_) banner_->Load();
 }
 
 void TorvinAdsBanner::Destroy() {
-  _hideByOtherAd = false;
-  if (_banner) _banner->Destroy();
+  hideByOtherAd_ = false;
+  if (banner_) banner_->Destroy();
 }
 
 void TorvinAdsBanner::SetRefreshTime(int64_t refreshTime) {
-  if (_banner) _banner->SetRefreshTime(refreshTime);
+  if (banner_) banner_->SetRefreshTime(refreshTime);
 }
 
 void TorvinAdsBanner::SetBannerTheme(const std::string& theme) {
-  if (_banner) _banner->SetBannerTheme(theme);
+  if (banner_) banner_->SetBannerTheme(theme);
 }
 
 engine::Task TorvinAdsBanner::RetryAfter(float seconds) {
   co_await engine::WaitRealSeconds{seconds};
-  if (_banner) _banner->Load();
+  if (banner_) banner_->Load();
 }
 
 }  // namespace TVKit::Ads::Torvin

@@ -21,39 +21,39 @@ class TorvinAdsBanner final : public IAdsBanner, public IAdsUnit {
   TorvinAdsBanner(std::shared_ptr<IAdsBanner> banner, float reloadInterval);
   ~TorvinAdsBanner() override;
 
-  EventSource<>& OnShowed() override { return _onShowed; }
-  EventSource<>& OnHidden() override { return _onHidden; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  bool IsShowed() override { return _banner && _banner->IsShowed(); }
+  EventSource<>& OnShowed() override { return onShowed_; }
+  EventSource<>& OnHidden() override { return onHidden_; }
+  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
+  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
+  bool IsShowed() override { return banner_ && banner_->IsShowed(); }
   void Show() override;
   void Hide() override;
   void Load() override;
   void Destroy() override;
-  bool IsReady() override { return _banner && _banner->IsReady(); }
+  bool IsReady() override { return banner_ && banner_->IsReady(); }
   void SetRefreshTime(int64_t refreshTime) override;
   void SetBannerTheme(const std::string& theme) override;
 
-  [[nodiscard]] bool HideByOtherAd() const { return _hideByOtherAd; }
-  void HideByOtherAd(bool hidden) { _hideByOtherAd = hidden; }
+  [[nodiscard]] bool HideByOtherAd() const { return hideByOtherAd_; }
+  void HideByOtherAd(bool hidden) { hideByOtherAd_ = hidden; }
   // Drops every subscriber of OnHidden (it keeps only the empty handler).
-  void ClearOnHiddenEvent() { _onHidden.ResetToEmptyHandler(); }
+  void ClearOnHiddenEvent() { onHidden_.ResetToEmptyHandler(); }
 
-  [[nodiscard]] const std::shared_ptr<IAdsBanner>& Inner() const { return _banner; }
+  [[nodiscard]] const std::shared_ptr<IAdsBanner>& Inner() const { return banner_; }
 
  private:
   engine::Task RetryAfter(float seconds);
 
-  Event<> _onShowed{Event<>::kPrefilled};
-  Event<> _onHidden{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
-  std::shared_ptr<IAdsBanner> _banner;
-  const float _reloadInterval;
-  int _consecutiveFails = 0;
-  bool _hideByOtherAd = false;
-  HandlerId _failedId = 0, _succeedId = 0, _showedId = 0, _hiddenId = 0;
-  ReloadTasks _tasks;
+  Event<> onShowed_{Event<>::kPrefilled};
+  Event<> onHidden_{Event<>::kPrefilled};
+  Event<> onLoadFailed_{Event<>::kPrefilled};
+  Event<> onLoadSucceed_{Event<>::kPrefilled};
+  std::shared_ptr<IAdsBanner> banner_;
+  const float reloadInterval_;
+  int consecutiveFails_ = 0;
+  bool hideByOtherAd_ = false;
+  HandlerId failedId_ = 0, succeedId_ = 0, showedId_ = 0, hiddenId_ = 0;
+  ReloadTasks tasks_;
 };
 
 }  // namespace TVKit::Ads::Torvin

@@ -19,59 +19,59 @@ engine::Task ReloadAfter(double seconds, std::weak_ptr<char> alive, std::functio
 }  // namespace
 
 VNativeAdsAppOpen::VNativeAdsAppOpen(std::string id, int reloadInterval)
-    : VNativeAdsUnit(std::move(id)), _reloadInterval(reloadInterval) {}
+    : VNativeAdsUnit(std::move(id)), reloadInterval_(reloadInterval) {}
 
 double VNativeAdsAppOpen::ReloadDelay(int fails) const {
-  return std::min(_reloadInterval * std::pow(2.0, std::min(fails, 10)), MaxReloadDelay);
+  return std::min(reloadInterval_ * std::pow(2.0, std::min(fails, 10)), MaxReloadDelay);
 }
 
 void VNativeAdsAppOpen::Load() {
-  if (_isLoading) return;
-  if (_overlay) Destroy();
-  _isLoading = true;
+  if (isLoading_) return;
+  if (overlay_) Destroy();
+  isLoading_ = true;
   auto alive = Alive();
   NativeOverlay::Load(
       adUnitId, 30,
       [this, alive](std::shared_ptr<NativeOverlay> overlay, std::optional<LoadAdError> error) {
         if (alive.expired()) return;
-        _isLoading = false;
+        isLoading_ = false;
         if (!overlay) {
           engine::Log::Error("[VNativeAdsAppOpen] Load failed: {}",
                              error ? error->ToString() : LoadAdError(std::nullopt).ToString());
-          const double delay = ReloadDelay(_consecutiveFails);
-          ++_consecutiveFails;
+          const double delay = ReloadDelay(consecutiveFails_);
+          ++consecutiveFails_;
           if (auto* e = engine::Engine::Current())
             e->StartStaticTask(ReloadAfter(delay, Alive(), [this] { Load(); }));
           return;
         }
         engine::Log::Info("[VNativeAdsAppOpen] Load succeeded.");
-        _consecutiveFails = 0;
-        _overlay = overlay;
-        _overlay->OnClosed.Add([this, alive] {
+        consecutiveFails_ = 0;
+        overlay_ = overlay;
+        overlay_->OnClosed.Add([this, alive] {
           if (alive.expired()) return;
-          _onClosed.Invoke();
+          RaiseClosed();
           Destroy();
         });
-        SubscribePaid(_overlay);
+        SubscribePaid(overlay_);
       });
 }
 
 void VNativeAdsAppOpen::Show(Callback /*onCallback*/) {
-  if (!_overlay) return;
-  _onAdShow.Invoke();
-  _overlay->Show();
+  if (!overlay_) return;
+  RaiseAdShow();
+  overlay_->Show();
 }
 
 void VNativeAdsAppOpen::Destroy() {
-  if (_overlay) _overlay->Destroy();
-  _overlay = nullptr;
+  if (overlay_) overlay_->Destroy();
+  overlay_ = nullptr;
 }
 
 void VNativeAdsAppOpen::SetRefreshTime(int64_t refreshTime) {
-  if (_overlay) _overlay->SetRefreshTime(refreshTime);
+  if (overlay_) overlay_->SetRefreshTime(refreshTime);
 }
 void VNativeAdsAppOpen::SetQuitButtonScale(float scale) {
-  if (_overlay) _overlay->SetScaleButtonQuit(scale);
+  if (overlay_) overlay_->SetScaleButtonQuit(scale);
 }
 
 }  // namespace TVKit::Ads::VNative

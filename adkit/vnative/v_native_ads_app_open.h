@@ -6,24 +6,21 @@
 #include <memory>
 
 #include "adkit/runtime/i_app_open_ads.h"
+#include "adkit/runtime/showable_events.h"
 #include "adkit/vnative/v_native_ads_unit.h"
 
 namespace TVKit::Ads::VNative {
 
-class VNativeAdsAppOpen final : public VNativeAdsUnit, public IAppOpenAds {
+class VNativeAdsAppOpen final : public VNativeAdsUnit, public ShowableEvents, public IAppOpenAds {
  public:
   static constexpr double MaxReloadDelay = 15.0;
 
   VNativeAdsAppOpen(std::string adUnitId, int reloadInterval);
 
   void Initialize() override { Load(); }
-  EventSource<>& OnAdShow() override { return _onAdShow; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  EventSource<>& OnClosed() override { return _onClosed; }
   void Load() override;
   void Show(Callback onCallback) override;
-  [[nodiscard]] bool IsReady() override { return _overlay != nullptr; }
+  [[nodiscard]] bool IsReady() override { return overlay_ != nullptr; }
   void Destroy() override;
   void SetRefreshTime(int64_t refreshTime) override;
   void SetQuitButtonScale(float scale) override;
@@ -32,14 +29,10 @@ class VNativeAdsAppOpen final : public VNativeAdsUnit, public IAppOpenAds {
   [[nodiscard]] double ReloadDelay(int fails) const;
 
  private:
-  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> _overlay;
-  bool _isLoading = false;
-  int _reloadInterval;
-  int _consecutiveFails = 0;
-  Event<> _onAdShow{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
-  Event<> _onClosed{Event<>::kPrefilled};
+  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> overlay_;
+  bool isLoading_ = false;
+  int reloadInterval_;
+  int consecutiveFails_ = 0;
 };
 
 }  // namespace TVKit::Ads::VNative

@@ -15,80 +15,80 @@ constexpr int64_t kDefaultRefresh = 15;
 VNativeAdsBanner::VNativeAdsBanner(std::string id, engine::Rect rect, int64_t refresh,
                                    bool isShowed)
     : VNativeAdsUnit(std::move(id)),
-      _rect(rect),
-      _refresh(refresh <= 0 ? kDefaultRefresh : refresh),
-      _isShowed(isShowed) {}
+      rect_(rect),
+      refresh_(refresh <= 0 ? kDefaultRefresh : refresh),
+      isShowed_(isShowed) {}
 
 VNativeAdsBanner& VNativeAdsBanner::SetCollapse(bool isCollapse, bool hasClose) {
-  _isCollapse = isCollapse;
-  _hasClose = hasClose;
+  isCollapse_ = isCollapse;
+  hasClose_ = hasClose;
   return *this;
 }
 VNativeAdsBanner& VNativeAdsBanner::SetQuitButtonScale(float scale) {
-  _quitButtonScale = scale;
+  quitButtonScale_ = scale;
   return *this;
 }
 VNativeAdsBanner& VNativeAdsBanner::SetQuitButtonCoverScale(float scale) {
-  _quitButtonCoverScale = scale;
+  quitButtonCoverScale_ = scale;
   return *this;
 }
 
 void VNativeAdsBanner::Load() {
-  if (_isLoading || _overlay) return;
-  _isLoading = true;
+  if (isLoading_ || overlay_) return;
+  isLoading_ = true;
   auto options =
       NativeOptions::Builder()
-          .Template(_isCollapse ? NativeOptions::TEMPLATE_PORTRAIT : NativeOptions::TEMPLATE_BANNER)
-          .PositionAndSize(_rect, false)
-          .Quit(_hasClose ? NativeOptions::NATIVE_QUIT : NativeOptions::NONE_QUIT,
+          .Template(isCollapse_ ? NativeOptions::TEMPLATE_PORTRAIT : NativeOptions::TEMPLATE_BANNER)
+          .PositionAndSize(rect_, false)
+          .Quit(hasClose_ ? NativeOptions::NATIVE_QUIT : NativeOptions::NONE_QUIT,
                 NativeOptions::PADDING_20, NativeOptions::PADDING_20)
-          .Refresh(_refresh)
+          .Refresh(refresh_)
           .Build(adUnitId);
   auto alive = Alive();
   NativeOverlay::Load(options, [this, alive](std::shared_ptr<NativeOverlay> overlay,
                                              std::optional<LoadAdError> error) {
     if (alive.expired()) return;
-    _isLoading = false;
+    isLoading_ = false;
     if (!overlay) {
       engine::Log::Error("[VNativeAdsBanner] Load failed: {}",
                          error ? error->ToString() : LoadAdError(std::nullopt).ToString());
-      _onLoadFailed.Invoke();
+      onLoadFailed_.Invoke();
       return;
     }
-    _overlay = overlay;
-    _overlay->SetScaleButtonQuit(_quitButtonScale);
-    _overlay->SetScaleButtonQuitCover(_quitButtonCoverScale);
-    SubscribePaid(_overlay);
-    _isShowed ? _overlay->Show() : _overlay->Hide();
-    _onLoadSucceed.Invoke();
+    overlay_ = overlay;
+    overlay_->SetScaleButtonQuit(quitButtonScale_);
+    overlay_->SetScaleButtonQuitCover(quitButtonCoverScale_);
+    SubscribePaid(overlay_);
+    isShowed_ ? overlay_->Show() : overlay_->Hide();
+    onLoadSucceed_.Invoke();
   });
 }
 
 void VNativeAdsBanner::Show() {
-  if (_isShowed) return;
-  _isShowed = true;
-  if (_overlay) _overlay->Show();
-  _onShowed.Invoke();
+  if (isShowed_) return;
+  isShowed_ = true;
+  if (overlay_) overlay_->Show();
+  onShowed_.Invoke();
 }
 
 void VNativeAdsBanner::Hide() {
-  if (!_isShowed) return;
-  _isShowed = false;
-  if (_overlay) _overlay->Hide();
-  _onHidden.Invoke();
+  if (!isShowed_) return;
+  isShowed_ = false;
+  if (overlay_) overlay_->Hide();
+  onHidden_.Invoke();
 }
 
 void VNativeAdsBanner::Destroy() {
-  if (_overlay) _overlay->Destroy();
-  _overlay = nullptr;
+  if (overlay_) overlay_->Destroy();
+  overlay_ = nullptr;
 }
 
 void VNativeAdsBanner::SetRefreshTime(int64_t refreshTime) {
-  if (_overlay) _overlay->SetRefreshTime(refreshTime <= 0 ? kDefaultRefresh : refreshTime);
+  if (overlay_) overlay_->SetRefreshTime(refreshTime <= 0 ? kDefaultRefresh : refreshTime);
 }
 
 void VNativeAdsBanner::SetBannerTheme(const std::string& theme) {
-  if (_overlay) _overlay->SetBannerTheme(theme);
+  if (overlay_) overlay_->SetBannerTheme(theme);
 }
 
 }  // namespace TVKit::Ads::VNative

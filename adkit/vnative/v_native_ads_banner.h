@@ -21,33 +21,33 @@ class VNativeAdsBanner final : public VNativeAdsUnit, public IAdsBanner {
   VNativeAdsBanner& SetQuitButtonScale(float scale);
   VNativeAdsBanner& SetQuitButtonCoverScale(float scale);
 
-  EventSource<>& OnShowed() override { return _onShowed; }
-  EventSource<>& OnHidden() override { return _onHidden; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  [[nodiscard]] bool IsShowed() override { return _isShowed; }
+  EventSource<>& OnShowed() override { return onShowed_; }
+  EventSource<>& OnHidden() override { return onHidden_; }
+  EventSource<>& OnLoadFailed() override { return onLoadFailed_; }
+  EventSource<>& OnLoadSucceed() override { return onLoadSucceed_; }
+  [[nodiscard]] bool IsShowed() override { return isShowed_; }
   void Show() override;
   void Hide() override;
   void Load() override;
   void Destroy() override;
-  [[nodiscard]] bool IsReady() override { return _overlay != nullptr; }
+  [[nodiscard]] bool IsReady() override { return overlay_ != nullptr; }
   void SetRefreshTime(int64_t refreshTime) override;
   void SetBannerTheme(const std::string& theme) override;
 
  private:
-  engine::Rect _rect;
-  int64_t _refresh;
-  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> _overlay;
-  bool _isShowed;
-  bool _isLoading = false;
-  bool _isCollapse = false;
-  bool _hasClose = false;
-  float _quitButtonScale = 0;
-  float _quitButtonCoverScale = 0;
-  Event<> _onShowed{Event<>::kPrefilled};
-  Event<> _onHidden{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
+  engine::Rect rect_;
+  int64_t refresh_;
+  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> overlay_;
+  bool isShowed_;
+  bool isLoading_ = false;
+  bool isCollapse_ = false;
+  bool hasClose_ = false;
+  float quitButtonScale_ = 0;
+  float quitButtonCoverScale_ = 0;
+  Event<> onShowed_{Event<>::kPrefilled};
+  Event<> onHidden_{Event<>::kPrefilled};
+  Event<> onLoadFailed_{Event<>::kPrefilled};
+  Event<> onLoadSucceed_{Event<>::kPrefilled};
 };
 
 }  // namespace TVKit::Ads::VNative

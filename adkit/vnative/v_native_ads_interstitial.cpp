@@ -19,10 +19,10 @@ double RealTime() {
 VNativeAdsInterstitial::VNativeAdsInterstitial(std::string id, bool media, std::string quitLayout,
                                                std::string templateName, bool reloadOnClick)
     : VNativeAdsUnit(std::move(id), media),
-      _layoutQuit(std::move(quitLayout)),
-      _template(std::move(templateName)),
-      _reloadOnClick(reloadOnClick) {
-  engine::Log::Info("[VNativeAdsInterstitial] Init Ads " + _template + " --  " + _layoutQuit);
+      layoutQuit_(std::move(quitLayout)),
+      template_(std::move(templateName)),
+      reloadOnClick_(reloadOnClick) {
+  engine::Log::Info("[VNativeAdsInterstitial] Init Ads " + template_ + " --  " + layoutQuit_);
 }
 
 void VNativeAdsInterstitial::SetMultiAd(const std::vector<std::string>& extraAdUnitIds) {
@@ -30,8 +30,8 @@ void VNativeAdsInterstitial::SetMultiAd(const std::vector<std::string>& extraAdU
   for (const auto& id : extraAdUnitIds)
     if (!id.empty()) kept.push_back(id);
   if (kept.empty()) return;
-  _extraAdUnitIds = std::move(kept);
-  _isMultiAd = true;
+  extraAdUnitIds_ = std::move(kept);
+  isMultiAd_ = true;
 }
 
 void VNativeAdsInterstitial::SetTieredAds(const std::vector<std::vector<std::string>>& slots) {
@@ -40,32 +40,32 @@ void VNativeAdsInterstitial::SetTieredAds(const std::vector<std::vector<std::str
     auto at = [&ids](size_t i) { return i < ids.size() ? ids[i] : std::string(); };
     made.push_back({at(0), at(1), at(2)});
   }
-  if (!made.empty()) _tierSlots = std::move(made);
+  if (!made.empty()) tierSlots_ = std::move(made);
 }
 
 std::string VNativeAdsInterstitial::BuildAdUnitId() const {
-  if (_tierSlots) return TieredAdUnit{2, *_tierSlots}.ToJson();
-  if (_isMultiAd && _extraAdUnitIds && !_extraAdUnitIds->empty()) {
+  if (tierSlots_) return TieredAdUnit{2, *tierSlots_}.ToJson();
+  if (isMultiAd_ && extraAdUnitIds_ && !extraAdUnitIds_->empty()) {
     std::string id = adUnitId;
-    for (const auto& extra : *_extraAdUnitIds) id += "_" + extra;
+    for (const auto& extra : *extraAdUnitIds_) id += "_" + extra;
     return id;
   }
   return adUnitId;
 }
 
 void VNativeAdsInterstitial::Load() {
-  if (_isLoading || _overlay) return;
-  _isLoading = true;
+  if (isLoading_ || overlay_) return;
+  isLoading_ = true;
   engine::Log::Info("[VNativeAdsInterstitial] Loading Ads");
   const auto [right, top] = NativeOverlay::GetPadding();
   auto options = NativeOptions::Builder()
-                     .SetForceAdPortrait(_forceAdPortrait)
-                     .SetOptionFullScreen(_template)
-                     .Quit(_layoutQuit, top, right)
+                     .SetForceAdPortrait(forceAdPortrait_)
+                     .SetOptionFullScreen(template_)
+                     .Quit(layoutQuit_, top, right)
                      .Refresh(-1)
                      .SetPauseOnShow(true)
                      .SetTimeClose(3)
-                     .SetReloadOnClick(_reloadOnClick)
+                     .SetReloadOnClick(reloadOnClick_)
                      .Build(BuildAdUnitId());
   auto alive = Alive();
   NativeOverlay::Load(options, [this, alive](std::shared_ptr<NativeOverlay> overlay,
@@ -76,63 +76,63 @@ void VNativeAdsInterstitial::Load() {
 
 void VNativeAdsInterstitial::OnOverlayLoaded(std::shared_ptr<NativeOverlay> overlay,
                                              const std::optional<LoadAdError>& error) {
-  _isLoading = false;
+  isLoading_ = false;
   if (!overlay) {
     engine::Log::Error("[VNativeAdsInterstitial] Load failed: {}",
                        error ? error->ToString() : LoadAdError(std::nullopt).ToString());
-    _onLoadFailed.Invoke();
+    RaiseLoadFailed();
     return;
   }
   engine::Log::Info("[VNativeAdsInterstitial] Loaded Ads");
-  _overlay = overlay;
+  overlay_ = overlay;
   SubscribePaid(overlay);
-  _onLoadSucceed.Invoke();
-  if (_closeAdOnClick) {
+  RaiseLoadSucceed();
+  if (closeAdOnClick_) {
     auto alive = Alive();
     overlay->OnClicked.Add([this, alive] {
-      if (!alive.expired() && _overlay) _overlay->Hide();
+      if (!alive.expired() && overlay_) overlay_->Hide();
     });
   }
 }
 
 void VNativeAdsInterstitial::Show(BoolCallback onCallback) {
-  if (!_overlay || _isShowing) {
+  if (!overlay_ || isShowing_) {
     if (onCallback) onCallback(false);
     return;
   }
-  _isShowing = true;
-  _onAdShow.Invoke();
+  isShowing_ = true;
+  RaiseAdShow();
   engine::Log::Info("[VNativeAdsInterstitial] : Show");
   const double shownAt = RealTime();
   auto alive = Alive();
   auto finished = std::make_shared<bool>(false);
-  _shownOverlay = _overlay;
-  _overlay->OnClosed.Add([this, alive, shownAt, finished, onCallback] {
+  shownOverlay_ = overlay_;
+  overlay_->OnClosed.Add([this, alive, shownAt, finished, onCallback] {
     engine::Log::Info("[VNativeAdsInterstitial] : Close (visible for {:.2f}s)",
                       RealTime() - shownAt);
     if (*finished || alive.expired()) return;
     *finished = true;
     Destroy();
     if (onCallback) onCallback(true);
-    _onClosed.Invoke();
+    RaiseClosed();
   });
-  _overlay->Show();
+  overlay_->Show();
 }
 
 void VNativeAdsInterstitial::Destroy() {
-  _isShowing = false;
-  if (_overlay) _overlay->Destroy();
-  _overlay = nullptr;
+  isShowing_ = false;
+  if (overlay_) overlay_->Destroy();
+  overlay_ = nullptr;
 }
 
 void VNativeAdsInterstitial::SetRefreshTime(int64_t refreshTime) {
-  if (_overlay) _overlay->SetRefreshTime(refreshTime);
+  if (overlay_) overlay_->SetRefreshTime(refreshTime);
 }
 void VNativeAdsInterstitial::SetQuitButtonScale(float scale) {
-  if (_overlay) _overlay->SetScaleButtonQuit(scale);
+  if (overlay_) overlay_->SetScaleButtonQuit(scale);
 }
 void VNativeAdsInterstitial::SetQuitButtonCoverScale(float scale) {
-  if (_overlay) _overlay->SetScaleButtonQuitCover(scale);
+  if (overlay_) overlay_->SetScaleButtonQuitCover(scale);
 }
 
 }  // namespace TVKit::Ads::VNative

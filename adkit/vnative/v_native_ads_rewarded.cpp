@@ -8,27 +8,27 @@ using VKit::Monetize::Ads::LoadAdError;
 using VKit::Monetize::Ads::NativeOverlay;
 
 VNativeAdsRewarded::VNativeAdsRewarded(std::string id, int64_t refresh, bool media)
-    : VNativeAdsUnit(std::move(id), media), _refresh(refresh) {}
+    : VNativeAdsUnit(std::move(id), media), refresh_(refresh) {}
 
 void VNativeAdsRewarded::Load() {
-  if (_isLoading || _overlay) return;
-  _isLoading = true;
+  if (isLoading_ || overlay_) return;
+  isLoading_ = true;
   auto alive = Alive();
   NativeOverlay::Load(
-      adUnitId, _refresh,
+      adUnitId, refresh_,
       [this, alive](std::shared_ptr<NativeOverlay> overlay, std::optional<LoadAdError> error) {
         if (alive.expired()) return;
-        _isLoading = false;
+        isLoading_ = false;
         if (!overlay) {
           engine::Log::Error("[VNativeAdsRewarded] Load failed: {}",
                              error ? error->ToString() : LoadAdError(std::nullopt).ToString());
-          _onLoadFailed.Invoke();
+          RaiseLoadFailed();
           return;
         }
-        _overlay = overlay;
-        SubscribePaid(_overlay);
-        _overlay->Hide();
-        _onLoadSucceed.Invoke();
+        overlay_ = overlay;
+        SubscribePaid(overlay_);
+        overlay_->Hide();
+        RaiseLoadSucceed();
       });
 }
 
@@ -37,31 +37,31 @@ void VNativeAdsRewarded::Show(Callback onRewarded, Callback onFailed) {
     if (onFailed) onFailed();
     return;
   }
-  _onAdShow.Invoke();
-  _isShowing = true;
+  RaiseAdShow();
+  isShowing_ = true;
   auto alive = Alive();
   auto finished = std::make_shared<bool>(false);
-  _overlay->OnClosed.Add([this, alive, finished, onRewarded] {
+  overlay_->OnClosed.Add([this, alive, finished, onRewarded] {
     if (*finished || alive.expired()) return;
     *finished = true;
     if (onRewarded) onRewarded();
-    _onClosed.Invoke();
+    RaiseClosed();
     Destroy();
   });
-  _overlay->Show();
+  overlay_->Show();
 }
 
 void VNativeAdsRewarded::Destroy() {
-  _isShowing = false;
-  if (_overlay) _overlay->Destroy();
-  _overlay = nullptr;
+  isShowing_ = false;
+  if (overlay_) overlay_->Destroy();
+  overlay_ = nullptr;
 }
 
 void VNativeAdsRewarded::SetRefreshTime(int64_t refreshTime) {
-  if (_overlay) _overlay->SetRefreshTime(refreshTime);
+  if (overlay_) overlay_->SetRefreshTime(refreshTime);
 }
 void VNativeAdsRewarded::SetQuitButtonScale(float scale) {
-  if (_overlay) _overlay->SetScaleButtonQuit(scale);
+  if (overlay_) overlay_->SetScaleButtonQuit(scale);
 }
 
 }  // namespace TVKit::Ads::VNative

@@ -5,34 +5,26 @@
 #include <memory>
 
 #include "adkit/runtime/i_ads_rewarded.h"
+#include "adkit/runtime/showable_events.h"
 #include "adkit/vnative/v_native_ads_unit.h"
 
 namespace TVKit::Ads::VNative {
 
-class VNativeAdsRewarded final : public VNativeAdsUnit, public IAdsRewarded {
+class VNativeAdsRewarded final : public VNativeAdsUnit, public ShowableEvents, public IAdsRewarded {
  public:
   VNativeAdsRewarded(std::string adUnitId, int64_t refresh, bool supportMedia);
-
-  EventSource<>& OnAdShow() override { return _onAdShow; }
-  EventSource<>& OnLoadFailed() override { return _onLoadFailed; }
-  EventSource<>& OnLoadSucceed() override { return _onLoadSucceed; }
-  EventSource<>& OnClosed() override { return _onClosed; }
   void Load() override;
-  [[nodiscard]] bool IsReady() override { return _overlay && !_isShowing; }
+  [[nodiscard]] bool IsReady() override { return overlay_ && !isShowing_; }
   void Show(Callback onRewarded, Callback onFailed) override;
   void Destroy() override;
   void SetRefreshTime(int64_t refreshTime) override;
   void SetQuitButtonScale(float scale) override;
 
  private:
-  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> _overlay;
-  bool _isLoading = false;
-  bool _isShowing = false;
-  int64_t _refresh;
-  Event<> _onAdShow{Event<>::kPrefilled};
-  Event<> _onLoadFailed{Event<>::kPrefilled};
-  Event<> _onLoadSucceed{Event<>::kPrefilled};
-  Event<> _onClosed{Event<>::kPrefilled};
+  std::shared_ptr<VKit::Monetize::Ads::NativeOverlay> overlay_;
+  bool isLoading_ = false;
+  bool isShowing_ = false;
+  int64_t refresh_;
 };
 
 }  // namespace TVKit::Ads::VNative

@@ -1,8 +1,10 @@
 #include "engine/render/skeleton_data.h"
 #include "engine/platform/atomic_file.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace engine {
 
@@ -57,7 +59,116 @@ struct Reader {
     }
     return static_cast<int>(value);
   }
+  // The keyframes under `key` of a bone's timeline, each an array of `width` numbers; none
+  // (and the reader failed) when an entry is not.
+  std::vector<std::vector<float>> Keys(const nlohmann::json& timeline, const char* key,
+                                       size_t width, const std::string& where) {
+    std::vector<std::vector<float>> out;
+    if (!timeline.contains(key)) return out;
+    for (const auto& k : timeline[key]) {
+      if (!k.is_array() || k.size() != width) {
+        Fail(where + "." + key, "needs entries of " + std::to_string(width) + " numbers");
+        return {};
+      }
+      std::vector<float> v;
+      for (const auto& n : k) {
+        if (!n.is_number()) {
+          Fail(where + "." + key, "holds a non-number");
+          return {};
+        }
+        v.push_back(n.get<float>());
+      }
+      out.push_back(v);
+    }
+    return out;
+  }
 };
+
+// Bone `i` of "bones"; its parent must be an earlier bone of `data`. None when its name,
+// parent or part cannot be read (a bad number only fails the reader).
+std::optional<BoneData> ReadBone(Reader& r, const nlohmann::json& b, size_t i,
+                                 const SkeletonData& data, const std::string& partsDir) {
+  const std::string where = "bones[" + std::to_string(i) + "]";
+  if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) {
+    r.Fail(where + ".name", "is missing or not a string");
+    return std::nullopt;
+  }
+  BoneData bone;
+  bone.name = b["name"].get<std::string>();
+  if (b.contains("parent")) {
+    if (!b["parent"].is_string()) {
+      r.Fail(where + ".parent", "is not a string");
+      return std::nullopt;
+    }
+    bone.parent = data.FindBone(b["parent"].get<std::string>());
+    if (bone.parent < 0) {
+      r.Fail(where + ".parent", "names no earlier bone");
+      return std::nullopt;
+    }
+  }
+  bone.position = {r.Number(b, "x", 0, where), r.Number(b, "y", 0, where)};
+  bone.rotation = r.Number(b, "rotation", 0, where);
+  bone.scale = {r.Number(b, "scaleX", 1, where), r.Number(b, "scaleY", 1, where)};
+  bone.drawOrder = r.Integer(b, "drawOrder", static_cast<int>(i), where);
+  if (b.contains("part")) {
+    if (!b["part"].is_string()) {
+      r.Fail(where + ".part", "is not a string");
+      return std::nullopt;
+    }
+    const std::string path = partsDir + "/" + b["part"].get<std::string>();
+    auto texture = Texture::LoadPng(path);
+    if (!texture) {
+      r.Fail(where + ".part", "cannot be read from " + path);
+      return std::nullopt;
+    }
+    bone.part = std::make_shared<Sprite>(
+        texture, r.Number(b, "pixelsPerUnit", 100, where),
+        Vec2{r.Number(b, "pivotX", 0.5f, where), r.Number(b, "pivotY", 0.5f, where)});
+  }
+  return bone;
+}
+
+// The timeline of bone `boneName` in an animation; none when it names no bone of `data` or
+// holds a bad key. `duration` grows to the last key.
+std::optional<BoneTimeline> ReadTimeline(Reader& r, const nlohmann::json& tl,
+                                         const std::string& boneName, const SkeletonData& data,
+                                         const std::string& animation, float& duration) {
+  const std::string where = animation + ".bones." + boneName;
+  BoneTimeline timeline;
+  timeline.bone = data.FindBone(boneName);
+  if (timeline.bone < 0) {
+    r.Fail(where, "names no bone");
+    return std::nullopt;
+  }
+  for (const auto& k : r.Keys(tl, "rotate", 2, where)) timeline.rotate.push_back({k[0], k[1]});
+  for (const auto& k : r.Keys(tl, "translate", 3, where))
+    timeline.translate.push_back({k[0], {k[1], k[2]}});
+  for (const auto& k : r.Keys(tl, "scale", 3, where))
+    timeline.scale.push_back({k[0], {k[1], k[2]}});
+  if (!r.ok) return std::nullopt;
+  for (const auto& k : timeline.rotate) duration = std::max(duration, k.time);
+  for (const auto& k : timeline.translate) duration = std::max(duration, k.time);
+  for (const auto& k : timeline.scale) duration = std::max(duration, k.time);
+  return timeline;
+}
+
+// Animation `name`: its duration and one timeline per bone it moves; none when a timeline
+// cannot be read.
+std::optional<AnimationData> ReadAnimation(Reader& r, const std::string& name,
+                                           const nlohmann::json& anim, const SkeletonData& data) {
+  const std::string where = "animations." + name;
+  AnimationData a;
+  a.name = name;
+  a.duration = r.Number(anim, "duration", 0, where);
+  if (anim.contains("bones") && anim["bones"].is_object()) {
+    for (const auto& [boneName, tl] : anim["bones"].items()) {
+      auto timeline = ReadTimeline(r, tl, boneName, data, where, a.duration);
+      if (!timeline) return std::nullopt;
+      a.timelines.push_back(std::move(*timeline));
+    }
+  }
+  return a;
+}
 
 }  // namespace
 
@@ -73,45 +184,9 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const nlohmann::json& doc,
   }
   const auto& bones = doc["bones"];
   for (size_t i = 0; i < bones.size() && r.ok; ++i) {
-    const auto& b = bones[i];
-    const std::string where = "bones[" + std::to_string(i) + "]";
-    if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) {
-      r.Fail(where + ".name", "is missing or not a string");
-      break;
-    }
-    BoneData bone;
-    bone.name = b["name"].get<std::string>();
-    if (b.contains("parent")) {
-      if (!b["parent"].is_string()) {
-        r.Fail(where + ".parent", "is not a string");
-        break;
-      }
-      bone.parent = data->FindBone(b["parent"].get<std::string>());
-      if (bone.parent < 0) {
-        r.Fail(where + ".parent", "names no earlier bone");
-        break;
-      }
-    }
-    bone.position = {r.Number(b, "x", 0, where), r.Number(b, "y", 0, where)};
-    bone.rotation = r.Number(b, "rotation", 0, where);
-    bone.scale = {r.Number(b, "scaleX", 1, where), r.Number(b, "scaleY", 1, where)};
-    bone.drawOrder = r.Integer(b, "drawOrder", static_cast<int>(i), where);
-    if (b.contains("part")) {
-      if (!b["part"].is_string()) {
-        r.Fail(where + ".part", "is not a string");
-        break;
-      }
-      const std::string path = partsDir + "/" + b["part"].get<std::string>();
-      auto texture = Texture::LoadPng(path);
-      if (!texture) {
-        r.Fail(where + ".part", "cannot be read from " + path);
-        break;
-      }
-      bone.part = std::make_shared<Sprite>(
-          texture, r.Number(b, "pixelsPerUnit", 100, where),
-          Vec2{r.Number(b, "pivotX", 0.5f, where), r.Number(b, "pivotY", 0.5f, where)});
-    }
-    data->bones.push_back(std::move(bone));
+    auto bone = ReadBone(r, bones[i], i, *data, partsDir);
+    if (!bone) break;
+    data->bones.push_back(std::move(*bone));
   }
   if (!r.ok) return nullptr;
 
@@ -121,53 +196,9 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const nlohmann::json& doc,
       return nullptr;
     }
     for (const auto& [name, anim] : doc["animations"].items()) {
-      const std::string where = "animations." + name;
-      AnimationData a;
-      a.name = name;
-      a.duration = r.Number(anim, "duration", 0, where);
-      if (anim.contains("bones") && anim["bones"].is_object()) {
-        for (const auto& [boneName, tl] : anim["bones"].items()) {
-          BoneTimeline timeline;
-          timeline.bone = data->FindBone(boneName);
-          if (timeline.bone < 0) {
-            r.Fail(where + ".bones." + boneName, "names no bone");
-            return nullptr;
-          }
-          // Named captures: clang 14 cannot capture structured bindings.
-          auto keys = [&, &tl = tl, &boneName = boneName](
-                          const char* key, size_t width) -> std::vector<std::vector<float>> {
-            std::vector<std::vector<float>> out;
-            if (!tl.contains(key)) return out;
-            for (const auto& k : tl[key]) {
-              if (!k.is_array() || k.size() != width) {
-                r.Fail(where + ".bones." + boneName + "." + key,
-                       "needs entries of " + std::to_string(width) + " numbers");
-                return {};
-              }
-              std::vector<float> v;
-              for (const auto& n : k) {
-                if (!n.is_number()) {
-                  r.Fail(where + ".bones." + boneName + "." + key, "holds a non-number");
-                  return {};
-                }
-                v.push_back(n.get<float>());
-              }
-              out.push_back(v);
-            }
-            return out;
-          };
-          for (const auto& k : keys("rotate", 2)) timeline.rotate.push_back({k[0], k[1]});
-          for (const auto& k : keys("translate", 3))
-            timeline.translate.push_back({k[0], {k[1], k[2]}});
-          for (const auto& k : keys("scale", 3)) timeline.scale.push_back({k[0], {k[1], k[2]}});
-          if (!r.ok) return nullptr;
-          for (const auto& k : timeline.rotate) a.duration = std::max(a.duration, k.time);
-          for (const auto& k : timeline.translate) a.duration = std::max(a.duration, k.time);
-          for (const auto& k : timeline.scale) a.duration = std::max(a.duration, k.time);
-          a.timelines.push_back(std::move(timeline));
-        }
-      }
-      data->animations.push_back(std::move(a));
+      auto animation = ReadAnimation(r, name, anim, *data);
+      if (!animation) return nullptr;
+      data->animations.push_back(std::move(*animation));
     }
   }
   if (!r.ok) return nullptr;

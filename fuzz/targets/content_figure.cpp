@@ -9,7 +9,7 @@
 
 #include "engine/backend/headless/headless_runner.h"
 #include "fuzz/fuzz_support.h"
-#include "game/stage/stage_templates.h"
+#include "game/scene/stage_templates.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 void LanguageLocalization::OnEnable() {
   subs_.Add(GameEvent::OnChangeLanguage,
             ChangeLanguage(this, &LanguageLocalization::OnChangeLanguage));
-  if (IsInitialized) return;
-  textObject = Object().GetComponent<engine::Text>();
-  if (textObject) IdText = textObject->text;
-  IsInitialized = true;
+  if (isInitialized_) return;
+  textObject_ = Object().GetComponent<engine::Text>();
+  if (textObject_) IdText = textObject_->text;
+  isInitialized_ = true;
   OnChangeLanguage();
 }
 
@@ -19,8 +19,8 @@ void LanguageLocalization::OnDisable() {
 }
 
 void LanguageLocalization::OnChangeLanguage() {
-  if (!textObject) return;
+  if (!textObject_) return;
   LanguageLocalizationData* data = LanguageLocalizationData::Get();
   if (!data) return;
-  textObject->text = IdInt == -1 ? data->GetText(IdText) : data->GetText(IdInt);
+  textObject_->text = IdInt == -1 ? data->GetText(IdText) : data->GetText(IdInt);
 }

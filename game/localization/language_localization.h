@@ -20,7 +20,7 @@ class LanguageLocalization : public engine::Cloneable<LanguageLocalization> {
   void OnDisable() override;
 
  private:
-  bool IsInitialized = false;
-  engine::Text* textObject = nullptr;
+  bool isInitialized_ = false;
+  engine::Text* textObject_ = nullptr;
   EventSubscriptions subs_;
 };

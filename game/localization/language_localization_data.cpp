@@ -4,10 +4,10 @@
 #include "engine/platform/log.h"
 
 std::string LanguageLocalizationData::GetText(const std::string& IdText) {
-  if (!translate.contains(IdText) && languageTranslate) {
+  if (!translate_.contains(IdText) && languageTranslate) {
     for (const TranslationRow& row : languageTranslate->translates)
       if (row.defaultText == IdText) {
-        translate.emplace(IdText, row.Lanaguage);
+        translate_.emplace(IdText, row.Lanaguage);
         break;
       }
   }
@@ -21,7 +21,7 @@ std::string LanguageLocalizationData::GetText(int idText) {
       if (row.ID == idText) {
         key = row.defaultText;
         // Two rows sharing a default text: whichever was cached first answers for both.
-        translate.try_emplace(key, row.Lanaguage);
+        translate_.try_emplace(key, row.Lanaguage);
         break;
       }
   }
@@ -30,7 +30,7 @@ std::string LanguageLocalizationData::GetText(int idText) {
 
 std::string LanguageLocalizationData::FromCache(const std::string& key) {
   const std::string language = GetLanguage();
-  if (auto found = translate.find(key); found != translate.end())
+  if (auto found = translate_.find(key); found != translate_.end())
     return GetTextIntoIDictionary(found->second, language);
   engine::Log::Info("convert " + key + " to language " + language);
   return kMissingText;

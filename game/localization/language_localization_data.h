@@ -29,5 +29,5 @@ class LanguageLocalizationData
 
  private:
   [[nodiscard]] std::string FromCache(const std::string& key);
-  std::map<std::string, Lanaguage> translate;
+  std::map<std::string, Lanaguage> translate_;
 };

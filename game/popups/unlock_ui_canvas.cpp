@@ -50,7 +50,7 @@ void UnlockUICanvas::ShowAd() {
       UnlockAll = true;
     }
     LoadTMP = true;
-    cd = kCountdownSeconds;
+    cd_ = kCountdownSeconds;
     if (PlayerSerializable* player = RuntimeStorageData::Player.get())
       player->NumberOfAd = NumberOfAds;
     Manager::SavePaidChange();
@@ -58,11 +58,11 @@ void UnlockUICanvas::ShowAd() {
 }
 
 void UnlockUICanvas::Update() {
-  if (cd > 0) {
-    cd -= GetEngine().GetClock().DeltaTime();
-    if (TMP_Countdown) TMP_Countdown->text = std::to_string(static_cast<int>(cd));
+  if (cd_ > 0) {
+    cd_ -= GetEngine().GetClock().DeltaTime();
+    if (TMP_Countdown) TMP_Countdown->text = std::to_string(static_cast<int>(cd_));
     // At or below zero: a countdown that lands on 0 exactly must not stay on screen.
-    if (cd <= 0 && CDObject) CDObject->SetActive(false);
+    if (cd_ <= 0 && CDObject) CDObject->SetActive(false);
   }
   if (UnlockAll) {
     UnlockAll = false;

@@ -35,7 +35,7 @@ class UnlockUICanvas : public engine::Cloneable<UnlockUICanvas, PopupCanvas> {
   // The watch button.
   void ShowAd();
 
-  [[nodiscard]] float Countdown() const { return cd; }
+  [[nodiscard]] float Countdown() const { return cd_; }
 
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -46,7 +46,7 @@ class UnlockUICanvas : public engine::Cloneable<UnlockUICanvas, PopupCanvas> {
  private:
   void RefreshProgress();
 
-  float cd = 0;
+  float cd_ = 0;
   // Tells a late ad callback whether this component still lives; a copy gets its own.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

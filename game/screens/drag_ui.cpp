@@ -7,9 +7,9 @@
 #include "game/stage/sound_spawn.h"
 
 void DragUI::Awake() {
-  rectTransform = Object().GetComponent<engine::RectTransform>();
-  canvas = Object().GetComponentInParent<engine::Canvas>();
-  canvasGroup = Object().GetComponent<engine::AlphaGroup>();
+  rectTransform_ = Object().GetComponent<engine::RectTransform>();
+  canvas_ = Object().GetComponentInParent<engine::Canvas>();
+  canvasGroup_ = Object().GetComponent<engine::AlphaGroup>();
 }
 
 bool DragUI::LoopsReady() {
@@ -25,37 +25,37 @@ std::string DragUI::ItemName() const {
 
 void DragUI::OnPointerDown(const engine::PointerEventData& /*data*/) {
   if (!LoopsReady()) return;
-  isSelect = true;
+  isSelect_ = true;
   item_ = Object().Parent();
-  if (!canvas) canvas = Object().GetComponentInParent<engine::Canvas>();
-  if (canvasGroup) canvasGroup->alpha = kDraggedAlpha;
+  if (!canvas_) canvas_ = Object().GetComponentInParent<engine::Canvas>();
+  if (canvasGroup_) canvasGroup_->alpha = kDraggedAlpha;
   GameEvent::OnUIDragDownMethod(ItemName());
 }
 
 void DragUI::OnDrag(const engine::PointerEventData& data) {
-  if (!LoopsReady() || !isSelect) return;
-  if (rectTransform) {
-    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    rectTransform->SetAnchoredPosition(rectTransform->AnchoredPosition() +
-                                       data.delta * (1.0f / scale));
+  if (!LoopsReady() || !isSelect_) return;
+  if (rectTransform_) {
+    const float scale = canvas_ ? canvas_->ScaleFactor() : 1.0f;
+    rectTransform_->SetAnchoredPosition(rectTransform_->AnchoredPosition() +
+                                        data.delta * (1.0f / scale));
   }
   GameEvent::OnUIDragMethod(ItemName());
 }
 
 void DragUI::Cancel() {
-  isSelect = false;
-  if (canvasGroup) canvasGroup->alpha = 1;
+  isSelect_ = false;
+  if (canvasGroup_) canvasGroup_->alpha = 1;
 }
 
 void DragUI::OnPointerUp(const engine::PointerEventData& data) {
-  if (!isSelect) return;
+  if (!isSelect_) return;
   if (data.cancelled) {
     if (auto* screen = Object().GetComponentInParent<GameUICanvas>()) screen->CancelDrag();
     Cancel();
     return;
   }
   if (!LoopsReady()) return;
-  isSelect = false;
-  if (canvasGroup) canvasGroup->alpha = 1;
+  isSelect_ = false;
+  if (canvasGroup_) canvasGroup_->alpha = 1;
   GameEvent::OnUIDragUpMethod(ItemName());
 }

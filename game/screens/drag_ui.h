@@ -22,7 +22,7 @@ class DragUI : public engine::Cloneable<DragUI>,
   void OnDrag(const engine::PointerEventData& data) override;
   void OnPointerUp(const engine::PointerEventData& data) override;
 
-  [[nodiscard]] bool IsSelect() const { return isSelect; }
+  [[nodiscard]] bool IsSelect() const { return isSelect_; }
   // The drag ends without a drop (the screen cancelled it): later pointer events of the same
   // press do nothing.
   void Cancel();
@@ -34,9 +34,9 @@ class DragUI : public engine::Cloneable<DragUI>,
   [[nodiscard]] static bool LoopsReady();
   [[nodiscard]] std::string ItemName() const;
 
-  engine::RectTransform* rectTransform = nullptr;
-  engine::Canvas* canvas = nullptr;
-  engine::AlphaGroup* canvasGroup = nullptr;
-  bool isSelect = false;
+  engine::RectTransform* rectTransform_ = nullptr;
+  engine::Canvas* canvas_ = nullptr;
+  engine::AlphaGroup* canvasGroup_ = nullptr;
+  bool isSelect_ = false;
   engine::SceneObject* item_ = nullptr;  // the bar item the drag started from
 };

@@ -29,14 +29,14 @@ void DWAnimation::Run(DWAnimtionType type, std::function<void()> done) {
   }
   switch (type) {
     case DWAnimtionType::Scale: {
-      _originalScale = self.localScale;
-      _toScale = _originalScale * 1.2f;
+      originalScale_ = self.localScale;
+      toScale_ = originalScale_ * 1.2f;
       self.localScale = engine::Vec3::Zero();
       engine::KillTweens(*tweens, self);
       tweens->CreateSequence()
-          .Append(engine::TweenLocalScale(*tweens, self, _toScale, 0.5f)
+          .Append(engine::TweenLocalScale(*tweens, self, toScale_, 0.5f)
                       .SetEase(engine::Ease::InOutSine))
-          .Append(engine::TweenLocalScale(*tweens, self, _originalScale, 0.3f)
+          .Append(engine::TweenLocalScale(*tweens, self, originalScale_, 0.3f)
                       .SetEase(engine::Ease::OutBounce))
           .SetTarget(&self)
           .OnComplete(std::move(done));
@@ -54,24 +54,24 @@ void DWAnimation::Run(DWAnimtionType type, std::function<void()> done) {
     case DWAnimtionType::LoopHorizontal:
       if (!swingYTaken_) {
         swingYTaken_ = true;
-        maxY = self.WorldPosition().y + 0.5f;
-        minY = self.WorldPosition().y - 0.5f;
+        maxY_ = self.WorldPosition().y + 0.5f;
+        minY_ = self.WorldPosition().y - 0.5f;
       }
       tweens->CreateSequence()
-          .Append(engine::TweenWorldMoveY(*tweens, self, maxY, 1).SetEase(engine::Ease::InOutSine))
-          .Append(engine::TweenWorldMoveY(*tweens, self, minY, 1).SetEase(engine::Ease::InOutSine))
+          .Append(engine::TweenWorldMoveY(*tweens, self, maxY_, 1).SetEase(engine::Ease::InOutSine))
+          .Append(engine::TweenWorldMoveY(*tweens, self, minY_, 1).SetEase(engine::Ease::InOutSine))
           .SetLoops(-1)
           .SetTarget(&self);
       return;
     case DWAnimtionType::LoopVertical:
       if (!swingXTaken_) {
         swingXTaken_ = true;
-        maxX = self.WorldPosition().x + 0.5f;
-        minX = self.WorldPosition().x - 0.5f;
+        maxX_ = self.WorldPosition().x + 0.5f;
+        minX_ = self.WorldPosition().x - 0.5f;
       }
       tweens->CreateSequence()
-          .Append(engine::TweenWorldMoveX(*tweens, self, maxX, 1).SetEase(engine::Ease::InOutSine))
-          .Append(engine::TweenWorldMoveX(*tweens, self, minX, 1).SetEase(engine::Ease::InOutSine))
+          .Append(engine::TweenWorldMoveX(*tweens, self, maxX_, 1).SetEase(engine::Ease::InOutSine))
+          .Append(engine::TweenWorldMoveX(*tweens, self, minX_, 1).SetEase(engine::Ease::InOutSine))
           .SetLoops(-1)
           .SetTarget(&self);
       return;

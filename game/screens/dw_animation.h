@@ -27,10 +27,10 @@ class DWAnimation : public engine::Cloneable<DWAnimation> {
   engine::Task Play();
   void Run(DWAnimtionType type, std::function<void()> done);
 
-  engine::Vec3 _originalScale;
-  engine::Vec3 _toScale;
-  float maxY = 0, minY = 0;
-  float maxX = 0, minX = 0;
+  engine::Vec3 originalScale_;
+  engine::Vec3 toScale_;
+  float maxY_ = 0, minY_ = 0;
+  float maxX_ = 0, minX_ = 0;
   bool swingYTaken_ = false;
   bool swingXTaken_ = false;
   bool stepDone_ = false;

@@ -69,13 +69,13 @@ void GameUICanvas::OnDisable() {
 }
 
 void GameUICanvas::CancelDrag() {
-  if (_lastTargetObjectFromDrag) Highlight(_lastTargetObjectFromDrag, false);
-  _lastTargetObjectFromDrag = nullptr;
-  if (!_targetMsg || !_contentParent) return;
-  engine::SceneObject* iconNode = _targetMsg;
+  if (lastTargetObjectFromDrag_) Highlight(lastTargetObjectFromDrag_, false);
+  lastTargetObjectFromDrag_ = nullptr;
+  if (!targetMsg_ || !contentParent_) return;
+  engine::SceneObject* iconNode = targetMsg_;
   if (auto* tweens = GetEngine().GetService<engine::TweenManager>())
     engine::KillTweens(*tweens, *iconNode);
-  iconNode->SetParent(_contentParent, true);
+  iconNode->SetParent(contentParent_, true);
   if (auto* rect = iconNode->GetComponent<engine::RectTransform>())
     rect->SetAnchoredPosition({0, 0});
   if (auto* drag = iconNode->GetComponent<DragUI>()) drag->Cancel();
@@ -133,7 +133,7 @@ engine::SceneObject* GameUICanvas::FindItem(const std::string& name) const {
 }
 
 void GameUICanvas::OnUIDragDown(const std::string& name) {
-  if (_targetMsg || _contentParent) return;
+  if (targetMsg_ || contentParent_) return;
   engine::SceneObject* item = FindItem(name);
   if (!item) return;
   engine::SceneObject* iconNode = nullptr;
@@ -143,10 +143,10 @@ void GameUICanvas::OnUIDragDown(const std::string& name) {
       break;
     }
   if (!iconNode) return;
-  _targetMsg = iconNode;
-  _contentParent = item;
+  targetMsg_ = iconNode;
+  contentParent_ = item;
   // Out of the scrolling bar, so the icon can travel over the stage.
-  _targetMsg->SetParent(&Object(), true);
+  targetMsg_->SetParent(&Object(), true);
 }
 
 void GameUICanvas::Highlight(engine::SceneObject* slot, bool on) {
@@ -156,41 +156,41 @@ void GameUICanvas::Highlight(engine::SceneObject* slot, bool on) {
 }
 
 void GameUICanvas::OnUIDrag(const std::string& /*name*/) {
-  if (!_targetMsg || !_contentParent) return;
+  if (!targetMsg_ || !contentParent_) return;
   GameSpawn* spawn = Existing<GameSpawn>();
   if (!spawn) return;
   engine::SceneObject* slot =
-      spawn->CheckingNearPositionInPool(StageProbe(_targetMsg->WorldPosition()));
+      spawn->CheckingNearPositionInPool(StageProbe(targetMsg_->WorldPosition()));
   if (slot) {
-    if (!_lastTargetObjectFromDrag) {
+    if (!lastTargetObjectFromDrag_) {
       Highlight(slot, true);
-      _lastTargetObjectFromDrag = slot;
-    } else if (slot != _lastTargetObjectFromDrag) {
-      Highlight(_lastTargetObjectFromDrag, false);
+      lastTargetObjectFromDrag_ = slot;
+    } else if (slot != lastTargetObjectFromDrag_) {
+      Highlight(lastTargetObjectFromDrag_, false);
       Highlight(slot, true);
-      _lastTargetObjectFromDrag = slot;
+      lastTargetObjectFromDrag_ = slot;
     }
     spawn->CharacterMessage({"Character", "CharacterUICanvas", "Show"});
-  } else if (_lastTargetObjectFromDrag) {
-    Highlight(_lastTargetObjectFromDrag, false);
-    _lastTargetObjectFromDrag = nullptr;
+  } else if (lastTargetObjectFromDrag_) {
+    Highlight(lastTargetObjectFromDrag_, false);
+    lastTargetObjectFromDrag_ = nullptr;
   }
 }
 
 void GameUICanvas::ClearDrag() {
-  _targetMsg = nullptr;
-  _contentParent = nullptr;
+  targetMsg_ = nullptr;
+  contentParent_ = nullptr;
 }
 
 void GameUICanvas::OnUIDragUp(const std::string& /*name*/) {
-  if (!_targetMsg || !_contentParent) return;
+  if (!targetMsg_ || !contentParent_) return;
   // The spawn below replaces the slot's look, so its highlight is left as it is.
-  _lastTargetObjectFromDrag = nullptr;
+  lastTargetObjectFromDrag_ = nullptr;
   GameSpawn* spawn = Existing<GameSpawn>();
   engine::SceneObject* slot =
-      spawn ? spawn->CheckingNearPositionInPool(StageProbe(_targetMsg->WorldPosition())) : nullptr;
-  engine::SceneObject* iconNode = _targetMsg;
-  engine::SceneObject* item = _contentParent;
+      spawn ? spawn->CheckingNearPositionInPool(StageProbe(targetMsg_->WorldPosition())) : nullptr;
+  engine::SceneObject* iconNode = targetMsg_;
+  engine::SceneObject* item = contentParent_;
   if (!slot) {
     auto* tweens = GetEngine().GetService<engine::TweenManager>();
     if (!tweens) {
@@ -253,13 +253,13 @@ void GameUICanvas::BtnAuto() {
     if (++misses >= kAutoMisses) return;
   }
   chosen->SetActive(false);
-  LastClickAutoTime = static_cast<float>(GetEngine().GetClock().Time());
+  lastClickAutoTime_ = static_cast<float>(GetEngine().GetClock().Time());
   spawn->SpawnCharacterIntoPosition(chosen->Parent()->Name(), slot);
 }
 
 bool GameUICanvas::WithinAutoSpace() const {
   const float now = static_cast<float>(GetEngine().GetClock().Time());
-  return now - LastClickAutoTime < SpaceTimeButton;
+  return now - lastClickAutoTime_ < SpaceTimeButton;
 }
 
 void GameUICanvas::BtnHome() {
@@ -334,7 +334,7 @@ void GameUICanvas::Mode3Create() {
     Mode3ScoreObject->Object().SetActive(false);
   } else if (game->IsGameCustom()) {
     Mode3ScoreObject->Object().SetActive(true);
-    parentWidth = Mode3ScoreObject->Size().x;
+    parentWidth_ = Mode3ScoreObject->Size().x;
     if (Mode3ScoreImage) Mode3ScoreImage->fillAmount = 0.5f;
   }
 }
@@ -355,7 +355,7 @@ void GameUICanvas::Mode3Update() {
   Mode3ScoreImage->fillAmount = fill;
   if (Mode3TargetPosition)
     Mode3TargetPosition->SetAnchoredPosition(
-        {parentWidth * fill, Mode3TargetPosition->AnchoredPosition().y});
+        {parentWidth_ * fill, Mode3TargetPosition->AnchoredPosition().y});
   if (fill >= 1.0f || fill <= 0.0f) {
     game->State = GameState::Pause;
     if (auto* background = Existing<BackgroundDetection>()) background->Mode3Complete();

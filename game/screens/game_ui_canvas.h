@@ -63,8 +63,8 @@ class GameUICanvas : public engine::Cloneable<GameUICanvas> {
   // The stage point under a UI world position.
   [[nodiscard]] static engine::Vec2 StageProbe(engine::Vec3 uiWorld);
 
-  [[nodiscard]] engine::SceneObject* DraggedIcon() const { return _targetMsg; }
-  [[nodiscard]] engine::SceneObject* HighlightedSlot() const { return _lastTargetObjectFromDrag; }
+  [[nodiscard]] engine::SceneObject* DraggedIcon() const { return targetMsg_; }
+  [[nodiscard]] engine::SceneObject* HighlightedSlot() const { return lastTargetObjectFromDrag_; }
 
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -80,11 +80,11 @@ class GameUICanvas : public engine::Cloneable<GameUICanvas> {
   void ClearDrag();
   static void Highlight(engine::SceneObject* slot, bool on);
 
-  float LastClickAutoTime = 0;
-  engine::SceneObject* _targetMsg = nullptr;
-  engine::SceneObject* _contentParent = nullptr;
-  engine::SceneObject* _lastTargetObjectFromDrag = nullptr;
-  float parentWidth = 0;
+  float lastClickAutoTime_ = 0;
+  engine::SceneObject* targetMsg_ = nullptr;
+  engine::SceneObject* contentParent_ = nullptr;
+  engine::SceneObject* lastTargetObjectFromDrag_ = nullptr;
+  float parentWidth_ = 0;
   std::map<std::string, std::shared_ptr<engine::Sprite>> icons_;
   std::minstd_rand random_{20261222u};
   EventSubscriptions subs_;

@@ -1,13 +1,13 @@
 #include "game/screens/loading_ads_text.h"
 
 void LoadingAdsText::OnEnable() {
-  _loop = StartCoroutine(Dots());
+  loop_ = StartCoroutine(Dots());
 }
 
 void LoadingAdsText::OnDisable() {
   // Deactivation stops the task anyway; the next activation starts again at no dots.
-  StopCoroutine(_loop);
-  _loop = {};
+  StopCoroutine(loop_);
+  loop_ = {};
 }
 
 engine::Task LoadingAdsText::Dots() {

@@ -22,5 +22,5 @@ class LoadingAdsText : public engine::Cloneable<LoadingAdsText> {
 
  private:
   engine::Task Dots();
-  engine::TaskHandle _loop;
+  engine::TaskHandle loop_;
 };

@@ -6,7 +6,7 @@
 #include "engine/core/scene_object.h"
 
 void NativeSupport::OnEnable() {
-  timer = 5;
+  timer_ = 5;
   if (btnClose) btnClose->SetActive(false);
   if (numberOfText) {
     numberOfText->Object().SetActive(true);
@@ -15,10 +15,10 @@ void NativeSupport::OnEnable() {
 }
 
 void NativeSupport::Update() {
-  if (timer <= 0) return;
-  timer -= GetEngine().GetClock().DeltaTime();
-  if (numberOfText) numberOfText->text = "Skip ad in " + std::to_string(static_cast<int>(timer));
-  if (timer < 0) {
+  if (timer_ <= 0) return;
+  timer_ -= GetEngine().GetClock().DeltaTime();
+  if (numberOfText) numberOfText->text = "Skip ad in " + std::to_string(static_cast<int>(timer_));
+  if (timer_ < 0) {
     if (btnClose) btnClose->SetActive(true);
     if (numberOfText) numberOfText->Object().SetActive(false);
   }

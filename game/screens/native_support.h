@@ -20,5 +20,5 @@ class NativeSupport : public engine::Cloneable<NativeSupport> {
   void Update() override;
 
  private:
-  float timer = 0;
+  float timer_ = 0;
 };

@@ -49,9 +49,9 @@ void GameAds::Awake() {
     prefs->SetInt(SessionCountKey, sessions + 1);
     prefs->Save();
   }
-  _isFirstSession = sessions == 0;
+  isFirstSession_ = sessions == 0;
   engine::Log::Info("[Rate] session_count={} firstSession={} reviewed={}", sessions + 1,
-                    Bool(_isFirstSession), Bool(InAppReviewService::IsReviewed()));
+                    Bool(isFirstSession_), Bool(InAppReviewService::IsReviewed()));
 }
 
 void GameAds::OnDestroy() {
@@ -65,28 +65,28 @@ void GameAds::Update() {
 }
 
 bool GameAds::IsRatePending() const {
-  return _isFirstSession && !_rateShown && !InAppReviewService::IsReviewed();
+  return isFirstSession_ && !rateShown_ && !InAppReviewService::IsReviewed();
 }
 
 void GameAds::UpdateRate() {
-  if (_isRating) {
+  if (isRating_) {
     if (TorvinAdsManager* ads = Ads()) ads->SetStopTrackingPaused();
     return;
   }
   if (!IsRatePending()) return;
   const Manager* manager = GameManagerOfApp();
   if (!manager || !manager->IsIngame || manager->IngameScreenID != "GameUICanvas") return;
-  _rateIngameTimer += GetEngine().GetClock().DeltaTime();
-  if (_rateIngameTimer >= rateAfterIngameSeconds) TryShowRate();
+  rateIngameTimer_ += GetEngine().GetClock().DeltaTime();
+  if (rateIngameTimer_ >= rateAfterIngameSeconds) TryShowRate();
 }
 
 void GameAds::CaculaterCounterInterAd() {
   const double now = GetEngine().GetClock().RealTimeSinceStartup();
-  if (_isShowingInter && now - _interShowStartRealtime > InterShowTimeout) {
-    _isShowingInter = false;
+  if (isShowingInter_ && now - interShowStartRealtime_ > InterShowTimeout) {
+    isShowingInter_ = false;
     InterAdSpaceTimeAutoCounter = 0;
   }
-  if (!_interCounterStarted || _isShowingInter || _isRating) return;
+  if (!interCounterStarted_ || isShowingInter_ || isRating_) return;
   InterAdSpaceTimeAutoCounter += GetEngine().GetClock().DeltaTime();
   const Manager* manager = GameManagerOfApp();
   if (!manager) return;
@@ -95,19 +95,19 @@ void GameAds::CaculaterCounterInterAd() {
 }
 
 void GameAds::OnEnterIngame() {
-  _rateIngameTimer = 0;
-  if (!_interCounterStarted) {
+  rateIngameTimer_ = 0;
+  if (!interCounterStarted_) {
     InterAdSpaceTimeAutoCounter = 0;
-    _interCounterStarted = true;
+    interCounterStarted_ = true;
   }
 }
 
 void GameAds::OnModeSelected() {
-  if (_secondShown) {
+  if (secondShown_) {
     ShowInter();
     return;
   }
-  _secondShown = true;
+  secondShown_ = true;
   if (TorvinAdsManager* ads = Ads())
     ads->ShowAd(AD_TYPE::OPEN_AD_NATIVE, [](bool) {});
   else
@@ -115,7 +115,7 @@ void GameAds::OnModeSelected() {
 }
 
 void GameAds::ShowInter() {
-  if (_isShowingInter || _isRating) return;
+  if (isShowingInter_ || isRating_) return;
   TorvinAdsManager* ads = Ads();
   if (!ads) {
     // Nothing would ever answer: wait a whole period before trying again.
@@ -123,31 +123,31 @@ void GameAds::ShowInter() {
     InterAdSpaceTimeAutoCounter = 0;
     return;
   }
-  _isShowingInter = true;
-  _interShowStartRealtime = static_cast<float>(GetEngine().GetClock().RealTimeSinceStartup());
-  const unsigned request = ++_interRequest;
+  isShowingInter_ = true;
+  interShowStartRealtime_ = static_cast<float>(GetEngine().GetClock().RealTimeSinceStartup());
+  const unsigned request = ++interRequest_;
   engine::MainThreadDispatcher* dispatcher = &GetEngine().Dispatcher();
   ads->ShowAd(AD_TYPE::OPEN_AD_NATIVE, [this, alive = alive_, dispatcher, request](bool) {
     dispatcher->Post([this, alive, request] {
-      if (!*alive || request != _interRequest) return;
-      _isShowingInter = false;
+      if (!*alive || request != interRequest_) return;
+      isShowingInter_ = false;
       InterAdSpaceTimeAutoCounter = 0;
     });
   });
 }
 
 void GameAds::OnIngameToHome() {
-  engine::Log::Info("[Rate] Home pressed, ingameTime={:.1f}s pending={}", _rateIngameTimer,
+  engine::Log::Info("[Rate] Home pressed, ingameTime={:.1f}s pending={}", rateIngameTimer_,
                     Bool(IsRatePending()));
-  if (_rateIngameTimer < rateAfterIngameSeconds) TryShowRate();
+  if (rateIngameTimer_ < rateAfterIngameSeconds) TryShowRate();
 }
 
 bool GameAds::TryShowRate() {
   if (!IsRatePending()) return false;
   // Asked once: a wait for the screen to clear counts as the asking, and holds the periodic
   // ads back as the prompt itself does.
-  _rateShown = true;
-  _isRating = true;
+  rateShown_ = true;
+  isRating_ = true;
   if (LayerUp())
     StartCoroutine(RequestReviewWhenClear());
   else
@@ -172,7 +172,7 @@ void GameAds::RequestReview() {
   InAppReviewService::RequestReview(this, [this, alive = alive_, dispatcher] {
     dispatcher->Post([this, alive] {
       if (!*alive) return;
-      _isRating = false;
+      isRating_ = false;
       // Returning from the store's dialog must not count as a return to the app.
       if (TorvinAdsManager* ads = Ads()) ads->SetStopTrackingPaused();
     });

@@ -45,12 +45,12 @@ class GameAds : public engine::Cloneable<GameAds> {
   void OnIngameToHome();
 
   // Read-only views for the game's own checks and for tests.
-  [[nodiscard]] bool IsFirstSession() const { return _isFirstSession; }
-  [[nodiscard]] bool RateShown() const { return _rateShown; }
-  [[nodiscard]] bool IsRating() const { return _isRating; }
-  [[nodiscard]] bool IsShowingInter() const { return _isShowingInter; }
-  [[nodiscard]] bool InterCounterStarted() const { return _interCounterStarted; }
-  [[nodiscard]] float RateIngameTimer() const { return _rateIngameTimer; }
+  [[nodiscard]] bool IsFirstSession() const { return isFirstSession_; }
+  [[nodiscard]] bool RateShown() const { return rateShown_; }
+  [[nodiscard]] bool IsRating() const { return isRating_; }
+  [[nodiscard]] bool IsShowingInter() const { return isShowingInter_; }
+  [[nodiscard]] bool InterCounterStarted() const { return interCounterStarted_; }
+  [[nodiscard]] float RateIngameTimer() const { return rateIngameTimer_; }
   [[nodiscard]] bool IsRatePending() const;
 
  protected:
@@ -71,17 +71,17 @@ class GameAds : public engine::Cloneable<GameAds> {
   [[nodiscard]] static TVKit::Ads::Main::TorvinAdsManager* Ads();
   [[nodiscard]] static Manager* GameManagerOfApp();
 
-  bool _interCounterStarted = false;
-  bool _isShowingInter = false;
-  float _interShowStartRealtime = 0;
-  bool _isFirstSession = false;
-  bool _rateShown = false;
-  bool _isRating = false;
-  float _rateIngameTimer = 0;
-  bool _secondShown = false;
+  bool interCounterStarted_ = false;
+  bool isShowingInter_ = false;
+  float interShowStartRealtime_ = 0;
+  bool isFirstSession_ = false;
+  bool rateShown_ = false;
+  bool isRating_ = false;
+  float rateIngameTimer_ = 0;
+  bool secondShown_ = false;
   // Which ShowInter request a callback answers: one given up after the timeout must not end
   // the wait of a later one.
-  unsigned _interRequest = 0;
+  unsigned interRequest_ = 0;
   // Tells posted completions whether this component still lives; a copy gets its own.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -67,8 +67,8 @@ void InAppReviewService::StartReviewTask(engine::Component* runner,
       !runner->Object().ActiveInHierarchy())
     throw std::runtime_error("the review task has no active runner");
   // Made before the task starts, so a device without the review service fails the start.
-  if (!_reviewManager || !_reviewManager->IsBound())
-    _reviewManager = std::make_unique<sdk::review::ReviewManager>();
+  if (!reviewManager_ || !reviewManager_->IsBound())
+    reviewManager_ = std::make_unique<sdk::review::ReviewManager>();
   runner->StartCoroutine(ReviewTask(finish));
 }
 
@@ -76,7 +76,7 @@ engine::Task InAppReviewService::ReviewTask(std::shared_ptr<Finish> finish) {
   using sdk::review::ReviewErrorCode;
   // The waits refer to the operations in this task's frame, which outlives them; no copy of
   // an operation goes into the awaited value.
-  const auto request = _reviewManager->RequestReviewFlow();
+  const auto request = reviewManager_->RequestReviewFlow();
   co_await engine::WaitUntil{[&request] { return request.IsDone(); }};
   if (request.Error() != ReviewErrorCode::NoError) {
     engine::Log::Warning("[Rate] RequestReviewFlow failed: {}",
@@ -84,10 +84,10 @@ engine::Task InAppReviewService::ReviewTask(std::shared_ptr<Finish> finish) {
     finish->Run();
     co_return;
   }
-  _playReviewInfo = request.GetResult();
-  const auto launch = _reviewManager->LaunchReviewFlow(*_playReviewInfo);
+  playReviewInfo_ = request.GetResult();
+  const auto launch = reviewManager_->LaunchReviewFlow(*playReviewInfo_);
   co_await engine::WaitUntil{[&launch] { return launch.IsDone(); }};
-  _playReviewInfo.reset();
+  playReviewInfo_.reset();
   if (launch.Error() != ReviewErrorCode::NoError)
     engine::Log::Warning("[Rate] LaunchReviewFlow failed: {}",
                          sdk::review::ToString(launch.Error()));

@@ -31,6 +31,6 @@ class InAppReviewService {
   static void StartReviewTask(engine::Component* runner, const std::shared_ptr<Finish>& finish);
   static void ReportNonFatal(const std::string& message);
 
-  static inline std::unique_ptr<sdk::review::ReviewManager> _reviewManager;
-  static inline std::optional<sdk::review::PlayReviewInfo> _playReviewInfo;
+  static inline std::unique_ptr<sdk::review::ReviewManager> reviewManager_;
+  static inline std::optional<sdk::review::PlayReviewInfo> playReviewInfo_;
 };

@@ -7,12 +7,12 @@
 #include "game/stage/game_spawn.h"
 
 void GameSupport::OnCreateGame() {
-  mode3_NumberOfCharacter = 0;
+  mode3NumberOfCharacter_ = 0;
 }
 
 float GameSupport::Mode3GetSpeed() const {
   const float speed =
-      static_cast<float>(mode3_ScoreLeft) / static_cast<float>(mode3_ScoreRight) - 1.0f;
+      static_cast<float>(mode3ScoreLeft_) / static_cast<float>(mode3ScoreRight_) - 1.0f;
   return std::clamp(speed, -0.5f, 0.5f);
 }
 
@@ -23,8 +23,8 @@ void GameSupport::Update() {
   if (!spawn) return;
   const auto& placed = spawn->CreateObjects;
   const int n = static_cast<int>(placed.size());
-  if (n == mode3_NumberOfCharacter) return;
-  mode3_NumberOfCharacter = n;
+  if (n == mode3NumberOfCharacter_) return;
+  mode3NumberOfCharacter_ = n;
   int left = 0;
   int right = 0;
   for (const engine::SceneObject* figure : placed) {
@@ -32,6 +32,6 @@ void GameSupport::Update() {
     if (x < 0) ++left;
     if (x > 0) ++right;
   }
-  mode3_ScoreLeft = 1 + left;
-  mode3_ScoreRight = 1 + right;
+  mode3ScoreLeft_ = 1 + left;
+  mode3ScoreRight_ = 1 + right;
 }

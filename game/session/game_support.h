@@ -12,14 +12,14 @@ class GameSupport : public engine::Cloneable<GameSupport> {
   // (left + 1) / (right + 1) - 1, clamped to [-0.5, 0.5].
   [[nodiscard]] float Mode3GetSpeed() const;
 
-  [[nodiscard]] int ScoreLeft() const { return mode3_ScoreLeft; }
-  [[nodiscard]] int ScoreRight() const { return mode3_ScoreRight; }
+  [[nodiscard]] int ScoreLeft() const { return mode3ScoreLeft_; }
+  [[nodiscard]] int ScoreRight() const { return mode3ScoreRight_; }
 
  protected:
   void Update() override;
 
  private:
-  int mode3_NumberOfCharacter = 0;
-  int mode3_ScoreLeft = 1;
-  int mode3_ScoreRight = 1;
+  int mode3NumberOfCharacter_ = 0;
+  int mode3ScoreLeft_ = 1;
+  int mode3ScoreRight_ = 1;
 };

@@ -7,12 +7,12 @@
 #include "engine/core/resources.h"
 #include "engine/platform/log.h"
 #include "engine/tween/object_tweens.h"
+#include "game/scene/stage_templates.h"
 #include "game/session/game_manager.h"
 #include "game/stage/character.h"
 #include "game/stage/grid_in_camera.h"
 #include "game/stage/pool_by_id.h"
 #include "game/stage/sound_spawn.h"
-#include "game/stage/stage_templates.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ void GridInCamera::OnCloned(const engine::CloneMap& map) {
   camera = map.Map(camera);
 }
 
-void GridInCamera::createRowWithY(int columns, float y) {
+void GridInCamera::CreateRowWithY(int columns, float y) {
   if (columns <= 0) return;
   const float size = camera ? camera->orthographicSize : 5.0f;
   const float aspect = camera ? camera->Aspect() : 16.0f / 9.0f;
@@ -39,21 +39,21 @@ void GridInCamera::CreatePosition() {
   const int n = game ? game->NumberOfCharacter : 0;
   if (n == 10) {
     if (game->IsGameDefault()) {
-      createRowWithY(5, posYOffset + kFrontRow);
-      createRowWithY(5, posYOffset + 3.5f);
+      CreateRowWithY(5, posYOffset + kFrontRow);
+      CreateRowWithY(5, posYOffset + 3.5f);
     } else if (game->IsGameCustom()) {
       // Between the score bar and the character bar: the back row's heads stay under the one,
       // the front row's feet over the other.
-      createRowWithY(4, posYOffset + 3.45f);
-      createRowWithY(2, posYOffset + 1.9f);
-      createRowWithY(4, posYOffset + 0.66f);
+      CreateRowWithY(4, posYOffset + 3.45f);
+      CreateRowWithY(2, posYOffset + 1.9f);
+      CreateRowWithY(4, posYOffset + 0.66f);
     }
   } else if (n == 9) {
-    createRowWithY(5, posYOffset + kFrontRow);
-    createRowWithY(4, posYOffset + 3.5f);
+    CreateRowWithY(5, posYOffset + kFrontRow);
+    CreateRowWithY(4, posYOffset + 3.5f);
   } else {
-    createRowWithY(4, posYOffset + kFrontRow);
-    createRowWithY(4, posYOffset + 3.5f);
+    CreateRowWithY(4, posYOffset + kFrontRow);
+    CreateRowWithY(4, posYOffset + 3.5f);
   }
   engine::Log::Info("Number of character {}", n);
 }

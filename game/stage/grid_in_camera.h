@@ -28,5 +28,5 @@ class GridInCamera : public engine::Cloneable<GridInCamera, MonoSingleton<GridIn
   void OnCloned(const engine::CloneMap& map) override;
 
  private:
-  void createRowWithY(int columns, float y);
+  void CreateRowWithY(int columns, float y);
 };

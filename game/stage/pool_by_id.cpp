@@ -24,14 +24,14 @@ engine::Task PushLater(engine::SceneObject* obj, float time) {
 void PoolByID::Awake() {
   MonoSingleton<PoolByID>::Awake();
   if (IsDestroyed()) return;
-  pools.clear();
-  poolPrefabs.clear();
+  pools_.clear();
+  poolPrefabs_.clear();
 }
 
 template <typename Reuse, typename Make>
 engine::SceneObject* PoolByID::Take(const SceneObject* obj, Reuse&& reuse, Make&& make) {
   if (!obj) return nullptr;
-  auto& list = pools[obj];
+  auto& list = pools_[obj];
   for (SceneObject* copy : list) {
     if (!copy->ActiveSelf() && !copy->IsDestroyed()) {
       reuse(*copy);
@@ -113,15 +113,15 @@ engine::SceneObject* PoolByID::GetPrefab(const SceneObject* obj, bool isActive) 
 
 engine::SceneObject* PoolByID::GetPrefab(std::string_view path) {
   const std::string key(path);
-  auto it = poolPrefabs.find(key);
-  if (it == poolPrefabs.end()) {
+  auto it = poolPrefabs_.find(key);
+  if (it == poolPrefabs_.end()) {
     auto* resources = GetEngine().GetService<engine::Resources>();
     SceneObject* loaded = resources ? resources->Load(path) : nullptr;
     if (!loaded) {
       engine::Log::Error("[PoolByID] no resource at {}", path);
       return nullptr;
     }
-    it = poolPrefabs.emplace(key, loaded).first;
+    it = poolPrefabs_.emplace(key, loaded).first;
   }
   return GetPrefab(it->second);
 }
@@ -143,6 +143,6 @@ void PoolByID::PushToPool(SceneObject* obj, float time) {
 
 const std::vector<engine::SceneObject*>& PoolByID::CopiesOf(const SceneObject* obj) const {
   static const std::vector<SceneObject*> kNone;
-  auto it = pools.find(obj);
-  return it == pools.end() ? kNone : it->second;
+  auto it = pools_.find(obj);
+  return it == pools_.end() ? kNone : it->second;
 }

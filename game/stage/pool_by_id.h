@@ -62,6 +62,6 @@ class PoolByID : public engine::Cloneable<PoolByID, MonoSingleton<PoolByID>> {
   static void PlaceWorld(SceneObject& o, Vec3 pos, Vec3 rot);
 
   // Keyed by the template's identity; lists only grow.
-  std::unordered_map<const SceneObject*, std::vector<SceneObject*>> pools;
-  std::unordered_map<std::string, SceneObject*> poolPrefabs;
+  std::unordered_map<const SceneObject*, std::vector<SceneObject*>> pools_;
+  std::unordered_map<std::string, SceneObject*> poolPrefabs_;
 };

@@ -93,5 +93,5 @@ void SoundSpawn::MuteAll() {
 }
 
 void SoundSpawn::CallBackFunction(const engine::BeatReport& report) {
-  _OnBeatDetection.Invoke(report);
+  onBeatDetection_.Invoke(report);
 }

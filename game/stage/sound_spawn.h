@@ -45,13 +45,13 @@ class SoundSpawn : public engine::Cloneable<SoundSpawn, MonoSingleton<SoundSpawn
   void MuteAll();
   // Every player's beat detector reports here; passed on to the subscribers at once.
   void CallBackFunction(const engine::BeatReport& report);
-  void Subscribe(const BeatDetection& handler) { _OnBeatDetection.Subscribe(handler); }
-  void Unsubscribe(const BeatDetection& handler) { _OnBeatDetection.Unsubscribe(handler); }
+  void Subscribe(const BeatDetection& handler) { onBeatDetection_.Subscribe(handler); }
+  void Unsubscribe(const BeatDetection& handler) { onBeatDetection_.Unsubscribe(handler); }
 
  private:
   engine::Task Build();
   void CreatePlayer(const CharacterSO& entry, GameStyle theme);
 
-  Multicast<BeatDetection> _OnBeatDetection;
+  Multicast<BeatDetection> onBeatDetection_;
   engine::TaskHandle build_;
 };

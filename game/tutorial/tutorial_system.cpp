@@ -27,7 +27,7 @@ void FlattenZ(engine::SceneObject* object) {
 }  // namespace
 
 void TutorialSystem::Start() {
-  if (hand) handRect = hand->GetComponent<engine::RectTransform>();
+  if (hand) handRect_ = hand->GetComponent<engine::RectTransform>();
 }
 
 void TutorialSystem::Update() {
@@ -40,9 +40,9 @@ void TutorialSystem::Update() {
 }
 
 bool TutorialSystem::Tick() {
-  _autoHandle += GetEngine().GetClock().DeltaTime();
-  if (_autoHandle <= _autoDelay) return false;
-  _autoHandle = 0;
+  autoHandle_ += GetEngine().GetClock().DeltaTime();
+  if (autoHandle_ <= _autoDelay) return false;
+  autoHandle_ = 0;
   return true;
 }
 

@@ -20,7 +20,7 @@ class TutorialSystem : public engine::Cloneable<TutorialSystem, MonoSingleton<Tu
   void DisableTutorial();
   [[nodiscard]] bool IsTutorial() const { return _isTutorial; }
   // Time gathered towards the next hint.
-  [[nodiscard]] float AutoHandle() const { return _autoHandle; }
+  [[nodiscard]] float AutoHandle() const { return autoHandle_; }
 
   void OnCloned(const engine::CloneMap& map) override { hand = map.Map(hand); }
 
@@ -36,6 +36,6 @@ class TutorialSystem : public engine::Cloneable<TutorialSystem, MonoSingleton<Tu
   void ShowHand(engine::Vec3 world);
   void HideLater();
 
-  engine::RectTransform* handRect = nullptr;
-  float _autoHandle = 0;
+  engine::RectTransform* handRect_ = nullptr;
+  float autoHandle_ = 0;
 };

@@ -34,7 +34,7 @@ namespace TVKit::Ads::Main {
 // Reaches the queue for states the public operations cannot build.
 struct TorvinAdsManagerTestAccess {
   static void Enqueue(TorvinAdsManager& m, AD_TYPE type, std::function<void()> action) {
-    m._pendingAdRequests.emplace_back(type, std::move(action));
+    m.pendingAdRequests_.emplace_back(type, std::move(action));
   }
 };
 
@@ -255,30 +255,31 @@ struct ManagerFixture {
                                                std::make_shared<AdMob::GoogleAdsMediation>()};
     };
     if (options.scripted) {
-      manager->innerUnitFactory = [this](const Main::AdUnitConfig& config, Main::InnerUnitKind kind,
-                                         engine::Rect) -> std::shared_ptr<IAdsObject> {
-        const ScriptedLoads plan =
-            loadPlans.count(config.ad_type) ? loadPlans[config.ad_type] : ScriptedLoads{};
-        using K = Main::InnerUnitKind;
-        if (kind == K::NativeBanner || kind == K::NativeCollapseBanner ||
-            kind == K::NetworkBanner) {
-          auto b = std::make_shared<ScriptedBanner>();
-          static_cast<ScriptedLoads&>(*b) = plan;
-          banners[config.ad_type] = b;
-          return b;
-        }
-        if (kind == K::NativeInterstitial || kind == K::NetworkInterstitial) {
-          auto i = std::make_shared<ScriptedInterstitial>();
-          static_cast<ScriptedLoads&>(*i) = plan;
-          inters[config.ad_type] = i;
-          return i;
-        }
-        return nullptr;  // the real network unit
+      // Banners and interstitials are scripted; the other families are the real network units.
+      manager->innerUnitFactory.banner = [this](const Main::AdUnitConfig& config,
+                                                Main::InnerUnitKind,
+                                                engine::Rect) -> std::shared_ptr<IAdsBanner> {
+        auto b = std::make_shared<ScriptedBanner>();
+        static_cast<ScriptedLoads&>(*b) = PlanOf(config.ad_type);
+        banners[config.ad_type] = b;
+        return b;
+      };
+      manager->innerUnitFactory.interstitial =
+          [this](const Main::AdUnitConfig& config,
+                 Main::InnerUnitKind) -> std::shared_ptr<IAdsInterstitial> {
+        auto i = std::make_shared<ScriptedInterstitial>();
+        static_cast<ScriptedLoads&>(*i) = PlanOf(config.ad_type);
+        inters[config.ad_type] = i;
+        return i;
       };
     }
     managerObject.SetActive(true);
     runner.Frames(1);
     if (options.initialize) Initialize();
+  }
+
+  ScriptedLoads PlanOf(AD_TYPE type) {
+    return loadPlans.count(type) ? loadPlans[type] : ScriptedLoads{};
   }
 
   void Initialize() {

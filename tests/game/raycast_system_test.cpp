@@ -84,21 +84,21 @@ struct Stage {
   }
 };
 
-constexpr engine::Vec2 kBackground{600, 900};
+constexpr engine::Vec2 kEmptyStagePoint{600, 900};
 constexpr engine::Vec2 kOnFigure{960 + 300, 540};
 constexpr engine::Vec2 kOnButton{100, 100};
 
 TEST(RaycastSystem, TapOnEmptyBackgroundRaisesPBeganButNotBegan) {
   Stage s;
-  s.Down(kBackground);
+  s.Down(kEmptyStagePoint);
   ASSERT_EQ(s.heard.pBegan.size(), 1u);
-  EXPECT_EQ(s.heard.pBegan[0], kBackground);
+  EXPECT_EQ(s.heard.pBegan[0], kEmptyStagePoint);
   EXPECT_TRUE(s.heard.began.empty());
   EXPECT_EQ(s.raycast->state, RaycastState::Running);
-  s.input->PointerUp(0, kBackground);
+  s.input->PointerUp(0, kEmptyStagePoint);
   s.runner.Frames(1);
   ASSERT_EQ(s.heard.ended.size(), 1u);
-  EXPECT_EQ(s.heard.ended[0], kBackground);
+  EXPECT_EQ(s.heard.ended[0], kEmptyStagePoint);
   EXPECT_EQ(s.raycast->state, RaycastState::None);
 }
 
@@ -131,7 +131,7 @@ TEST(RaycastSystem, TapOnAUiButtonRaisesNothingThatFrame) {
   s.runner.Frames(2);
   EXPECT_EQ(s.heard.Total(), 0u);
   // The next tap on the stage is heard again although the button stays selected until then.
-  s.Down(kBackground);
+  s.Down(kEmptyStagePoint);
   EXPECT_EQ(s.heard.pBegan.size(), 1u);
 }
 
@@ -152,11 +152,11 @@ TEST(RaycastSystem, CancelledTouchEndsOnceAtOriginWhenTheTouchesAreGone) {
 
 TEST(RaycastSystem, RestingTouchRaisesDragEveryFrame) {
   Stage s;
-  s.Down(kBackground);
+  s.Down(kEmptyStagePoint);
   EXPECT_TRUE(s.heard.drag.empty());  // the beginning frame is no drag
   s.runner.Frames(5);
   ASSERT_EQ(s.heard.drag.size(), 5u);
-  for (const auto& p : s.heard.drag) EXPECT_EQ(p, kBackground);
+  for (const auto& p : s.heard.drag) EXPECT_EQ(p, kEmptyStagePoint);
   s.input->PointerMove(0, {650, 900});
   s.runner.Frames(1);
   ASSERT_EQ(s.heard.drag.size(), 6u);

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "../scenario/stage_rig.h"
+#include <memory>
+#include <vector>
+
+#include "base/audio/music_manager.h"
 #include "base/storage/runtime_storage_data.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/offline_renderer.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "game/session/game_manager.h"
+#include "game/session/game_support.h"
 #include "game/session/manager.h"
+#include "tests/game/stage_test_support.h"
 
 namespace {
-
-using stage_test::StageRig;
 
 // The session controller with the music manager, and an application controller when asked.
 struct SessionRig {
@@ -86,56 +93,6 @@ TEST(GameManager, ThemeListsAndSessionStart) {
   game.GameCreate();
   EXPECT_EQ(game.State, GameState::Playing);
   EXPECT_EQ(static_cast<int>(Scene::MiniGame), 2);
-}
-
-// Battle score: figures placed on each side of the split stage.
-struct ScoreCase {
-  int left;
-  int right;
-  float speed;
-};
-
-class GameSupportScore : public ::testing::TestWithParam<ScoreCase> {};
-
-TEST_P(GameSupportScore, SpeedIsTheClampedRatioOfTheSidesMinusOne) {
-  StageRig rig(12);
-  rig.WriteLoops({GameStyle::Normal, GameStyle::Battle});
-  rig.StartSession(GameStyle::Battle, 10);
-  EXPECT_FLOAT_EQ(rig.support->Mode3GetSpeed(), 0.0f);
-  size_t next = 0;
-  auto placeOn = [&](bool leftSide) {
-    for (size_t slot = 0; slot < rig.spawn->RuntimeDataObjects.size(); ++slot) {
-      engine::SceneObject* o = rig.spawn->RuntimeDataObjects[slot];
-      const float x = o->WorldPosition().x;
-      if (o->GetComponent<Character>() || (leftSide ? x >= 0 : x <= 0)) continue;
-      rig.PlaceAt(rig.Id(next++), slot);
-      return;
-    }
-    FAIL() << "no free slot";
-  };
-  for (int i = 0; i < GetParam().left; ++i) placeOn(true);
-  for (int i = 0; i < GetParam().right; ++i) placeOn(false);
-  rig.runner.Frames(1);
-  EXPECT_EQ(rig.support->ScoreLeft(), 1 + GetParam().left);
-  EXPECT_EQ(rig.support->ScoreRight(), 1 + GetParam().right);
-  EXPECT_FLOAT_EQ(rig.support->Mode3GetSpeed(), GetParam().speed);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sides, GameSupportScore,
-                         ::testing::Values(ScoreCase{2, 2, 0.0f}, ScoreCase{1, 3, -0.5f},
-                                           ScoreCase{3, 0, 0.5f}, ScoreCase{2, 1, 0.5f},
-                                           ScoreCase{1, 2, -1.0f / 3.0f}));
-
-TEST(GameSupport, CountsOnlyInTheBattleTheme) {
-  StageRig rig(4);
-  rig.WriteLoops({GameStyle::Normal});
-  rig.StartSession(GameStyle::Normal);
-  rig.PlaceAt(rig.Id(0), 0);
-  rig.PlaceAt(rig.Id(1), 1);
-  rig.runner.Frames(2);
-  EXPECT_EQ(rig.support->ScoreLeft(), 1);
-  EXPECT_EQ(rig.support->ScoreRight(), 1);
-  EXPECT_FLOAT_EQ(rig.support->Mode3GetSpeed(), 0.0f);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_service.h"
 #include "engine/ui/rect_transform.h"
-#include "game/stage/stage_templates.h"
+#include "game/scene/stage_templates.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct FigureOnStage {
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 5.4f;
     camera.backgroundColor = kBackground;
-    FigureTemplateSpec recipe;
+    FigureTemplateRecipe recipe;
     recipe.id = "Thumpo";
     figure = &scene.Instantiate(BuildFigureTemplate(scene, recipe));
     figure->localPosition = {-3, -2, 0};

@@ -7,12 +7,12 @@
 
 #include "app/scripted_player.h"
 #include "engine/platform/paths.h"
+#include "game/desktop/mix_recording.h"
 #include "game/mix/mix_controls.h"
 #include "game/mix/mix_keeper.h"
 #include "game/mix/mix_playback.h"
-#include "game/mix/mix_screens_builder.h"
 #include "game/mix/my_mixes_panel.h"
-#include "game/screens/mix_recording.h"
+#include "game/scene/mix_screens_builder.h"
 #include "screens_rig.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/audio/mix_recorder.h"
 #include "engine/platform/log.h"
-#include "game/screens/mix_recording.h"
+#include "game/desktop/mix_recording.h"
 #include "screens_rig.h"
 #include "tests/engine/platform_test_support.h"
 

@@ -4,9 +4,9 @@
 
 #include "base/storage/unlock_time.h"
 #include "engine/time/clock.h"
-#include "game/screens/help_overlay.h"
+#include "game/desktop/help_overlay.h"
+#include "game/scene/stage_templates.h"
 #include "game/screens/popup_canvas.h"
-#include "game/stage/stage_templates.h"
 #include "screens_rig.h"
 
 namespace {

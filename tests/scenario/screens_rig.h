@@ -22,12 +22,12 @@
 #include "engine/render/render_service.h"
 #include "engine/ui/canvas.h"
 #include "game/content/translation_table.h"
+#include "game/scene/screens_builder.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
 #include "game/screens/popup_ui_canvas.h"
-#include "game/screens/screens_builder.h"
 #include "game/tutorial/tutorial_system.h"
 #include "stage_rig.h"
 
@@ -70,7 +70,7 @@ struct ScreensRig {
     RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();
     RuntimeStorageData::Sound = std::make_unique<SoundSerializable>();
     if (beforeScreens) beforeScreens(*this);
-    ScreensSpec recipe;
+    ScreensRecipe recipe;
     recipe.settings = &stage.settings;
     recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
     recipe.stageCamera = stage.camera;

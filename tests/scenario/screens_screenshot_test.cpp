@@ -17,13 +17,13 @@
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "game/content/game_content.h"
+#include "game/desktop/help_overlay.h"
+#include "game/desktop/keyboard_play.h"
+#include "game/desktop/mix_recording.h"
+#include "game/scene/screens_builder.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/game_ui_canvas.h"
-#include "game/screens/help_overlay.h"
 #include "game/screens/home_ui_canvas.h"
-#include "game/screens/keyboard_play.h"
-#include "game/screens/mix_recording.h"
-#include "game/screens/screens_builder.h"
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
 #include "game/stage/background_detection.h"
@@ -62,7 +62,7 @@ struct ShotRig {
     stage = StageScene::Build(engine, content, dir, nullptr);
     RuntimeStorageData::Player = std::make_unique<PlayerSerializable>();
     RuntimeStorageData::Sound = std::make_unique<SoundSerializable>();
-    ScreensSpec recipe;
+    ScreensRecipe recipe;
     recipe.settings = &content.scene;
     recipe.mediaDir = dir;
     recipe.stageCamera = stage.camera;

@@ -1,9 +1,9 @@
 // The stage scene of the game, headless: a fixed-step engine with an offline-rendering audio
-// system, the tween manager and the resources; the session controller, pool, slot grid, stage,
-// loop players and background built as the composition root builds them, from the shipped
-// content/*.json. Unless the generated media are asked for, they are replaced by loops this rig
-// writes itself (all of one length, silent unless a test gives a loop a marker), and the figure
-// templates by code-built ones with bare skeletons. Shared by the stage and scenario tests.
+// system, the tween manager and the resources, and the stage the composition root builds
+// (StageScene::Build) from the shipped content/*.json. Unless the generated media are asked for,
+// the rig stands in its own: loops it writes where the catalog names them (all of one length,
+// silent unless a test gives a loop a marker), bare figures and placeholder, no pictures. Shared
+// by the stage and scenario tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stage_scene.h"
 #include "base/audio/music_manager.h"
 #include "base/audio/sound_manager.h"
 #include "base/event/game_event.h"
@@ -27,7 +28,8 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween_manager.h"
 #include "game/content/character_catalog_loader.h"
-#include "game/content/scene_settings.h"
+#include "game/content/game_content.h"
+#include "game/scene/stage_templates.h"
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
 #include "game/stage/background_detection.h"
@@ -37,7 +39,7 @@
 #include "game/stage/grid_in_camera.h"
 #include "game/stage/pool_by_id.h"
 #include "game/stage/sound_spawn.h"
-#include "game/stage/stage_templates.h"
+#include "tests/game/stage_test_support.h"
 
 namespace stage_test {
 
@@ -46,17 +48,6 @@ namespace fs = std::filesystem;
 // Loop length of every generated loop: half a second at 48 kHz, not a multiple of a frame's
 // 800 samples.
 inline constexpr int64_t kLoopFrames = 24123;
-
-inline fs::path ScratchDir(const std::string& what) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const fs::path dir = fs::path(LOOPSTAGE_TEST_ARTIFACTS) / "stage" / name / what;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // A 16-bit stereo WAV of `frames` frames, silent except `marker` on both channels at frame 0.
 inline void WriteLoop(const fs::path& path, int64_t frames, int16_t marker) {
@@ -88,7 +79,22 @@ struct RecordingAudio : SessionAudio {
   }
 };
 
-struct StageRig {
+// The rig's stand-in media: bare figures and placeholder, no panel icons, no stage pictures.
+struct StandInMedia final : StageMedia {
+  [[nodiscard]] Looks FigureLooks(const std::string& /*id*/) const override { return {}; }
+  [[nodiscard]] Looks PlaceholderLooks(const std::string& /*figureFile*/) const override {
+    return {};
+  }
+  [[nodiscard]] Icons PanelIcons() const override { return {}; }
+  [[nodiscard]] std::shared_ptr<engine::Sprite> Picture(const PictureRef& /*ref*/,
+                                                        float /*pixelsPerUnit*/) const override {
+    return nullptr;
+  }
+};
+
+// The stage's objects (pool, session controller, camera, grid, spawners, background) are the
+// StageScene fields the composition root's build fills in.
+struct StageRig : StageScene {
   engine::HeadlessRunner runner;
   engine::Engine& engine = runner.GetEngine();
   engine::Scene& scene = runner.GetScene();
@@ -99,28 +105,20 @@ struct StageRig {
   engine::Resources& resources = engine.AddService<engine::Resources>();
 
   fs::path media = ScratchDir("media");
-  SceneSettings settings;
-  CharacterDataSO catalog;
+  GameContent content;
+  SceneSettings& settings = content.scene;
+  CharacterDataSO& catalog = content.catalog;
   RecordingAudio sessionAudio;
   MusicManager* music = nullptr;
   SoundManager* soundManager = nullptr;
   // The main music: a quiet constant, told apart from the loops' markers by its level.
   engine::AudioClipPtr mainMusic;
 
-  PoolByID* pool = nullptr;
-  GameManager* game = nullptr;
-  GameSupport* support = nullptr;
-  engine::Camera* camera = nullptr;
-  GridInCamera* grid = nullptr;
-  GameSpawn* spawn = nullptr;
-  SoundSpawn* sounds = nullptr;
-  BackgroundDetection* background = nullptr;
-
   // Loop markers by character identifier (others are silent).
   std::map<std::string, int16_t> markers;
 
   // Loops, figures and placeholder are this rig's own stand-ins unless `generated`: then the
-  // content generator's media in `mediaDir` are used as they are.
+  // content generator's media in `mediaDir` are used as the game uses them.
   bool generated = false;
 
   explicit StageRig(size_t catalogEntries = 0) { Load(catalogEntries); }
@@ -131,96 +129,25 @@ struct StageRig {
   void Load(size_t catalogEntries) {
     audio.BeatMaps().SetDirectory(ScratchDir("beatmaps"));
     if (generated) audio.BeatMaps().SetShippedDirectory(media / "beatmaps");
-    const fs::path content = fs::path(LOOPSTAGE_SOURCE_DIR) / "content";
-    settings = SceneSettingsLoader::Load(content / "scene.json", media);
+    const fs::path data = fs::path(LOOPSTAGE_SOURCE_DIR) / "content";
+    settings = SceneSettingsLoader::Load(data / "scene.json", media);
     catalog = CharacterCatalogLoader::Load(
-        content / "characters.json", media,
+        data / "characters.json", media,
         std::vector<GameStyle>(kAllGameStyles.begin(), kAllGameStyles.end()));
     if (catalogEntries > 0 && catalogEntries < catalog.Characters.size())
       catalog.Characters.resize(catalogEntries);
+    content.backgrounds = BackgroundSetLoader::Load(data / "backgrounds.json", media);
     Build();
   }
 
   void Build() {
-    pool = &scene.CreateObject("PoolByID").AddComponent<PoolByID>();
-
-    engine::SceneObject& session = scene.CreateObject("GameManager");
-    support = &session.AddComponent<GameSupport>();
-    game = &session.AddComponent<GameManager>();
-    const auto& g = settings.gameManager;
-    game->Style = g.Style;
-    game->NumberOfCharacter = g.NumberOfCharacter;
-    game->GameDefaults = g.GameDefaults;
-    game->GameCustoms = g.GameCustoms;
-    game->GameSupport = support;
-    game->audio = &sessionAudio;
-
-    engine::SceneObject& cameraObject = scene.CreateObject("StageCamera");
-    cameraObject.localPosition = {0, settings.stageCamera.positionY, -10};
-    camera = &cameraObject.AddComponent<engine::Camera>();
-    camera->orthographicSize = settings.stageCamera.orthographicSize;
-
-    engine::SceneObject& gridObject = scene.CreateObject("GridInCamera");
-    grid = &gridObject.AddComponent<GridInCamera>();
-    for (int i = 0; i < settings.gridInCamera.slotMarkers; ++i) {
-      engine::SceneObject& marker = scene.CreateObject("Slot " + std::to_string(i), &gridObject);
-      marker.SetActive(false);
-      grid->_objects.push_back(&marker);
-    }
-    grid->padding = settings.gridInCamera.padding;
-    grid->posYOffset = settings.gridInCamera.posYOffset;
-    grid->camera = camera;
-
-    engine::SceneObject& soundObject = scene.CreateObject("SoundSpawn");
-    sounds = &soundObject.AddComponent<SoundSpawn>();
-    sounds->SoundPrefab = &BuildSoundPlayerTemplate(scene);
-    sounds->CharacterData = &catalog;
-
-    engine::SceneObject& spawnObject = scene.CreateObject("GameSpawn");
-    spawn = &spawnObject.AddComponent<GameSpawn>();
-    spawn->GameCamera = camera;
-    spawn->CharacterData = &catalog;
-    spawn->GrayPrefab = generated
-                            ? LoadPlaceholderTemplate(scene, settings.gameSpawn.GrayPrefab.path)
-                            : &BuildPlaceholderTemplate(scene);
-    ASSERT_NE(spawn->GrayPrefab, nullptr);
-
-    const auto& colours = settings.characterTemplate;
-    for (const CharacterSO& entry : catalog.Characters) {
-      if (generated) {
-        engine::SceneObject* figure = LoadFigureTemplate(scene, entry.Prefab.path);
-        ASSERT_NE(figure, nullptr) << entry.Prefab.path;
-        resources.Register(entry.Prefab.path, figure);
-        continue;
-      }
-      FigureTemplateSpec recipe;
-      recipe.id = entry.ID;
-      recipe.activeColor = {colours._activeColor.r, colours._activeColor.g, colours._activeColor.b,
-                            colours._activeColor.a};
-      recipe.inactiveColor = {colours._inactiveColor.r, colours._inactiveColor.g,
-                              colours._inactiveColor.b, colours._inactiveColor.a};
-      resources.Register(entry.Prefab.path, &BuildFigureTemplate(scene, recipe));
-    }
-
-    engine::SceneObject& backgroundObject = scene.CreateObject("Background");
-    background = &backgroundObject.AddComponent<BackgroundDetection>();
-    engine::SceneObject& base = scene.CreateObject("Base", &backgroundObject);
-    background->backgroudBase = &base.AddComponent<engine::SpriteRenderer>();
-    engine::SceneObject& flash = scene.CreateObject("Flash", &backgroundObject);
-    background->BackgroundEffect = background->backgroudEffect =
-        &flash.AddComponent<engine::SpriteRenderer>();
-    background->BackgroundEffect->color.a = 0;
-    for (GameStyle style : kAllGameStyles) {
-      engine::SceneObject& light = scene.CreateObject(
-          std::string("Light ") + std::string(GameStyleName(style)), &backgroundObject);
-      background->backgroundDatas.push_back({style, nullptr, nullptr, &light});
-    }
-    for (int i = 0; i < 2; ++i)
-      background->speakers.push_back(
-          &scene.CreateObject("Speaker " + std::to_string(i), &backgroundObject));
-    background->ModeObject = &scene.CreateObject("ModeObject", &backgroundObject);
-    background->Mode3Object = &scene.CreateObject("Mode3Object", &backgroundObject);
-    background->Mode3SplitObject = &scene.CreateObject("Mode3Split", background->Mode3Object);
+    std::shared_ptr<const StageMedia> stageMedia;
+    if (generated)
+      stageMedia = std::make_shared<GeneratedStageMedia>(media);
+    else
+      stageMedia = std::make_shared<StandInMedia>();
+    static_cast<StageScene&>(*this) =
+        StageScene::Build(engine, content, std::move(stageMedia), &sessionAudio);
     runner.Frames(1);
   }
 

@@ -1,5 +1,5 @@
-// Whole stage sessions, headless: how loops restart when figures come and go, and what a theme
-// change and a return home do to the stage and the players.
+// Whole stage sessions, headless: how loops restart when figures come and go, what a theme
+// change and a return home do to the stage and the players, and the battle's score by side.
 #include <gtest/gtest.h>
 
 #include "stage_rig.h"
@@ -91,6 +91,56 @@ TEST(StageSession, TheFirstSessionStartsTheMusicAndEveryDropPlaysItsSound) {
   EXPECT_TRUE(rig.spawn->CreateObjects[0]->Find("Kpop")->ActiveSelf());
   EXPECT_EQ(StageRig::Of(rig.spawn->CreateObjects[0]).GetSoundData(),
             rig.sounds->Find(rig.Id(0) + "_Kpop"));
+}
+
+// Battle score: figures placed on each side of the split stage.
+struct ScoreCase {
+  int left;
+  int right;
+  float speed;
+};
+
+class GameSupportScore : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(GameSupportScore, SpeedIsTheClampedRatioOfTheSidesMinusOne) {
+  StageRig rig(12);
+  rig.WriteLoops({GameStyle::Normal, GameStyle::Battle});
+  rig.StartSession(GameStyle::Battle, 10);
+  EXPECT_FLOAT_EQ(rig.support->Mode3GetSpeed(), 0.0f);
+  size_t next = 0;
+  auto placeOn = [&](bool leftSide) {
+    for (size_t slot = 0; slot < rig.spawn->RuntimeDataObjects.size(); ++slot) {
+      engine::SceneObject* o = rig.spawn->RuntimeDataObjects[slot];
+      const float x = o->WorldPosition().x;
+      if (o->GetComponent<Character>() || (leftSide ? x >= 0 : x <= 0)) continue;
+      rig.PlaceAt(rig.Id(next++), slot);
+      return;
+    }
+    FAIL() << "no free slot";
+  };
+  for (int i = 0; i < GetParam().left; ++i) placeOn(true);
+  for (int i = 0; i < GetParam().right; ++i) placeOn(false);
+  rig.runner.Frames(1);
+  EXPECT_EQ(rig.support->ScoreLeft(), 1 + GetParam().left);
+  EXPECT_EQ(rig.support->ScoreRight(), 1 + GetParam().right);
+  EXPECT_FLOAT_EQ(rig.support->Mode3GetSpeed(), GetParam().speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, GameSupportScore,
+                         ::testing::Values(ScoreCase{2, 2, 0.0f}, ScoreCase{1, 3, -0.5f},
+                                           ScoreCase{3, 0, 0.5f}, ScoreCase{2, 1, 0.5f},
+                                           ScoreCase{1, 2, -1.0f / 3.0f}));
+
+TEST(GameSupport, CountsOnlyInTheBattleTheme) {
+  StageRig rig(4);
+  rig.WriteLoops({GameStyle::Normal});
+  rig.StartSession(GameStyle::Normal);
+  rig.PlaceAt(rig.Id(0), 0);
+  rig.PlaceAt(rig.Id(1), 1);
+  rig.runner.Frames(2);
+  EXPECT_EQ(rig.support->ScoreLeft(), 1);
+  EXPECT_EQ(rig.support->ScoreRight(), 1);
+  EXPECT_FLOAT_EQ(rig.support->Mode3GetSpeed(), 0.0f);
 }
 
 }  // namespace

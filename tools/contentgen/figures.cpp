@@ -1,6 +1,5 @@
 #include "figures.h"
 
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -16,7 +15,7 @@ struct Proportions {
   double headW, headH, bodyW, bodyH, armW, armH, legW, legH;
 };
 
-Proportions ProportionsOf(const FigureSpec& recipe) {
+Proportions ProportionsOf(const FigureRecipe& recipe) {
   Proportions p{};
   if (recipe.silhouette == "stout") {
     p = {120, 108, 132, 108, 40, 80, 50, 58};
@@ -42,7 +41,7 @@ Proportions ProportionsOf(const FigureSpec& recipe) {
 constexpr double kMargin = 36;  // room around a part for costume pieces
 constexpr double kHatRoom = 70;
 
-Rgb SkinOf(const FigureSpec& recipe) {
+Rgb SkinOf(const FigureRecipe& recipe) {
   const Rgb c = recipe.colour;
   if (recipe.costume == "ghoul")
     return Mix(Scale(Desaturate(c, 0.6), 0.7), ParseHex("#6B8F71"), 0.25);
@@ -56,7 +55,7 @@ Rgb Outline(Rgb c) {
   return Scale(c, 0.45);
 }
 
-void HeadPath(cairo_t* cr, const FigureSpec& recipe, double x, double y, double w, double h) {
+void HeadPath(cairo_t* cr, const FigureRecipe& recipe, double x, double y, double w, double h) {
   if (recipe.silhouette == "boxy") {
     RoundedRect(cr, x, y, w, h, 14);
   } else if (recipe.silhouette == "spiky") {
@@ -74,9 +73,8 @@ void HeadPath(cairo_t* cr, const FigureSpec& recipe, double x, double y, double 
   }
 }
 
-void Eyes(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w) {
-  const double dx = w * 0.2;
-  const double r = w * 0.09;
+void Eyes(cairo_t* cr, const FigureRecipe& recipe, double cx, double cy, double w) {
+  const double dx = w * 0.2, r = w * 0.09;
   const Rgb black{0.08, 0.08, 0.1};
   auto pair = [&](auto&& draw) {
     draw(cx - dx, cy);
@@ -136,7 +134,7 @@ void Eyes(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w)
   }
 }
 
-void Mouth(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w) {
+void Mouth(cairo_t* cr, const FigureRecipe& recipe, double cx, double cy, double w) {
   const Rgb dark{0.15, 0.05, 0.05};
   cairo_set_line_width(cr, 4);
   SetColor(cr, dark);
@@ -184,7 +182,7 @@ void Mouth(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double w
   }
 }
 
-void Headwear(cairo_t* cr, const FigureSpec& recipe, double x, double y, double w, double h) {
+void Headwear(cairo_t* cr, const FigureRecipe& recipe, double x, double y, double w, double h) {
   const Rgb skin = SkinOf(recipe);
   if (recipe.costume == "chef") {
     RoundedRect(cr, x + w * 0.2, y - h * 0.25, w * 0.6, h * 0.3, 6);
@@ -232,8 +230,7 @@ void Headwear(cairo_t* cr, const FigureSpec& recipe, double x, double y, double 
   } else if (recipe.costume == "ghoul") {
     cairo_set_line_width(cr, 3);
     SetColor(cr, {0.15, 0.1, 0.1});
-    const double sx = x + w * 0.7;
-    const double sy = y + h * 0.15;
+    const double sx = x + w * 0.7, sy = y + h * 0.15;
     cairo_move_to(cr, sx, sy);
     cairo_line_to(cr, sx + 8, sy + h * 0.3);
     cairo_stroke(cr);
@@ -245,8 +242,8 @@ void Headwear(cairo_t* cr, const FigureSpec& recipe, double x, double y, double 
   } else if (recipe.costume == "toy") {
     SetColor(cr, Scale(skin, 0.7));
     cairo_set_line_width(cr, 2);
-    const std::array<double, 2> dashes = {6, 5};
-    cairo_set_dash(cr, dashes.data(), 2, 0);
+    const double dashes[] = {6, 5};
+    cairo_set_dash(cr, dashes, 2, 0);
     cairo_move_to(cr, x + w / 2, y + 4);
     cairo_line_to(cr, x + w / 2, y + h * 0.28);
     cairo_stroke(cr);
@@ -254,7 +251,7 @@ void Headwear(cairo_t* cr, const FigureSpec& recipe, double x, double y, double 
   }
 }
 
-void DrawHead(Canvas& canvas, const FigureSpec& recipe, const Proportions& p, bool iconScale) {
+void DrawHead(Canvas& canvas, const FigureRecipe& recipe, const Proportions& p, bool iconScale) {
   cairo_t* cr = canvas.Context();
   const double x = (canvas.Width() - p.headW) / 2;
   const double y = iconScale ? canvas.Height() - p.headH - 8 : kHatRoom;
@@ -275,7 +272,7 @@ void DrawHead(Canvas& canvas, const FigureSpec& recipe, const Proportions& p, bo
   }
 }
 
-void Emblem(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double size) {
+void Emblem(cairo_t* cr, const FigureRecipe& recipe, double cx, double cy, double size) {
   const Rgb ink = recipe.costume == "armour" ? Rgb{0.2, 0.2, 0.22} : Rgb{1, 1, 1};
   SetColor(cr, ink, 0.9);
   cairo_set_line_width(cr, 4);
@@ -317,12 +314,9 @@ void Emblem(cairo_t* cr, const FigureSpec& recipe, double cx, double cy, double 
   }
 }
 
-void DrawBody(Canvas& canvas, const FigureSpec& recipe, const Proportions& p) {
+void DrawBody(Canvas& canvas, const FigureRecipe& recipe, const Proportions& p) {
   cairo_t* cr = canvas.Context();
-  const double x = kMargin / 2;
-  const double y = kMargin / 2;
-  const double w = p.bodyW;
-  const double h = p.bodyH;
+  const double x = kMargin / 2, y = kMargin / 2, w = p.bodyW, h = p.bodyH;
   const Rgb skin = SkinOf(recipe);
   Rgb cloth = Mix(skin, recipe.accent, 0.55);
   if (recipe.costume == "ghoul") cloth = Scale(Desaturate(cloth, 0.7), 0.6);
@@ -341,7 +335,7 @@ void DrawBody(Canvas& canvas, const FigureSpec& recipe, const Proportions& p) {
     RoundedRect(cr, x + w * 0.15, y + h * 0.12, w * 0.7, h * 0.6, 10);
     FillStroke(cr, {0.7, 0.72, 0.76}, {0.35, 0.35, 0.38}, 3);
   } else if (recipe.costume == "chef") {  // the Italian scarf
-    const std::array<Rgb, 3> bands = {ParseHex("#009246"), Rgb{1, 1, 1}, ParseHex("#CE2B37")};
+    const Rgb bands[] = {ParseHex("#009246"), {1, 1, 1}, ParseHex("#CE2B37")};
     for (int i = 0; i < 3; ++i) {
       SetColor(cr, bands[i]);
       cairo_rectangle(cr, x + w * 0.1 + i * w * 0.27, y, w * 0.27, h * 0.16);
@@ -367,8 +361,8 @@ void DrawBody(Canvas& canvas, const FigureSpec& recipe, const Proportions& p) {
     cairo_fill(cr);
   } else if (recipe.costume == "toy") {
     SetColor(cr, Scale(cloth, 0.6));
-    const std::array<double, 2> dashes = {6, 5};
-    cairo_set_dash(cr, dashes.data(), 2, 0);
+    const double dashes[] = {6, 5};
+    cairo_set_dash(cr, dashes, 2, 0);
     cairo_set_line_width(cr, 2);
     cairo_move_to(cr, x + w / 2, y + 6);
     cairo_line_to(cr, x + w / 2, y + h - 6);
@@ -378,10 +372,9 @@ void DrawBody(Canvas& canvas, const FigureSpec& recipe, const Proportions& p) {
   Emblem(cr, recipe, x + w / 2, y + h * 0.5, std::min(w, h) * 0.42);
 }
 
-void DrawLimb(Canvas& canvas, const FigureSpec& recipe, double w, double h, bool arm) {
+void DrawLimb(Canvas& canvas, const FigureRecipe& recipe, double w, double h, bool arm) {
   cairo_t* cr = canvas.Context();
-  const double x = kMargin / 2;
-  const double y = kMargin / 2;
+  const double x = kMargin / 2, y = kMargin / 2;
   const Rgb skin = SkinOf(recipe);
   const Rgb fill = arm ? skin : Scale(Mix(skin, recipe.accent, 0.3), 0.75);
   RoundedRect(cr, x, y, w, h, w / 2);
@@ -445,7 +438,7 @@ nlohmann::json SkeletonAnimations() {
   return {{"idle", idle}, {"dance", dance}};
 }
 
-void WriteFigureLook(const FigureSpec& recipe, const std::filesystem::path& lookDir,
+void WriteFigureLook(const FigureRecipe& recipe, const std::filesystem::path& lookDir,
                      int pixelsPerUnit) {
   const Proportions p = ProportionsOf(recipe);
   const int headW = static_cast<int>(p.headW + 2 * kMargin + 30);
@@ -487,7 +480,7 @@ void WriteFigureLook(const FigureSpec& recipe, const std::filesystem::path& look
   WriteJson(lookDir / "skeleton.json", skeleton);
 }
 
-void WriteIcon(const FigureSpec& recipe, const std::filesystem::path& file, int size) {
+void WriteIcon(const FigureRecipe& recipe, const std::filesystem::path& file, int size) {
   Canvas canvas(size, size);
   cairo_t* cr = canvas.Context();
   cairo_scale(cr, size / 128.0, size / 128.0);  // drawn on a 128-unit square

@@ -12,7 +12,7 @@
 
 namespace contentgen {
 
-struct FigureSpec {
+struct FigureRecipe {
   std::string id;
   std::string role;        // beats, effects, melodies, voices: the chest emblem
   std::string silhouette;  // stout, boxy, tall, round, spiky
@@ -24,10 +24,10 @@ struct FigureSpec {
 };
 
 // Writes head.png, body.png, armL.png, armR.png, legL.png, legR.png and skeleton.json.
-void WriteFigureLook(const FigureSpec& recipe, const std::filesystem::path& lookDir,
+void WriteFigureLook(const FigureRecipe& recipe, const std::filesystem::path& lookDir,
                      int pixelsPerUnit);
 // A square bar icon `size` pixels wide: the look's head on a badge in the character's colour.
-void WriteIcon(const FigureSpec& recipe, const std::filesystem::path& file, int size = 128);
+void WriteIcon(const FigureRecipe& recipe, const std::filesystem::path& file, int size = 128);
 // The grey placeholder: "Horror" is the idle look, "Normal" the highlight while dragging.
 void WriteSlotLook(bool highlight, const std::filesystem::path& lookDir, int pixelsPerUnit);
 // The standard animations every skeleton carries ("idle", "dance": one beat at 120 BPM).

@@ -1,6 +1,5 @@
 #include "generator.h"
 
-#include <array>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -29,17 +28,17 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr std::array kFamilies = {"Normal",  "Horror",    "Battle",
-                                  "Monster", "Monstrous", "ItalianBrainrot"};
-constexpr std::array kLooks = {"Normal",    "Horror",          "Battle", "Monster",
-                               "Monstrous", "ItalianBrainrot", "Kpop",   "PoppyPlaytime"};
+constexpr const char* kFamilies[] = {"Normal",  "Horror",    "Battle",
+                                     "Monster", "Monstrous", "ItalianBrainrot"};
+constexpr const char* kLooks[] = {"Normal",    "Horror",          "Battle", "Monster",
+                                  "Monstrous", "ItalianBrainrot", "Kpop",   "PoppyPlaytime"};
 // The sizes of the desktop icon (the hicolor theme's usual ones).
-constexpr std::array kAppIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // Icons[0..3] show these looks.
-constexpr std::array kIconLooks = {"Normal", "ItalianBrainrot", "Kpop", "PoppyPlaytime"};
-constexpr std::array kDataFiles = {"characters.json",   "scene.json",  "audio.json",
-                                   "backgrounds.json",  "themes.json", "daily_rewards.json",
-                                   "translations.json", "ads.json"};
+constexpr const char* kIconLooks[] = {"Normal", "ItalianBrainrot", "Kpop", "PoppyPlaytime"};
+constexpr const char* kDataFiles[] = {"characters.json",   "scene.json",  "audio.json",
+                                      "backgrounds.json",  "themes.json", "daily_rewards.json",
+                                      "translations.json", "ads.json"};
 
 json ReadJson(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -137,7 +136,6 @@ class JobList {
   std::vector<std::function<void()>> jobs_;
 };
 
-// NOLINTNEXTLINE(bugprone-exception-escape): json's destructor may allocate; nothing to do then
 struct CharacterInput {
   std::string id, role, instrument, silhouette;
   Rgb colour;
@@ -145,36 +143,26 @@ struct CharacterInput {
   json entry;
 };
 
-}  // namespace
-
-GeneratorReport Generate(const GeneratorOptions& options) {
-  const fs::path& in = options.contentDir;
-  const fs::path& out = options.outputDir;
-  const json characters = ReadJson(in / "characters.json");
-  const json scene = ReadJson(in / "scene.json");
-  const json audio = ReadJson(in / "audio.json");
-  const json backgrounds = ReadJson(in / "backgrounds.json");
-  const json themes = ReadJson(in / "themes.json");
-  const json translations = ReadJson(in / "translations.json");
-
-  // A previous run's output is replaced whole, so renamed content leaves nothing stale behind.
-  if (fs::exists(out / "manifest.json")) fs::remove_all(out);
-  fs::create_directories(out);
-
-  const json& audioRoot = themes.at("audio");
+// What the jobs read: the designer's documents, the loops' timing, the theme families and
+// looks. Lives until every job has run.
+struct Plan {
+  fs::path in, out;
+  json characters, scene, audio, backgrounds, themes, translations;
   Timing timing;
-  timing.sampleRate = audioRoot.at("sampleRate").get<int>();
-  timing.bpm = audioRoot.at("bpm").get<double>();
-  timing.bars = audioRoot.at("bars").get<int>();
-  timing.beatsPerBar = audioRoot.at("beatsPerBar").get<int>();
-  const double peak = audioRoot.at("peak").get<double>();
+  double peak = 0;
   std::map<std::string, ThemeAudio> families;
-  for (const char* name : kFamilies) {
-    families[name] = ReadFamily(name, audioRoot.at("families").at(name));
-  }
-  const json& looks = themes.at("looks");
-  const int pixelsPerUnit = themes.at("figure").at("partsPixelsPerUnit").get<int>();
+  const json* looks = nullptr;  // themes.json's "looks"
+  int pixelsPerUnit = 0;
+  std::vector<CharacterInput> inputs;
 
+  [[nodiscard]] const json& AudioRoot() const { return themes.at("audio"); }
+  [[nodiscard]] FigureRecipe Figure(const CharacterInput& c, const std::string& look) const {
+    const ThemeLook theme = ReadLook(*looks, look);
+    return {c.id, c.role, c.silhouette, look, theme.costume, c.colour, theme.accent, c.seed};
+  }
+};
+
+std::vector<CharacterInput> ReadCharacters(const json& characters) {
   std::vector<CharacterInput> inputs;
   const json& list = Field(characters, "Characters", "characters.json");
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -194,119 +182,158 @@ GeneratorReport Generate(const GeneratorOptions& options) {
     c.entry = entry;
     inputs.push_back(std::move(c));
   }
+  return inputs;
+}
 
-  JobList jobs;
-  GeneratorReport report;
+Plan ReadDocuments(const GeneratorOptions& options) {
+  Plan plan;
+  plan.in = options.contentDir;
+  plan.out = options.outputDir;
+  plan.characters = ReadJson(plan.in / "characters.json");
+  plan.scene = ReadJson(plan.in / "scene.json");
+  plan.audio = ReadJson(plan.in / "audio.json");
+  plan.backgrounds = ReadJson(plan.in / "backgrounds.json");
+  plan.themes = ReadJson(plan.in / "themes.json");
+  plan.translations = ReadJson(plan.in / "translations.json");
+  return plan;
+}
 
-  // Loops first: they are the longest jobs.
-  for (const CharacterInput& c : inputs) {
+// The timing, families, looks and characters out of the documents; `plan` stays where it is
+// from here on (it points into its own documents).
+void ReadSettings(Plan& plan) {
+  const json& audioRoot = plan.AudioRoot();
+  plan.timing.sampleRate = audioRoot.at("sampleRate").get<int>();
+  plan.timing.bpm = audioRoot.at("bpm").get<double>();
+  plan.timing.bars = audioRoot.at("bars").get<int>();
+  plan.timing.beatsPerBar = audioRoot.at("beatsPerBar").get<int>();
+  plan.peak = audioRoot.at("peak").get<double>();
+  for (const char* name : kFamilies) {
+    plan.families[name] = ReadFamily(name, audioRoot.at("families").at(name));
+  }
+  plan.looks = &plan.themes.at("looks");
+  plan.pixelsPerUnit = plan.themes.at("figure").at("partsPixelsPerUnit").get<int>();
+  plan.inputs = ReadCharacters(plan.characters);
+}
+
+// Every character's loop per clip family, each loudness-matched, checked seamless and analysed
+// into its beat map; these are the longest jobs.
+void AddLoopJobs(JobList& jobs, const Plan& plan, GeneratorReport& report) {
+  for (const CharacterInput& c : plan.inputs) {
     for (const char* family : kFamilies) {
       const std::string key = std::string("AudioClip") + family;
       if (!c.entry.contains(key) || c.entry.at(key).get<std::string>().empty()) continue;
-      const fs::path file = out / c.entry.at(key).get<std::string>();
+      const fs::path file = plan.out / c.entry.at(key).get<std::string>();
       ++report.loops;
-      jobs.Add([&, c = &c, family, file] {
+      jobs.Add([&plan, c = &c, family, file] {
+        const Timing& timing = plan.timing;
         const std::uint64_t seed = HashName(family, HashName(c->id, c->seed));
-        const ThemeAudio& theme = families.at(family);
+        const ThemeAudio& theme = plan.families.at(family);
         LoopBuffer loop = RenderPart(c->instrument, theme, timing, seed);
         const std::string name = file.filename().string() + " of " + c->id;
         try {
-          loop.NormalizeLoudness(theme.loudnessLufs, peak, timing.sampleRate);
+          loop.NormalizeLoudness(theme.loudnessLufs, plan.peak, timing.sampleRate);
         } catch (const std::exception& e) {
           throw std::runtime_error(name + ": " + e.what());
         }
         loop.CheckSeamless(name);
         WriteWav(loop, timing.sampleRate, file);
-        WriteBeatMap(file, out / kBeatMapDir);
+        WriteBeatMap(file, plan.out / kBeatMapDir);
       });
     }
   }
-  const json& menu = audioRoot.at("menuMusic");
-  jobs.Add([&] {
-    const ThemeAudio& family = families.at(menu.at("family").get<std::string>());
-    LoopBuffer mix(static_cast<std::size_t>(timing.Frames()));
+}
+
+// The menu music and the drop effect; the music table must name the music made here.
+void AddMusicJobs(JobList& jobs, const Plan& plan) {
+  const json& menu = plan.AudioRoot().at("menuMusic");
+  jobs.Add([&plan, &menu] {
+    const ThemeAudio& family = plan.families.at(menu.at("family").get<std::string>());
+    LoopBuffer mix(static_cast<std::size_t>(plan.timing.Frames()));
     for (const auto& instrument : menu.at("instruments")) {
-      LoopBuffer part = RenderPart(instrument.get<std::string>(), family, timing,
+      LoopBuffer part = RenderPart(instrument.get<std::string>(), family, plan.timing,
                                    HashName(instrument.get<std::string>(), 99));
       part.Normalize(0.3);
       mix.Mix(part, 1.0);
     }
     mix.Normalize(0.8);
-    WriteWav(mix, timing.sampleRate, out / menu.at("file").get<std::string>());
+    WriteWav(mix, plan.timing.sampleRate, plan.out / menu.at("file").get<std::string>());
   });
-  const json& drop = audioRoot.at("dropEffect");
-  jobs.Add([&] {
-    WriteWav(RenderDropEffect(timing, drop.at("seconds").get<double>()), timing.sampleRate,
-             out / drop.at("file").get<std::string>());
+  const json& drop = plan.AudioRoot().at("dropEffect");
+  jobs.Add([&plan, &drop] {
+    WriteWav(RenderDropEffect(plan.timing, drop.at("seconds").get<double>()),
+             plan.timing.sampleRate, plan.out / drop.at("file").get<std::string>());
   });
-  // The music and effect tables must point at what was just made.
-  for (const auto& row : audio.at("musics")) {
+  for (const auto& row : plan.audio.at("musics")) {
     if (row.at("clip").get<std::string>() != menu.at("file").get<std::string>()) {
       throw std::runtime_error("audio.json: musics: " + row.at("clip").get<std::string>() +
                                " is not generated (themes.json audio.menuMusic.file)");
     }
   }
+}
 
-  // Figures, one job per look, and icons.
-  const json& figureColours = Field(scene, "CharacterTemplate", "scene.json");
-  for (const CharacterInput& c : inputs) {
-    const fs::path figureFile = out / c.entry.at("Prefab").get<std::string>();
+// A character's bar icon and its themed icons; the first character's portrait is also the
+// desktop's icon, drawn at each hicolor size.
+void AddIconJob(JobList& jobs, const Plan& plan, const CharacterInput& c) {
+  std::vector<std::pair<std::string, std::string>> icons;  // file, look
+  icons.emplace_back(c.entry.at("Icon").get<std::string>(), "Normal");
+  const json& iconList = c.entry.at("Icons");
+  for (std::size_t i = 0; i < iconList.size() && i < 4; ++i) {
+    icons.emplace_back(iconList[i].get<std::string>(), kIconLooks[i]);
+  }
+  const bool appIcon = &c == &plan.inputs.front();
+  jobs.Add([&plan, c = &c, icons, appIcon] {
+    for (const auto& [file, look] : icons) {
+      const FigureRecipe recipe = plan.Figure(*c, look);
+      WriteIcon(recipe, plan.out / file);
+      if (!appIcon || look != std::string("Normal")) continue;
+      for (int size : kAppIconSizes) {
+        const std::string square = std::to_string(size) + "x" + std::to_string(size);
+        const fs::path icon = plan.out / "appicon" / "hicolor" / square / "apps" / "loopstage.png";
+        fs::create_directories(icon.parent_path());
+        WriteIcon(recipe, icon, size);
+      }
+    }
+  });
+}
+
+// Each character's figure file and one job per look, its icons, and the slot placeholder.
+void AddFigureJobs(JobList& jobs, const Plan& plan) {
+  const json& figureColours = Field(plan.scene, "CharacterTemplate", "scene.json");
+  for (const CharacterInput& c : plan.inputs) {
+    const fs::path figureFile = plan.out / c.entry.at("Prefab").get<std::string>();
     json figure;
     figure["ID"] = c.id;
     figure["activeColor"] = figureColours.at("_activeColor");
     figure["inactiveColor"] = figureColours.at("_inactiveColor");
     for (const char* look : kLooks) {
       figure["looks"][look] = std::string(look) + "/skeleton.json";
-      jobs.Add([&, c = &c, look, figureFile] {
-        const ThemeLook theme = ReadLook(looks, look);
-        FigureSpec recipe{c->id,         c->role,   c->silhouette, look,
-                          theme.costume, c->colour, theme.accent,  c->seed};
-        WriteFigureLook(recipe, figureFile.parent_path() / look, pixelsPerUnit);
+      jobs.Add([&plan, c = &c, look, figureFile] {
+        WriteFigureLook(plan.Figure(*c, look), figureFile.parent_path() / look, plan.pixelsPerUnit);
       });
     }
     WriteText(figureFile, figure.dump(2) + "\n");
-    std::vector<std::pair<std::string, std::string>> icons;  // file, look
-    icons.emplace_back(c.entry.at("Icon").get<std::string>(), "Normal");
-    const json& iconList = c.entry.at("Icons");
-    for (std::size_t i = 0; i < iconList.size() && i < 4; ++i) {
-      icons.emplace_back(iconList[i].get<std::string>(), kIconLooks[i]);
-    }
-    const bool appIcon = &c == &inputs.front();
-    jobs.Add([&, c = &c, icons, appIcon] {
-      for (const auto& [file, look] : icons) {
-        const ThemeLook theme = ReadLook(looks, look);
-        FigureSpec recipe{c->id,         c->role,   c->silhouette, look,
-                          theme.costume, c->colour, theme.accent,  c->seed};
-        WriteIcon(recipe, out / file);
-        // The desktop's icon is the first figure's portrait, drawn at each hicolor size.
-        if (!appIcon || look != std::string("Normal")) continue;
-        for (int size : kAppIconSizes) {
-          const std::string square = std::to_string(size) + "x" + std::to_string(size);
-          const fs::path icon = out / "appicon" / "hicolor" / square / "apps" / "loopstage.png";
-          fs::create_directories(icon.parent_path());
-          WriteIcon(recipe, icon, size);
-        }
-      }
-    });
+    AddIconJob(jobs, plan, c);
   }
-  {
-    const fs::path slotFile = out / scene.at("GameSpawn").at("GrayPrefab").get<std::string>();
-    json figure;
-    figure["ID"] = "Slot";
-    figure["looks"]["Normal"] = "Normal/skeleton.json";
-    figure["looks"]["Horror"] = "Horror/skeleton.json";
-    WriteText(slotFile, figure.dump(2) + "\n");
-    jobs.Add([=] {
-      WriteSlotLook(true, slotFile.parent_path() / "Normal", pixelsPerUnit);
-      WriteSlotLook(false, slotFile.parent_path() / "Horror", pixelsPerUnit);
-    });
-  }
+  const fs::path slotFile =
+      plan.out / plan.scene.at("GameSpawn").at("GrayPrefab").get<std::string>();
+  json figure;
+  figure["ID"] = "Slot";
+  figure["looks"]["Normal"] = "Normal/skeleton.json";
+  figure["looks"]["Horror"] = "Horror/skeleton.json";
+  WriteText(slotFile, figure.dump(2) + "\n");
+  jobs.Add([slotFile, pixelsPerUnit = plan.pixelsPerUnit] {
+    WriteSlotLook(true, slotFile.parent_path() / "Normal", pixelsPerUnit);
+    WriteSlotLook(false, slotFile.parent_path() / "Horror", pixelsPerUnit);
+  });
+}
 
-  // Stage dressing: each distinct picture once (Battle_Single borrows Battle's).
+// Stage dressing: each distinct picture once (Battle_Single borrows Battle's).
+void AddStageJobs(JobList& jobs, const Plan& plan) {
+  const fs::path& out = plan.out;
   std::set<std::string> stagePictures;
-  for (const auto& data : backgrounds.at("backgroundDatas")) {
+  for (const auto& data : plan.backgrounds.at("backgroundDatas")) {
     const std::string style = data.at("Style").get<std::string>();
-    const ThemeLook look = ReadLook(looks, style);
+    const ThemeLook look = ReadLook(*plan.looks, style);
     const std::string normal = data.at("Normal").get<std::string>();
     const std::string kick = data.at("Kick").get<std::string>();
     const std::string light = data.at("Light").at("picture").get<std::string>();
@@ -314,16 +341,21 @@ GeneratorReport Generate(const GeneratorOptions& options) {
     if (stagePictures.insert(kick).second) jobs.Add([=] { WriteKickFlash(look, out / kick); });
     if (stagePictures.insert(light).second) jobs.Add([=] { WriteLight(look, out / light); });
   }
-  const std::string speaker = backgrounds.at("speaker").get<std::string>();
-  const std::string split = backgrounds.at("Mode3SplitObject").get<std::string>();
+  const std::string speaker = plan.backgrounds.at("speaker").get<std::string>();
+  const std::string split = plan.backgrounds.at("Mode3SplitObject").get<std::string>();
   jobs.Add([=] {
     WriteSpeaker(out / speaker);
     WriteSplitLine(out / split);
   });
+}
 
-  // The UI kit.
-  const json& ui = themes.at("ui");
-  jobs.Add([&] {
+// The UI kit's pictures: buttons, theme cards, the tutorial hand, the life gauge, popup panels
+// and language flags.
+void AddUiJobs(JobList& jobs, const Plan& plan) {
+  const json& ui = plan.themes.at("ui");
+  jobs.Add([&plan, &ui] {
+    const fs::path& out = plan.out;
+    const json& looks = *plan.looks;
     for (const auto& button : ui.at("buttons")) {
       WriteButton(button.at("glyph").get<std::string>(),
                   ParseHex(button.at("colour").get<std::string>()),
@@ -333,42 +365,62 @@ GeneratorReport Generate(const GeneratorOptions& options) {
       WriteThemeButton(ReadLook(looks, name),
                        out / ui.at("themeButtons").get<std::string>() / (name + ".png"));
     }
-    WriteHand(out / scene.at("TutorialSystem").at("hand").get<std::string>());
+    WriteHand(out / plan.scene.at("TutorialSystem").at("hand").get<std::string>());
     WriteLifeGauge(out / ui.at("lifeGauge").get<std::string>());
-    for (const auto& popup : scene.at("PopupUICanvas").at("PopupCanvas")) {
+    for (const auto& popup : plan.scene.at("PopupUICanvas").at("PopupCanvas")) {
       const std::string name = popup.at("popup").get<std::string>();
       WritePanel(name, ParseHex(name == "Complete" ? "#FF7F11" : "#3A86FF"),
                  out / popup.at("panel").get<std::string>());
     }
-    for (const auto& language : translations.at("Languages")) {
+    for (const auto& language : plan.translations.at("Languages")) {
       WriteFlag(language.at("Name").get<std::string>(),
                 out / language.at("Flag").get<std::string>());
     }
   });
+}
 
-  jobs.Run(options.threads);
-
-  for (const char* name : kDataFiles)
-    fs::copy_file(in / name, out / name, fs::copy_options::overwrite_existing);
-
-  // The manifest: every file with its size, in path order.
+// The manifest: every file with its size, in path order.
+void WriteManifest(const Plan& plan, GeneratorReport& report) {
   std::vector<std::pair<std::string, std::uintmax_t>> files;
-  for (const auto& item : fs::recursive_directory_iterator(out)) {
+  for (const auto& item : fs::recursive_directory_iterator(plan.out)) {
     if (!item.is_regular_file()) continue;
-    files.emplace_back(fs::relative(item.path(), out).generic_string(), item.file_size());
+    files.emplace_back(fs::relative(item.path(), plan.out).generic_string(), item.file_size());
   }
   std::sort(files.begin(), files.end());
   json manifest;
   manifest["generator"] = "contentgen";
-  manifest["loopFrames"] = timing.Frames();
-  manifest["sampleRate"] = timing.sampleRate;
+  manifest["loopFrames"] = plan.timing.Frames();
+  manifest["sampleRate"] = plan.timing.sampleRate;
   for (const auto& [path, size] : files) {
     manifest["files"].push_back({{"path", path}, {"bytes", size}});
     report.bytes += size;
   }
-  WriteText(out / "manifest.json", manifest.dump(1) + "\n");
+  WriteText(plan.out / "manifest.json", manifest.dump(1) + "\n");
   report.files = files.size() + 1;
-  report.loopFrames = timing.Frames();
+  report.loopFrames = plan.timing.Frames();
+}
+
+}  // namespace
+
+GeneratorReport Generate(const GeneratorOptions& options) {
+  Plan plan = ReadDocuments(options);
+  // A previous run's output is replaced whole, so renamed content leaves nothing stale behind.
+  if (fs::exists(plan.out / "manifest.json")) fs::remove_all(plan.out);
+  fs::create_directories(plan.out);
+  ReadSettings(plan);
+
+  JobList jobs;
+  GeneratorReport report;
+  AddLoopJobs(jobs, plan, report);
+  AddMusicJobs(jobs, plan);
+  AddFigureJobs(jobs, plan);
+  AddStageJobs(jobs, plan);
+  AddUiJobs(jobs, plan);
+  jobs.Run(options.threads);
+
+  for (const char* name : kDataFiles)
+    fs::copy_file(plan.in / name, plan.out / name, fs::copy_options::overwrite_existing);
+  WriteManifest(plan, report);
   return report;
 }
 

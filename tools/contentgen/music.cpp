@@ -66,7 +66,7 @@ LoopBuffer RenderPart(const std::string& instrument, const ThemeAudio& theme, co
 }
 
 void Tone(LoopBuffer& out, const Timing& timing, double startFrame, double gateSeconds, double note,
-          const ToneSpec& recipe) {
+          const ToneRecipe& recipe) {
   const double rate = timing.sampleRate;
   const auto frames = static_cast<std::int64_t>(recipe.env.Length(gateSeconds) * rate);
   const auto start = static_cast<std::int64_t>(std::llround(startFrame));

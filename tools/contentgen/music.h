@@ -51,7 +51,7 @@ struct ThemeAudio {
 [[nodiscard]] LoopBuffer RenderDropEffect(const Timing& timing, double seconds);
 
 // Shared building blocks of the part renderers.
-struct ToneSpec {
+struct ToneRecipe {
   Wave wave = Wave::Saw;
   Envelope env;
   double cutoff = 4000;     // filter cutoff at the note's start
@@ -66,7 +66,7 @@ struct ToneSpec {
 };
 
 void Tone(LoopBuffer& out, const Timing& timing, double startFrame, double gateSeconds, double note,
-          const ToneSpec& recipe);
+          const ToneRecipe& recipe);
 void Pluck(LoopBuffer& out, const Timing& timing, double startFrame, double note, double seconds,
            double brightness, double gain, Random& random);
 

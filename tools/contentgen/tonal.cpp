@@ -24,7 +24,7 @@ double Cutoff(const ThemeAudio& theme, double low, double high) {
 
 void Bass(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random& random) {
   const double step = timing.StepFrames();
-  ToneSpec recipe;
+  ToneRecipe recipe;
   recipe.wave = theme.wave == Wave::Pluck ? Wave::Triangle : Wave::Saw;
   recipe.env = {0.004, 0.12, 0.6, 0.05};
   recipe.cutoff = Cutoff(theme, 400, 1600);
@@ -70,7 +70,7 @@ void Chords(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
       }
       continue;
     }
-    ToneSpec recipe;
+    ToneRecipe recipe;
     recipe.wave = theme.wave == Wave::Fm ? Wave::Square : theme.wave;
     recipe.voices = 2;
     recipe.detune = theme.detune;
@@ -102,7 +102,7 @@ void Chords(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
 void Melody(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random& random,
             int octave, bool arpeggio) {
   const double step = timing.StepFrames();
-  ToneSpec recipe;
+  ToneRecipe recipe;
   recipe.wave = theme.wave;
   recipe.env = arpeggio ? Envelope{0.002, 0.09, 0.2, 0.06} : Envelope{0.01, 0.2, 0.6, 0.12};
   recipe.cutoff = Cutoff(theme, 1200, 6000);
@@ -177,7 +177,7 @@ void Melody(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
 }
 
 void Pad(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing) {
-  ToneSpec recipe;
+  ToneRecipe recipe;
   recipe.wave = theme.wave == Wave::Square
                     ? Wave::Saw
                     : (theme.wave == Wave::Pluck ? Wave::Triangle : theme.wave);
@@ -235,7 +235,7 @@ void Zap(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random&
 }
 
 void Bell(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random& random) {
-  ToneSpec recipe;
+  ToneRecipe recipe;
   recipe.wave = Wave::Fm;
   recipe.env = {0.002, 1.2, 0.0, 0.3};
   recipe.cutoff = recipe.cutoffEnd = 9000;

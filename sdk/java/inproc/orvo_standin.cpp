@@ -1,8 +1,9 @@
 // In-process stand-in of the native-overlay plug-in: com.vandel.vnativeads.OrvoNativeOverlay,
 // its control class OrvoStandIn, and the ad SDK's AdValue and LoadAdError, with the behaviour
 // of the Java stand-ins in java/.
-#include <array>
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "sdk/java/inproc/standin_world.h"
 
@@ -61,7 +62,7 @@ class LoadAdErrorObject final : public InProcessObject {
         code_(code),
         message_(std::move(message)),
         unreadable_(unreadable) {}
-  JavaResult Invoke(std::string_view m, std::string_view sig, Args /*args*/) override {
+  JavaResult Invoke(std::string_view m, std::string_view sig, Args) override {
     if (m != "toString" || sig != "()Ljava/lang/String;") return NoSuchMethod(m, sig);
     if (unreadable_)
       return JavaResult::Fail("java.lang.IllegalStateException: error text unavailable");
@@ -96,19 +97,15 @@ class OverlayObject final : public InProcessObject {
   }
 
   void Reload() {
-    auto world = world_.lock();
-    if (!world) return;
-    OrvoSettings s;
-    {
-      std::lock_guard lock(world->mutex);
-      s = world->settings;
-    }
+    const std::optional<OrvoSettings> settings = Settings();
+    if (!settings) return;
+    const OrvoSettings& s = *settings;
     Post(std::chrono::milliseconds(s.latencyMillis), [s](OverlayObject& self) {
       if (s.fill) {
         self.Report("onLoadSucceed", "()V", {});
         self.RefreshLater();
       } else {
-        const std::array<JavaValue, 1> error = {MakeHandle(
+        const JavaValue error[] = {MakeHandle(
             std::make_shared<LoadAdErrorObject>(s.errorCode, s.errorMessage, s.errorUnreadable))};
         self.Report("onLoadFailed", "(Ljava/lang/Object;)V", error);
       }
@@ -126,13 +123,9 @@ class OverlayObject final : public InProcessObject {
   }
   void UserClose() {
     shown_ = false;
-    auto world = world_.lock();
-    if (!world) return;
-    OrvoSettings s;
-    {
-      std::lock_guard lock(world->mutex);
-      s = world->settings;
-    }
+    const std::optional<OrvoSettings> settings = Settings();
+    if (!settings) return;
+    const OrvoSettings& s = *settings;
     if (s.closeMissing) return;
     Post(std::chrono::milliseconds(s.closeLateMillis), [twice = s.closeTwice](OverlayObject& self) {
       self.Report("onClosed", "()V", {});
@@ -141,165 +134,136 @@ class OverlayObject final : public InProcessObject {
   }
 
  private:
-  static const MethodTable<OverlayObject>& Table() {
-    using T = MethodTable<OverlayObject>;
-    static const T table =
-        T().Add("load", "()V",
-                [](OverlayObject& s, Args) {
-                  s.Record("load");
-                  if (!s.destroyed_) s.Reload();
-                  return Done();
-                })
-            .Add("show", "()V",
-                 [](OverlayObject& s, Args) {
-                   s.Record("show");
-                   if (s.destroyed_) return Done();
-                   s.shown_ = true;
-                   s.Post(std::chrono::milliseconds(0), [](OverlayObject& self) {
-                     self.Report("onImpression", "()V", {});
-                     auto world = self.world_.lock();
-                     if (!world) return;
-                     OrvoSettings st;
-                     {
-                       std::lock_guard lock(world->mutex);
-                       st = world->settings;
-                     }
-                     if (!st.paidOnImpression) return;
-                     const std::array<JavaValue, 2> paid = {
-                         MakeHandle(std::make_shared<AdValueObject>(
-                             st.paidPrecision, st.paidCurrency, st.paidMicros)),
-                         st.paidSourceJson};
-                     self.Report("onAdPaidWithInfo",
-                                 "(Lcom/google/android/gms/ads/AdValue;Ljava/lang/String;)V", paid);
-                   });
-                   return Done();
-                 })
-            .Add("hide", "()V",
-                 [](OverlayObject& s, Args) {
-                   s.Record("hide");
-                   s.shown_ = false;
-                   return Done();
-                 })
-            .Add("destroy", "()V",
-                 [](OverlayObject& s, Args) {
-                   s.Record("destroy");
-                   s.destroyed_ = true;
-                   s.shown_ = false;
-                   return Done();
-                 })
-            .Add("onApplicationPause", "(Z)V",
-                 [](OverlayObject& s, Args a) {
-                   s.Record(std::string("onApplicationPause(") +
-                            (Arg<bool>(a, 0) ? "true" : "false") + ")");
-                   return Done();
-                 })
-            .Add("setQuitButtonScale", "(F)V",
-                 [](OverlayObject& s, Args a) {
-                   s.Record("setQuitButtonScale(" + JavaFloatText(Arg<float>(a, 0)) + ")");
-                   return Done();
-                 })
-            .Add("setQuitButtonCoverScale", "(F)V",
-                 [](OverlayObject& s, Args a) {
-                   s.Record("setQuitButtonCoverScale(" + JavaFloatText(Arg<float>(a, 0)) + ")");
-                   return Done();
-                 })
-            .Add("setBannerTheme", "(Ljava/lang/String;)V",
-                 [](OverlayObject& s, Args a) {
-                   s.Record("setBannerTheme(" + Arg<std::string>(a, 0) + ")");
-                   return Done();
-                 })
-            .Add("setRefreshTime", "(J)V",
-                 [](OverlayObject& s, Args a) {
-                   s.Record("setRefreshTime(" + std::to_string(Arg<int64_t>(a, 0)) + ")");
-                   return Done();
-                 })
-            .Add("setEnforceMinViewTimeBeforeHide", "(Z)V",
-                 [](OverlayObject& s, Args a) {
-                   s.Record(std::string("setEnforceMinViewTimeBeforeHide(") +
-                            (Arg<bool>(a, 0) ? "true" : "false") + ")");
-                   return Done();
-                 })
-            .Add("getCalls", "()Ljava/lang/String;",
-                 [](OverlayObject& s, Args) {
-                   std::lock_guard lock(s.mutex_);
-                   std::string joined;
-                   for (size_t i = 0; i < s.calls_.size(); ++i)
-                     joined += (i ? ";" : "") + s.calls_[i];
-                   return JavaResult{joined, {}};
-                 })
-            .Add("hasCallbackProxy", "()Z",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{
-                       s.a_.callback != nullptr && s.a_.callback->ClassName() == kCallback, {}};
-                 })
-            .Add("getAdUnitId", "()Ljava/lang/String;",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.adUnitId, {}};
-                 })
-            .Add("getRefresh", "()J",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.refresh, {}};
-                 })
-            .Add("getX", "()F",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.x, {}};
-                 })
-            .Add("getY", "()F",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.y, {}};
-                 })
-            .Add("getWidth", "()F",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.width, {}};
-                 })
-            .Add("getHeight", "()F",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.height, {}};
-                 })
-            .Add("getTemplate", "()Ljava/lang/String;",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.templateName, {}};
-                 })
-            .Add("getQuitType", "()Ljava/lang/String;",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.quitType, {}};
-                 })
-            .Add("getPaddingStart", "()F",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.paddingStart, {}};
-                 })
-            .Add("getPaddingEnd", "()F",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.paddingEnd, {}};
-                 })
-            .Add("getPaddingTop", "()F",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.paddingTop, {}};
-                 })
-            .Add("getPaddingBottom", "()F",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.paddingBottom, {}};
-                 })
-            .Add("getSupportMedia", "()Z",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.supportMedia, {}};
-                 })
-            .Add("getTimeClose", "()I",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.timeClose, {}};
-                 })
-            .Add("getReloadOnClick", "()Z",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.a_.reloadOnClick, {}};
-                 })
-            .Add("isShown", "()Z",
-                 [](OverlayObject& s, Args) {
-                   return JavaResult{s.shown_.load(), {}};
-                 })
-            .Add("isDestroyed", "()Z", [](OverlayObject& s, Args) {
-              return JavaResult{s.destroyed_.load(), {}};
-            });
+  using Methods = MethodTable<OverlayObject>;
+
+  static const Methods& Table() {
+    static const Methods table = [] {
+      Methods t;
+      AddAdCalls(t);
+      AddRecordedSettings(t);
+      AddReadBacks(t);
+      return t;
+    }();
     return table;
+  }
+
+  // The plug-in's own calls: load, show, hide, destroy and the application's pause.
+  static void AddAdCalls(Methods& t) {
+    t.Add("load", "()V",
+          [](OverlayObject& s, Args) {
+            s.Record("load");
+            if (!s.destroyed_) s.Reload();
+            return Done();
+          })
+        .Add("show", "()V",
+             [](OverlayObject& s, Args) {
+               s.Record("show");
+               if (s.destroyed_) return Done();
+               s.shown_ = true;
+               s.Post(std::chrono::milliseconds(0), [](OverlayObject& self) { self.Impression(); });
+               return Done();
+             })
+        .Add("hide", "()V",
+             [](OverlayObject& s, Args) {
+               s.Record("hide");
+               s.shown_ = false;
+               return Done();
+             })
+        .Add("destroy", "()V", [](OverlayObject& s, Args) {
+          s.Record("destroy");
+          s.destroyed_ = true;
+          s.shown_ = false;
+          return Done();
+        });
+    AddRecorded<bool>(t, "onApplicationPause", "(Z)V");
+  }
+
+  // Settings the kit hands on, which the stand-in only records as "name(value)".
+  static void AddRecordedSettings(Methods& t) {
+    AddRecorded<float>(t, "setQuitButtonScale", "(F)V");
+    AddRecorded<float>(t, "setQuitButtonCoverScale", "(F)V");
+    AddRecorded<std::string>(t, "setBannerTheme", "(Ljava/lang/String;)V");
+    AddRecorded<int64_t>(t, "setRefreshTime", "(J)V");
+    AddRecorded<bool>(t, "setEnforceMinViewTimeBeforeHide", "(Z)V");
+  }
+
+  // What tests read back: the calls made, the constructor's arguments and the overlay's state.
+  static void AddReadBacks(Methods& t) {
+    t.Add("getCalls", "()Ljava/lang/String;",
+          [](OverlayObject& s, Args) {
+            std::lock_guard lock(s.mutex_);
+            std::string joined;
+            for (size_t i = 0; i < s.calls_.size(); ++i) joined += (i ? ";" : "") + s.calls_[i];
+            return JavaResult{joined, {}};
+          })
+        .Add("hasCallbackProxy", "()Z",
+             [](OverlayObject& s, Args) {
+               return JavaResult{
+                   s.a_.callback != nullptr && s.a_.callback->ClassName() == kCallback, {}};
+             })
+        .Add("getAdUnitId", "()Ljava/lang/String;", Argument(&Arguments::adUnitId))
+        .Add("getRefresh", "()J", Argument(&Arguments::refresh))
+        .Add("getX", "()F", Argument(&Arguments::x))
+        .Add("getY", "()F", Argument(&Arguments::y))
+        .Add("getWidth", "()F", Argument(&Arguments::width))
+        .Add("getHeight", "()F", Argument(&Arguments::height))
+        .Add("getTemplate", "()Ljava/lang/String;", Argument(&Arguments::templateName))
+        .Add("getQuitType", "()Ljava/lang/String;", Argument(&Arguments::quitType))
+        .Add("getPaddingStart", "()F", Argument(&Arguments::paddingStart))
+        .Add("getPaddingEnd", "()F", Argument(&Arguments::paddingEnd))
+        .Add("getPaddingTop", "()F", Argument(&Arguments::paddingTop))
+        .Add("getPaddingBottom", "()F", Argument(&Arguments::paddingBottom))
+        .Add("getSupportMedia", "()Z", Argument(&Arguments::supportMedia))
+        .Add("getTimeClose", "()I", Argument(&Arguments::timeClose))
+        .Add("getReloadOnClick", "()Z", Argument(&Arguments::reloadOnClick))
+        .Add("isShown", "()Z",
+             [](OverlayObject& s, Args) {
+               return JavaResult{s.shown_.load(), {}};
+             })
+        .Add("isDestroyed", "()Z", [](OverlayObject& s, Args) {
+          return JavaResult{s.destroyed_.load(), {}};
+        });
+  }
+
+  static std::string Text(bool value) { return value ? "true" : "false"; }
+  static std::string Text(float value) { return JavaFloatText(value); }
+  static std::string Text(int64_t value) { return std::to_string(value); }
+  static std::string Text(const std::string& value) { return value; }
+
+  // A call with one argument that is only recorded, as "name(value)".
+  template <typename V>
+  static void AddRecorded(Methods& t, const std::string& name, const std::string& signature) {
+    t.Add(name, signature, [name](OverlayObject& s, Args a) {
+      s.Record(name + "(" + Text(Arg<V>(a, 0)) + ")");
+      return Done();
+    });
+  }
+
+  // Reads back one constructor argument.
+  template <typename V>
+  static Methods::Fn Argument(V Arguments::*member) {
+    return [member](OverlayObject& s, Args) { return JavaResult{s.a_.*member, {}}; };
+  }
+
+  // On the worker, once shown: the impression, then the paid report when the settings want one.
+  void Impression() {
+    Report("onImpression", "()V", {});
+    const std::optional<OrvoSettings> settings = Settings();
+    if (!settings) return;
+    const OrvoSettings& st = *settings;
+    if (!st.paidOnImpression) return;
+    const JavaValue paid[] = {MakeHandle(std::make_shared<AdValueObject>(
+                                  st.paidPrecision, st.paidCurrency, st.paidMicros)),
+                              st.paidSourceJson};
+    Report("onAdPaidWithInfo", "(Lcom/google/android/gms/ads/AdValue;Ljava/lang/String;)V", paid);
+  }
+
+  // A copy of the world's settings; none once the world is gone.
+  [[nodiscard]] std::optional<OrvoSettings> Settings() const {
+    auto world = world_.lock();
+    if (!world) return std::nullopt;
+    std::lock_guard lock(world->mutex);
+    return world->settings;
   }
 
   void Record(std::string call) {

@@ -1,4 +1,4 @@
-#include "game/screens/help_overlay.h"
+#include "game/desktop/help_overlay.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/scene.h"
-#include "game/screens/screens_builder.h"
+#include "game/scene/screens_builder.h"
 
 class MixKeeper;
 class MixPlayback;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../scenario/screens_rig.h"
 #include "game/screens/popup_canvas.h"
+#include "screens_rig.h"
 
 namespace {
 using screens_test::ScreensRig;

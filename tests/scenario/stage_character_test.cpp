@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../scenario/stage_rig.h"
 #include "engine/render/skeleton_animation.h"
 #include "engine/ui/canvas.h"
+#include "stage_rig.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(Character, BattleSingleUsesTheBattleLookAndLoop) {
 
 TEST(Character, NoLookForTheThemeLeavesTheFigureWithoutPanelAndSound) {
   CharacterRig rig;
-  FigureTemplateSpec recipe;
+  FigureTemplateRecipe recipe;
   recipe.id = rig.Id(3);
   recipe.lookNames = {"Normal", "Battle"};
   rig.resources.Register(rig.catalog.Characters[3].Prefab.path,

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/ui/text.h"
-#include "game/popups/popups_builder.h"
 #include "game/popups/unlock_once_ui_canvas.h"
 #include "game/popups/unlock_ui_canvas.h"
-#include "tests/scenario/screens_rig.h"
+#include "game/scene/popups_builder.h"
+#include "screens_rig.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using screens_test::ScreensRig;
 
 struct PopupsRig : ScreensRig {
   PopupsRig() {
-    PopupsSpec recipe;
+    PopupsRecipe recipe;
     recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
     recipe.ads = &ads;
     popups = PopupsBuilder::Build(ui, recipe);

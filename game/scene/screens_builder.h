@@ -27,7 +27,7 @@ class KeyboardPlay;
 class HelpOverlay;
 class MixRecording;
 
-struct ScreensSpec {
+struct ScreensRecipe {
   const SceneSettings* settings = nullptr;
   std::filesystem::path mediaDir;  // the generated content folder
   const engine::Camera* stageCamera = nullptr;
@@ -55,5 +55,5 @@ struct BuiltScreens {
 
 class ScreensBuilder {
  public:
-  [[nodiscard]] static BuiltScreens Build(engine::Scene& scene, const ScreensSpec& recipe);
+  [[nodiscard]] static BuiltScreens Build(engine::Scene& scene, const ScreensRecipe& recipe);
 };

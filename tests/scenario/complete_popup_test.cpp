@@ -7,8 +7,8 @@
 #include "base/event/event_subscriptions.h"
 #include "base/event/game_event.h"
 #include "game/popups/complete_ui_canvas.h"
-#include "game/popups/popups_builder.h"
-#include "tests/scenario/screens_rig.h"
+#include "game/scene/popups_builder.h"
+#include "screens_rig.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct ThemeRecorder {
 
 struct BattleRig : ScreensRig {
   BattleRig() {
-    PopupsSpec recipe;
+    PopupsRecipe recipe;
     recipe.mediaDir = LOOPSTAGE_CONTENT_DIR;
     recipe.ads = &ads;
     popups = PopupsBuilder::Build(ui, recipe);

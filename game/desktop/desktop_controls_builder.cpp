@@ -1,4 +1,4 @@
-#include "game/screens/desktop_controls_builder.h"
+#include "game/desktop/desktop_controls_builder.h"
 
 #include <string>
 
@@ -7,12 +7,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
+#include "game/desktop/help_overlay.h"
+#include "game/desktop/keyboard_keys.h"
+#include "game/desktop/keyboard_play.h"
+#include "game/desktop/mix_recording.h"
 #include "game/screens/game_ui_canvas.h"
-#include "game/screens/help_overlay.h"
 #include "game/screens/home_ui_canvas.h"
-#include "game/screens/keyboard_keys.h"
-#include "game/screens/keyboard_play.h"
-#include "game/screens/mix_recording.h"
 #include "game/screens/popup_ui_canvas.h"
 
 namespace {
@@ -107,7 +107,7 @@ MixRecording& BuildRecording(const UiKit& kit, SceneObject& canvas, SceneObject&
 }  // namespace
 
 void DesktopControlsBuilder::Build(engine::Scene& scene, SceneObject& canvas, BuiltScreens& out,
-                                   const ScreensSpec& recipe) {
+                                   const ScreensRecipe& recipe) {
   const UiKit kit{scene, recipe.mediaDir};
   // Frames and the notice go right under the popup layer: above both screens, below popups
   // and the loading overlays.

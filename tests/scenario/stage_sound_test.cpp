@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "../scenario/stage_rig.h"
+#include "stage_rig.h"
 
 namespace {
 

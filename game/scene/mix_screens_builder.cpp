@@ -1,13 +1,13 @@
-#include "game/mix/mix_screens_builder.h"
+#include "game/scene/mix_screens_builder.h"
 
 #include "engine/ui/ui_kit.h"
+#include "game/desktop/keyboard_play.h"
 #include "game/mix/mix_controls.h"
 #include "game/mix/mix_keeper.h"
 #include "game/mix/mix_playback.h"
 #include "game/mix/my_mixes_panel.h"
 #include "game/screens/game_ui_canvas.h"
 #include "game/screens/home_ui_canvas.h"
-#include "game/screens/keyboard_play.h"
 
 using engine::Place;
 

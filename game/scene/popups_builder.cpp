@@ -1,4 +1,4 @@
-#include "game/popups/popups_builder.h"
+#include "game/scene/popups_builder.h"
 
 #include <algorithm>
 #include <string>
@@ -140,7 +140,7 @@ void DressComplete(const UiKit& draw, CompleteUICanvas& popup) {
 
 }  // namespace
 
-BuiltPopups PopupsBuilder::Build(BuiltScreens& screens, const PopupsSpec& recipe) {
+BuiltPopups PopupsBuilder::Build(BuiltScreens& screens, const PopupsRecipe& recipe) {
   BuiltPopups out;
   if (!screens.popups) return out;
   PopupUICanvas& layer = *screens.popups;

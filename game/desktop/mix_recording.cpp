@@ -1,4 +1,4 @@
-#include "game/screens/mix_recording.h"
+#include "game/desktop/mix_recording.h"
 
 #include <fmt/format.h>
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../scenario/stage_rig.h"
 #include "engine/audio/loudness_meter.h"
+#include "stage_rig.h"
 
 namespace {
 

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <fstream>
 
-#include "../scenario/stage_rig.h"
 #include "engine/render/skeleton_animation.h"
+#include "engine/render/texture.h"
+#include "stage_rig.h"
 
 namespace {
 
 using stage_test::StageRig;
+namespace fs = std::filesystem;
 
 TEST(StageGeneratedContent, FigureAndPlaceholderTemplatesComeFromTheFigureFiles) {
   StageRig rig(LOOPSTAGE_CONTENT_DIR, 2);
@@ -47,15 +49,24 @@ TEST(StageGeneratedContent, FigureAndPlaceholderTemplatesComeFromTheFigureFiles)
             "dance");
 }
 
-TEST(StageGeneratedContent, BadFigureFilesAreNamedWithTheField) {
-  engine::HeadlessRunner runner;
-  const auto dir = stage_test::ScratchDir("figure");
-  std::ofstream(dir / "figure.json") << R"({"ID": "X", "looks": {"Normal": 3}})";
-  engine::LogCapture log;
-  EXPECT_EQ(LoadFigureTemplate(runner.GetScene(), (dir / "figure.json").string()), nullptr);
-  EXPECT_TRUE(log.Contains("figure.json: field \"looks.Normal\" is not a string"));
-  EXPECT_EQ(LoadFigureTemplate(runner.GetScene(), (dir / "missing.json").string()), nullptr);
-  EXPECT_TRUE(log.Contains("missing.json: cannot be read"));
+// Dragging a figure over a free slot shows the slot's "Normal" look, its idle one is "Horror":
+// the stage the game builds draws each with the pictures generated for it.
+TEST(StageGeneratedContent, TheSlotPlaceholderDrawsEachLookWithItsOwnPicture) {
+  StageRig rig(LOOPSTAGE_CONTENT_DIR, 1);
+  for (const std::string look : {"Normal", "Horror"}) {
+    engine::SceneObject* child = rig.spawn->GrayPrefab->Find(look);
+    ASSERT_NE(child, nullptr) << look;
+    const auto& data = child->GetComponent<engine::SkeletonAnimation>()->GetSkeletonData();
+    ASSERT_NE(data, nullptr) << look;
+    const int body = data->FindBone("body");
+    ASSERT_GE(body, 0) << look;
+    const auto& part = data->bones[static_cast<size_t>(body)].part;
+    ASSERT_NE(part, nullptr) << look;
+    const auto generated = engine::Texture::LoadPng(
+        (fs::path(LOOPSTAGE_CONTENT_DIR) / "figures" / "Slot" / look / "body.png").string());
+    ASSERT_NE(generated, nullptr) << look;
+    EXPECT_EQ(part->GetTexture()->Pixels(), generated->Pixels()) << look;
+  }
 }
 
 TEST(StageGeneratedContent, FourDropsMixExactlyAsTheLoopsSummedOnTheCommonGrid) {

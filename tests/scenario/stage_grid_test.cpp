@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../scenario/stage_rig.h"
+#include "stage_rig.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <filesystem>
 
 #include "game/content/daily_rewards.h"
+#include "game/scene/screens_builder.h"
 #include "game/screens/screen_ads.h"
-#include "game/screens/screens_builder.h"
 
 class UnlockUICanvas;
 class UnlockOnceUICanvas;
 class DailyUICanvas;
 class CompleteUICanvas;
 
-struct PopupsSpec {
+struct PopupsRecipe {
   std::filesystem::path mediaDir;  // the generated content folder
   ScreenAds* ads = nullptr;
   const DailyRewards* dailyRewards = nullptr;  // none: an empty check-in row
@@ -32,5 +32,5 @@ struct BuiltPopups {
 class PopupsBuilder {
  public:
   // Popups the screens do not have are left out (their field stays none).
-  static BuiltPopups Build(BuiltScreens& screens, const PopupsSpec& recipe);
+  static BuiltPopups Build(BuiltScreens& screens, const PopupsRecipe& recipe);
 };

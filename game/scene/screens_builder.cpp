@@ -1,4 +1,4 @@
-#include "game/screens/screens_builder.h"
+#include "game/scene/screens_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +13,12 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
+#include "game/desktop/desktop_controls_builder.h"
 #include "game/localization/language_localization.h"
 #include "game/localization/language_localization_data.h"
 #include "game/screens/bar_layout.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/character_ui_handle.h"
-#include "game/screens/desktop_controls_builder.h"
 #include "game/screens/drag_ui.h"
 #include "game/screens/dw_animation.h"
 #include "game/screens/game_loading_ui_canvas.h"
@@ -104,7 +104,7 @@ const SceneObject& BuildItemTemplate(const UiKit& kit) {
 }
 
 void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
-                     const ScreensSpec& recipe) {
+                     const ScreensRecipe& recipe) {
   engine::RectTransform& root = kit.Stretch("GameUICanvas", canvas);
   // The game screen wakes when a theme is chosen: its activation is the entry into a game,
   // from which the periodic ad counts.
@@ -172,7 +172,7 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
 }
 
 void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
-                     const ScreensSpec& recipe) {
+                     const ScreensRecipe& recipe) {
   engine::RectTransform& root = kit.Stretch("HomeUICanvas", canvas);
   kit.Fill(root.Object(), {0.1f, 0.12f, 0.2f, 1});
   HomeUICanvas& home = root.Object().AddComponent<HomeUICanvas>();
@@ -260,7 +260,7 @@ T& BuildPopup(const UiKit& kit, SceneObject* layer, const SceneSettings::PopupSe
 }
 
 void BuildPopups(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
-                 const ScreensSpec& recipe) {
+                 const ScreensRecipe& recipe) {
   engine::RectTransform& layer = kit.Stretch("PopupUICanvas", canvas);
   PopupUICanvas& popups = layer.Object().AddComponent<PopupUICanvas>();
   out.popups = &popups;
@@ -313,13 +313,9 @@ void BuildPopups(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     }
   }
 }
-}  // namespace
-
-BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& recipe) {
-  BuiltScreens out;
-  const UiKit kit{scene, recipe.mediaDir};
-
-  // The UI sees the stage's world 30 units to the right and 1 unit down.
+// The UI sees the stage's world 30 units to the right and 1 unit down; one canvas in front of
+// that camera holds every screen.
+SceneObject& BuildCanvas(engine::Scene& scene, BuiltScreens& out, const ScreensRecipe& recipe) {
   SceneObject& cameraObject = scene.CreateObject("UICamera");
   engine::Vec3 stage{0, 0, -10};
   float size = 5;
@@ -339,24 +335,24 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   out.canvas->worldCamera = out.uiCamera;
   out.canvas->planeDistance = 10;
   out.canvas->UpdateLayout();
+  return canvasObject;
+}
 
-  // Before the labels it translates: each one looks its text up when it is first enabled.
-  SceneObject& localization = scene.CreateObject("LanguageLocalizationData");
-  out.localization = &localization.AddComponent<LanguageLocalizationData>();
-  out.localization->languageTranslate = recipe.translations;
-
-  BuildGameScreen(kit, &canvasObject, out, recipe);
-  BuildHomeScreen(kit, &canvasObject, out, recipe);
-  BuildPopups(kit, &canvasObject, out, recipe);
-
-  engine::RectTransform& hand = kit.Node("Hand", &canvasObject, Place::At({0, 0}, {140, 140}));
+// The tutorial's pointing hand, hidden until the tutorial shows it.
+SceneObject& BuildHand(const UiKit& kit, SceneObject& canvas, const ScreensRecipe& recipe) {
+  engine::RectTransform& hand = kit.Node("Hand", &canvas, Place::At({0, 0}, {140, 140}));
   kit.Picture(hand.Object(), "").raycastTarget = false;
   if (recipe.settings && recipe.settings->tutorial.hand.IsSet())
     hand.Object().GetComponent<engine::Image>()->sprite =
         engine::Sprite::LoadPng(recipe.settings->tutorial.hand.path);
   hand.Object().SetActive(false);
+  return hand.Object();
+}
 
-  engine::RectTransform& overlay = kit.Stretch("GameLoadingUICanvas", &canvasObject);
+// The overlay that covers every screen change.
+void BuildChangeOverlay(const UiKit& kit, SceneObject& canvas, BuiltScreens& out,
+                        const ScreensRecipe& recipe) {
+  engine::RectTransform& overlay = kit.Stretch("GameLoadingUICanvas", &canvas);
   auto& group = overlay.Object().AddComponent<engine::AlphaGroup>();
   auto& loading = overlay.Object().AddComponent<GameLoadingUICanvas>();
   engine::RectTransform& overlayContent = kit.Stretch("Content", &overlay.Object());
@@ -367,9 +363,12 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   loading._content = &overlayContent.Object();
   loading.ads = recipe.ads;
   out.loading = &loading;
+}
 
-  // The start-up loading screen: the application controller shows and finishes it.
-  engine::RectTransform& startup = kit.Stretch("LoadingCanvas", &canvasObject);
+// The start-up loading screen: the application controller shows and finishes it.
+void BuildStartupScreen(const UiKit& kit, SceneObject& canvas, BuiltScreens& out,
+                        const ScreensRecipe& recipe) {
+  engine::RectTransform& startup = kit.Stretch("LoadingCanvas", &canvas);
   kit.Fill(startup.Object(), {0.07f, 0.08f, 0.14f, 1});
   auto& startupGroup = startup.Object().AddComponent<engine::AlphaGroup>();
   auto& startupCanvas = startup.Object().AddComponent<LoadingCanvas>();
@@ -388,7 +387,11 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
   if (recipe.ads) startupCanvas.showBanner = [ads = recipe.ads] { ads->ShowBanner(); };
   startup.Object().SetActive(false);
   out.loadingCanvas = &startupCanvas;
+}
 
+// The screen manager over the built screens, and the tutorial with its hand.
+void BuildSystems(engine::Scene& scene, SceneObject& hand, BuiltScreens& out,
+                  const ScreensRecipe& recipe) {
   SceneObject& systems = scene.CreateObject("CanvasSystem");
   CanvasSystem& canvasSystem = systems.AddComponent<CanvasSystem>();
   canvasSystem._homeUICanvas = out.home;
@@ -400,12 +403,33 @@ BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensSpec& reci
 
   SceneObject& tutorialObject = scene.CreateObject("TutorialSystem");
   out.tutorial = &tutorialObject.AddComponent<TutorialSystem>();
-  out.tutorial->hand = &hand.Object();
+  out.tutorial->hand = &hand;
   if (recipe.settings) {
     out.tutorial->_isTutorial = recipe.settings->tutorial._isTutorial;
     out.tutorial->_autoDelay = recipe.settings->tutorial._autoDelay;
   }
+}
 
-  DesktopControlsBuilder::Build(scene, canvasObject, out, recipe);
+}  // namespace
+
+BuiltScreens ScreensBuilder::Build(engine::Scene& scene, const ScreensRecipe& recipe) {
+  BuiltScreens out;
+  const UiKit kit{scene, recipe.mediaDir};
+  SceneObject& canvas = BuildCanvas(scene, out, recipe);
+
+  // Before the labels it translates: each one looks its text up when it is first enabled.
+  SceneObject& localization = scene.CreateObject("LanguageLocalizationData");
+  out.localization = &localization.AddComponent<LanguageLocalizationData>();
+  out.localization->languageTranslate = recipe.translations;
+
+  BuildGameScreen(kit, &canvas, out, recipe);
+  BuildHomeScreen(kit, &canvas, out, recipe);
+  BuildPopups(kit, &canvas, out, recipe);
+  SceneObject& hand = BuildHand(kit, canvas, recipe);
+  BuildChangeOverlay(kit, canvas, out, recipe);
+  BuildStartupScreen(kit, canvas, out, recipe);
+  BuildSystems(scene, hand, out, recipe);
+
+  DesktopControlsBuilder::Build(scene, canvas, out, recipe);
   return out;
 }

@@ -4,10 +4,10 @@
 // Called by ScreensBuilder once the screens exist. Main thread.
 #pragma once
 #include "engine/core/scene.h"
-#include "game/screens/screens_builder.h"
+#include "game/scene/screens_builder.h"
 
 class DesktopControlsBuilder {
  public:
   static void Build(engine::Scene& scene, engine::SceneObject& canvas, BuiltScreens& out,
-                    const ScreensSpec& recipe);
+                    const ScreensRecipe& recipe);
 };

@@ -1,4 +1,4 @@
-#include "game/screens/keyboard_play.h"
+#include "game/desktop/keyboard_play.h"
 
 #include <algorithm>
 
@@ -8,13 +8,13 @@
 #include "engine/input/window_control.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "game/desktop/help_overlay.h"
+#include "game/desktop/mix_recording.h"
 #include "game/screens/canvas_system.h"
 #include "game/screens/game_loading_ui_canvas.h"
 #include "game/screens/game_ui_canvas.h"
-#include "game/screens/help_overlay.h"
 #include "game/screens/home_ui_canvas.h"
 #include "game/screens/loading_canvas.h"
-#include "game/screens/mix_recording.h"
 #include "game/screens/popup_ui_canvas.h"
 
 namespace {

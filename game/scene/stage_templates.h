@@ -28,7 +28,7 @@ inline const std::vector<std::string>& FigureLookNames() {
 inline constexpr engine::Vec2 kFigureSize{1.5f, 3.1f};
 inline constexpr float kFigureBelowFeet = 0.2f;
 
-struct FigureTemplateSpec {
+struct FigureTemplateRecipe {
   std::string id;
   // Skeleton per look name; a look without one gets a bare one-bone skeleton.
   std::map<std::string, std::shared_ptr<const engine::SkeletonData>> looks;
@@ -46,7 +46,7 @@ struct FigureTemplateSpec {
 // Root named by the identifier with Character and a box collider; one child per look with a
 // skeleton; "CharacterCanvas" with the panel: gauge (fill image), "BtnRemove", mute button
 // (icon states muted / audible), headphone button (icon states solo off / solo on).
-engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateSpec& recipe);
+engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateRecipe& recipe);
 
 // The grey slot figure with its "Normal" and "Horror" looks.
 engine::SceneObject& BuildPlaceholderTemplate(

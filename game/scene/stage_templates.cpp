@@ -1,4 +1,4 @@
-#include "game/stage/stage_templates.h"
+#include "game/scene/stage_templates.h"
 
 #include <optional>
 
@@ -9,6 +9,7 @@
 #include "base/static/html_color.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/beat_detector.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 #include "engine/render/collider.h"
 #include "engine/render/skeleton_animation.h"
@@ -21,7 +22,6 @@
 #include "game/stage/character.h"
 #include "game/stage/character_canvas_handle.h"
 #include "game/stage/sound_prefab.h"
-#include "engine/platform/atomic_file.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ std::shared_ptr<const engine::SkeletonData> BareSkeleton() {
   return data;
 }
 
-engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateSpec& recipe) {
+engine::SceneObject& BuildFigureTemplate(engine::Scene& scene, const FigureTemplateRecipe& recipe) {
   engine::SceneObject& root = scene.CreateTemplate(recipe.id);
   auto& character = root.AddComponent<Character>();
   character._activeColor = recipe.activeColor;
@@ -204,7 +204,7 @@ engine::SceneObject& BuildPlaceholderTemplate(
 engine::SceneObject* LoadFigureTemplate(engine::Scene& scene, const std::string& path) {
   auto file = ReadFigureFile(path);
   if (!file) return nullptr;
-  FigureTemplateSpec recipe;
+  FigureTemplateRecipe recipe;
   recipe.id = file->id;
   recipe.looks = file->looks;
   recipe.lookNames = file->lookNames;
