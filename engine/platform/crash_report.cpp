@@ -29,7 +29,7 @@ struct CrashState {
   int sinkId = -1;
   std::array<struct sigaction, kSignals.size()> previous = {};
   // The handler runs on its own stack, so a stack overflow still gets a report.
-  alignas(16) std::array<char, 64 * 1024> altStack = {};
+  alignas(16) std::array<char, size_t{64}* 1024> altStack = {};
 };
 
 CrashState& State() {

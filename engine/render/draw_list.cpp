@@ -11,8 +11,8 @@ DrawBatch& DrawList::BatchFor(const std::shared_ptr<Texture>& texture) {
   return batches_.back();
 }
 
-void DrawList::AddQuad(const std::shared_ptr<Texture>& texture, const Vec3 corners[4],
-                       const Vec2 uvs[4], Color color) {
+void DrawList::AddQuad(const std::shared_ptr<Texture>& texture, std::span<const Vec3, 4> corners,
+                       std::span<const Vec2, 4> uvs, Color color) {
   DrawBatch& b = BatchFor(texture);
   static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
   for (int i : kOrder) b.vertices.push_back({corners[i], color, uvs[i]});

@@ -64,10 +64,14 @@ class [[nodiscard]] Task {
     TaskHandle child;
 
     Task get_return_object() { return Task(Handle::from_promise(*this)); }
-    static std::suspend_always initial_suspend() noexcept { return {}; }
-    static std::suspend_always final_suspend() noexcept { return {}; }
+    // The coroutine's own code calls these on the promise; made static, every coroutine body
+    // would reach a static member through an instance.
+    // NOLINTBEGIN(readability-convert-member-functions-to-static)
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    static void unhandled_exception();
+    void unhandled_exception();
+    // NOLINTEND(readability-convert-member-functions-to-static)
 
     // Awaiters: each records what the task waits for and suspends.
     std::suspend_always await_transform(NextFrame /*unused*/);

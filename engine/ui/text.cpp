@@ -68,7 +68,7 @@ void Text::Populate(DrawList& out) const {
       world.MultiplyPoint({x, y, 0}), world.MultiplyPoint({x + w, y, 0}),
       world.MultiplyPoint({x + w, y + h, 0}), world.MultiplyPoint({x, y + h, 0})};
   const std::array<Vec2, 4> uvs = {{{0, 1}, {1, 1}, {1, 0}, {0, 0}}};
-  out.AddQuad(texture, corners.data(), uvs.data(), c);
+  out.AddQuad(texture, corners, uvs, c);
 }
 
 }  // namespace engine
