@@ -10,7 +10,7 @@ using TVKit::Ads::Main::TorvinAdsManager;
 }  // namespace
 
 void TorvinScreenAds::ShowAd(std::function<void(bool)> onComplete) {
-  TorvinAdsManager* manager = Existing<TorvinAdsManager>();
+  auto* manager = Existing<TorvinAdsManager>();
   if (!manager) {
     engine::Log::Warning("[TorvinScreenAds] no ads manager: the ad is not shown");
     if (onComplete) onComplete(false);
@@ -30,11 +30,9 @@ void TorvinScreenAds::ShowAd(std::function<void(bool)> onComplete) {
 }
 
 void TorvinScreenAds::ShowBanner() {
-  if (TorvinAdsManager* manager = Existing<TorvinAdsManager>())
-    manager->ShowBanner(AD_TYPE::BANNER_NATIVE);
+  if (auto* manager = Existing<TorvinAdsManager>()) manager->ShowBanner(AD_TYPE::BANNER_NATIVE);
 }
 
 void TorvinScreenAds::HideBanner() {
-  if (TorvinAdsManager* manager = Existing<TorvinAdsManager>())
-    manager->HideBanner(AD_TYPE::BANNER_NATIVE);
+  if (auto* manager = Existing<TorvinAdsManager>()) manager->HideBanner(AD_TYPE::BANNER_NATIVE);
 }

@@ -58,7 +58,7 @@ const CharacterSO* GameSpawn::FindCharacterData(const std::string& id) const {
   return CharacterData ? CharacterData->Find(id) : nullptr;
 }
 
-bool GameSpawn::IsFree(const SceneObject* placeholder) const {
+bool GameSpawn::IsFree(const SceneObject* placeholder) {
   return placeholder && placeholder->ActiveSelf() && !placeholder->Name().ends_with(kReplacing);
 }
 

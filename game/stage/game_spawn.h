@@ -64,7 +64,7 @@ class GameSpawn : public engine::Cloneable<GameSpawn, MonoSingleton<GameSpawn>> 
   void OnTheme(const std::string& theme);
   void PlaceholderOpening(SceneObject& placeholder);
   void PlaceholderClosing(SceneObject* placeholder, SceneObject* figure);
-  [[nodiscard]] bool IsFree(const SceneObject* placeholder) const;
+  [[nodiscard]] static bool IsFree(const SceneObject* placeholder);
 
   EventSubscriptions subs_;
 };
