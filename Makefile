@@ -64,20 +64,23 @@ clean:
 # Every fuzz target in the clang `fuzz` preset, FUZZ_PARALLEL at a time, each for FUZZ_SECONDS
 # (0: no limit) or FUZZ_RUNS executions (0: no limit), whichever ends first; FUZZ_MERGE=1
 # minimises what they found into fuzz/corpus/. FUZZ_TARGETS picks targets (default: all);
-# FUZZ_MAX_LEN caps the input size (0: libFuzzer's choice, from the corpus).
+# FUZZ_MAX_LEN caps the input size (0: libFuzzer's choice, from the corpus). FUZZ_JOBS libFuzzer
+# workers share each target (FUZZ_RUNS is the target's total over them).
 # Prints each target's executions and writes them to build/fuzz/summary.txt.
 FUZZ_SECONDS ?= 180
 FUZZ_RUNS ?= 0
 FUZZ_PARALLEL ?= 2
 FUZZ_MERGE ?= 0
 FUZZ_MAX_LEN ?= 0
+FUZZ_JOBS ?= 1
 FUZZ_TARGETS ?=
 .PHONY: fuzz
 fuzz: deps-dev
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_PARALLEL=$(FUZZ_PARALLEL) \
-	  FUZZ_MERGE=$(FUZZ_MERGE) FUZZ_MAX_LEN=$(FUZZ_MAX_LEN) bash fuzz/run.sh build/fuzz $(FUZZ_TARGETS)
+	  FUZZ_MERGE=$(FUZZ_MERGE) FUZZ_MAX_LEN=$(FUZZ_MAX_LEN) FUZZ_JOBS=$(FUZZ_JOBS) \
+	  bash fuzz/run.sh build/fuzz $(FUZZ_TARGETS)
 
 # SOAK_HOURS simulated hours of monkey play under AddressSanitizer + UBSan, split over
 # SOAK_PARALLEL processes (seeds SOAK_SEED, SOAK_SEED+1, ...) at SOAK_FPS frames a second;

@@ -28,6 +28,7 @@
 #include "engine/ui/ui_kit.h"
 #include "game/content/content_json.h"
 #include "game/mix/mix_controls.h"
+#include "game/screens/loading_ads_text.h"
 #include "game/screens/loading_canvas.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/game_ads.h"
@@ -180,6 +181,15 @@ void GameWorld::BuildAdKit() {
   gate->_minShowDelaySeconds = s.adLoadingGate._minShowDelaySeconds;
   gate->_useWatchdog = s.adLoadingGate._useWatchdog;
   gate->loadingPanel = &TVKit::Ads::Main::AdLoadingPanel::Create(scene, &gateObject);
+  // Its title counts dots while it waits, so a frozen game still shows that it is working.
+  if (auto* panel = gate->loadingPanel->GetComponent<TVKit::Ads::Main::AdLoadingPanel>();
+      panel && panel->title) {
+    auto& dots = panel->title->Object().AddComponent<LoadingAdsText>();
+    dots.label = panel->title;
+    dots.baseText = s.loadingAdsText.baseText;
+    dots.dotInterval = s.loadingAdsText.dotInterval;
+    dots.maxDots = s.loadingAdsText.maxDots;
+  }
   gateObject.SetActive(true);
 
   engine::SceneObject& managerObject = scene.CreateObject("TorvinAdsManager");
@@ -303,7 +313,7 @@ void GameWorld::AddInputLayers() {
          if (engine::Button* close = ClosableAd()) close->Press();
        }}));
   // The waiting panel before an ad: the game is frozen and waits with it.
-  inputLayers_.push_back(layers.AddLayer({sdk::adnetwork::AdNetworkView::kSortingOrder - 1,
+  inputLayers_.push_back(layers.AddLayer({TVKit::Ads::Main::AdLoadingPanel::kSortingOrder,
                                           [this] { return gate && gate->IsAdShowing(); },
                                           {}}));
   inputLayers_.push_back(layers.AddLayer({sdk::review::ReviewDialogView::kSortingOrder,

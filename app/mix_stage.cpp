@@ -12,7 +12,9 @@
 
 // A slot that asks for an ad is not granted; a replay adds its slots itself.
 struct MixStage::NoAds : ScreenAds {
-  void ShowAd(std::function<void(bool)> onComplete) override { onComplete(false); }
+  void ShowAd(std::string /*purpose*/, std::function<void(bool)> onComplete) override {
+    onComplete(false);
+  }
   void ShowBanner() override {}
   void HideBanner() override {}
 };

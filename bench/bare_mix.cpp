@@ -8,7 +8,7 @@ namespace bench {
 // Built the same way as the mixer's own loops (AVX2 where the CPU has it).
 #if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
     !defined(__SANITIZE_ADDRESS__)
-#define LOOPSTAGE_BARE_CLONES __attribute__((target_clones("avx2", "default")))
+#define LOOPSTAGE_BARE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define LOOPSTAGE_BARE_CLONES
 #endif

@@ -75,7 +75,9 @@ fs::path SyntheticContent(const fs::path& generated, size_t characters) {
 namespace {
 
 struct InstantAds : ScreenAds {
-  void ShowAd(std::function<void(bool)> onComplete) override { onComplete(true); }
+  void ShowAd(std::string /*purpose*/, std::function<void(bool)> onComplete) override {
+    onComplete(true);
+  }
   void ShowBanner() override {}
   void HideBanner() override {}
 };

@@ -266,31 +266,71 @@ BENCHMARK(OursSilent)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
 
-// The master bus's limiter alone, per second of audio: the eight loudest-first loops of the
-// mono set summed at twice their level (so the limiter has peaks to hold down), a fresh copy
-// each repetition, limited block by block as the mixer does.
-void Limiter(benchmark::State& state) {
-  const Data& data = Clips(kMono);
-  std::vector<float> loud(static_cast<size_t>(kRate * kSeconds) * 2, 0.0f);
-  for (size_t v = 0; v < 8 && v < data.deviceFormat.size(); ++v) {
-    const auto& clip = data.deviceFormat[v];
-    for (size_t i = 0; i < loud.size(); ++i) loud[i] += 2.0f * clip[i % clip.size()];
+// The master bus's limiter alone, per second of audio, on three signals made of the catalog's
+// loops as the mixer would hand them over: one figure of the Normal theme (its first loop, which
+// never comes near the ceiling: the limiter has nothing to do), all twenty figures of the Normal
+// theme summed (a full stage, limited throughout), and the mono set's first eight loops at twice
+// their level. Each block is copied from the signal into a block of its own, in the cache as the
+// mixer leaves it, and limited in place; the copy alone is timed too and taken off in the report.
+enum LimiterInput : int64_t { kOneFigure = 0, kTwentyFigures = 1, kEightLoud = 2 };
+
+std::vector<float> LimiterSignal(int64_t which) {
+  std::vector<float> signal(static_cast<size_t>(kRate * kSeconds) * 2, 0.0f);
+  auto add = [&](const engine::AudioClip& clip, float level) {
+    const auto data = clip.Data();
+    const auto channels = static_cast<size_t>(clip.Channels());
+    const auto frames = static_cast<size_t>(clip.Samples());
+    for (size_t f = 0; f < signal.size() / 2; ++f)
+      for (size_t c = 0; c < 2; ++c)
+        signal[f * 2 + c] +=
+            level * static_cast<float>(data[(f % frames) * channels + c % channels]) / 32768.0f;
+  };
+  if (which == kEightLoud) {
+    const Data& data = Clips(kMono);
+    for (size_t v = 0; v < 8 && v < data.clips.size(); ++v) add(*data.clips[v], 2.0f);
+    return signal;
   }
+  std::vector<std::filesystem::path> normal;
+  for (const auto& e : std::filesystem::directory_iterator(
+           std::filesystem::path(LOOPSTAGE_BENCH_CONTENT_DIR) / "audio" / "loops"))
+    if (std::filesystem::exists(e.path() / "Normal.wav")) normal.push_back(e.path() / "Normal.wav");
+  std::sort(normal.begin(), normal.end());
+  if (which == kOneFigure) normal.resize(std::min<size_t>(normal.size(), 1));
+  for (const auto& f : normal)
+    if (auto clip = engine::AudioClip::Load(f.string())) add(*clip, 1.0f);
+  return signal;
+}
+
+// Arguments: the signal, whether the bus limits (0: the copy alone).
+void Limiter(benchmark::State& state) {
+  const std::vector<float> signal = LimiterSignal(state.range(0));
+  const bool limit = state.range(1) != 0;
   engine::MasterBus bus(kRate);
-  std::vector<float> work(loud.size());
+  std::vector<float> block(kBlock * 2);
+  const size_t blockSamples = block.size();
+  size_t at = 0;
   float lowest = 1;
   for (auto _ : state) {
-    state.PauseTiming();
-    work = loud;
-    state.ResumeTiming();
-    for (int b = 0; b < kBlocksPerIteration; ++b)
-      bus.Process(work.data() + static_cast<size_t>(b) * kBlock * 2, kBlock);
-    benchmark::DoNotOptimize(work.data());
+    for (int b = 0; b < kBlocksPerIteration; ++b) {
+      std::copy(signal.begin() + static_cast<std::ptrdiff_t>(at),
+                signal.begin() + static_cast<std::ptrdiff_t>(at + blockSamples), block.begin());
+      at = (at + blockSamples) % signal.size();
+      if (limit) bus.Process(block.data(), kBlock);
+      benchmark::DoNotOptimize(block.data());
+      benchmark::ClobberMemory();
+    }
     lowest = std::min(lowest, bus.TakeLowestGain());
   }
   state.counters["lowest_gain"] = lowest;
 }
-BENCHMARK(Limiter)->Name("limiter/stereo")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Limiter)
+    ->Name("limiter")
+    ->ArgNames({"signal", "limit"})
+    ->Args({kOneFigure, 1})
+    ->Args({kTwentyFigures, 1})
+    ->Args({kEightLoud, 1})
+    ->Args({kOneFigure, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // Remembers each run's CPU time, converted to microseconds per second of audio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -312,11 +352,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   // "mono/ours/a_8_audible/0/8/8_median" -> "mono/ours/a_8_audible",
-  // "limiter/stereo_median" -> "limiter/stereo"
+  // "limiter/signal:1/limit:1_median" -> "limiter/signal:1/limit:1"
   static std::string Key(const std::string& name) {
+    if (name.starts_with("limiter/"))
+      return name.ends_with("_median") ? name.substr(0, name.size() - 7) : name;
     size_t end = 0;
     for (int part = 0; part < 3 && end != std::string::npos; ++part) end = name.find('/', end + 1);
-    if (end == std::string::npos && name.ends_with("_median")) end = name.size() - 7;
     return name.substr(0, end);
   }
 };
@@ -355,6 +396,13 @@ int main(int argc, char** argv) {
         "  (b)/(a) %.3f, (b)/SDL_mixer (b) %.3f, (b)/bare (8) %.3f, (c)/SDL_mixer (c) %.3f\n",
         ratio(b, a), ratio(b, sb), ratio(b, bare8), ratio(c, sc));
   }
+  const double copy = Get(reporter, "limiter/signal:0/limit:0");
+  std::printf(
+      "the limiter alone (the block's copy taken off): one figure %.1f, twenty figures "
+      "%.1f, eight loops at twice their level %.1f\n",
+      Get(reporter, "limiter/signal:0/limit:1") - copy,
+      Get(reporter, "limiter/signal:1/limit:1") - copy,
+      Get(reporter, "limiter/signal:2/limit:1") - copy);
   benchmark::Shutdown();
   return 0;
 }

@@ -132,6 +132,7 @@ void BM_FullStageUnderLoad(benchmark::State& state) {
     state.counters["missed_deadlines"] = static_cast<double>(tap.Misses());
     state.counters["blocks"] = static_cast<double>(tap.Blocks());
     state.counters["buffer_frames"] = sdl->BufferFrames();
+    state.counters["memory_locked"] = sdl->MemoryLocked() ? 1 : 0;
     state.counters["seconds"] = seconds;
     state.counters["load_before"] = loadBefore;
     state.counters["load_after"] = LoadAverage();

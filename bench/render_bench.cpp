@@ -98,6 +98,7 @@ struct GameScreen {
     options.softwareRenderer = true;
     options.hidden = true;
     options.remember = false;
+    options.fitDisplay = false;  // 1920x1080 pixels, not shrunk to a small display-less screen
     RenderService* service = SdlWindow::Install(engine, options);
     if (!service) std::abort();
     return *service;
@@ -204,16 +205,19 @@ struct GameScreen {
   }
 };
 
-// Arguments: the parts drawn, and 1 for the window renderer (0: the offscreen picture).
+// Arguments: the parts drawn, and 1 for the window renderer (0: the offscreen picture). The
+// frames timed are those of a screen shown for a second already, as the game's screen mostly
+// is: its textures uploaded, its labels rasterised and what stands still kept in a picture.
 void BM_GameScreenFrame(benchmark::State& state) {
   Log::SetConsoleEnabled(false);
   GameScreen screen(static_cast<int>(state.range(0)), state.range(1) != 0);
-  screen.runner.Frames(3);  // warm caches: uploaded textures and rasterised labels
+  screen.runner.Frames(60);
   for (auto _ : state) {
     screen.runner.Frames(1);
     benchmark::DoNotOptimize(screen.render.FramesRendered());
   }
   state.counters["triangles"] = static_cast<double>(screen.render.LastTriangleCount());
+  state.counters["kept"] = static_cast<double>(screen.render.LastKeptCount());
 }
 
 // The same frame as a bare SDL loop: the drawing calls of one engine frame, replayed. They are

@@ -5,10 +5,13 @@ Every figure is the median of the repetitions with the min-max of the runs besid
 is the ratio of the medians, with the widest range the runs allow (ours min / reference max to
 ours max / reference min). Nothing in the tables is typed by hand: a figure whose benchmark did
 not run shows as "not run".
-Usage: bench_report.py RESULTS_DIR OUTPUT_MD
+Usage: bench_report.py RESULTS_DIR OUTPUT_MD [SECTION...]
+With sections named (their headings, e.g. "Mixer" "Real-time safety"), only those are written
+into the existing OUTPUT_MD, each stamped with its own run; the rest of the file stays as it is.
 """
 import glob
 import json
+import math
 import os
 import statistics
 import sys
@@ -39,7 +42,7 @@ class Runs:
         return Runs(f(v) for v in self.values)
 
 
-def load(results_dir):
+def load(results_dir, contexts=None):
     runs, context = {}, None
     for path in sorted(glob.glob(os.path.join(results_dir, "*.json"))):
         with open(path) as f:
@@ -48,6 +51,8 @@ def load(results_dir):
             except json.JSONDecodeError:
                 continue  # a run that wrote nothing: its figures show as "not run"
         context = context or doc.get("context")
+        if contexts is not None:
+            contexts[os.path.basename(path).split(".")[0]] = doc.get("context", {})
         for b in doc.get("benchmarks", []):
             if b.get("run_type") != "iteration" or b.get("error_occurred"):
                 continue
@@ -92,9 +97,44 @@ def met(ok):
     return "—" if ok is None else ("met" if ok else "**not met**")
 
 
+# The results file each section's figures come from, for the stamp of a section written alone.
+SECTION_RESULTS = {"Mixer": "mixer", "Rendering": "render", "Start-up": "startup",
+                   "Content generation and beat maps": "content", "Real-time safety": "realtime",
+                   "Video export": "video"}
+
+
+def sections(lines):
+    """The lines split at their "## " headings: [(heading or None, lines)]."""
+    parts = [(None, [])]
+    for line in lines:
+        if line.startswith("## "):
+            parts.append((line[3:], []))
+        parts[-1][1].append(line)
+    return parts
+
+
+def splice(lines, out_path, only, contexts):
+    """The existing file with the sections in `only` replaced by those of `lines`."""
+    with open(out_path) as f:
+        old = f.read().split("\n")
+    new = dict(sections(lines)[1:])
+    merged = []
+    for heading, part in sections(old):
+        if heading in only and heading in new:
+            ctx = contexts.get(SECTION_RESULTS.get(heading, ""), {})
+            load_avg = ", ".join(f"{x:.1f}" for x in ctx.get("load_avg", []))
+            part = new[heading][:2] + [
+                f"This section alone was measured {ctx.get('date', '?')}, load average of the "
+                f"whole machine {load_avg}; the others come from the run named at the top.", ""
+            ] + new[heading][2:]
+        merged.extend(part)
+    return merged
+
+
 def main():
-    results_dir, out_path = sys.argv[1], sys.argv[2]
-    runs, ctx = load(results_dir)
+    results_dir, out_path, only = sys.argv[1], sys.argv[2], sys.argv[3:]
+    contexts = {}
+    runs, ctx = load(results_dir, contexts)
     lines = []
     add = lines.append
     cores = ctx.get("num_cpus", "?")
@@ -122,7 +162,9 @@ def main():
         "(a) 8 audible looping voices, (b) 120 voices of which 8 audible and 112 muted, (c) 120 "
         "audible. SDL_mixer as it is usually used: its chunks converted to the device format "
         "when loaded, mixing into float output. The bare loop sums the audible voices' samples "
-        "into the block and does nothing else.")
+        "into the block one voice after the other and does nothing else. Our inner loops and "
+        "the bare loop are built alike: -O3, each for x86-64-v3 (AVX2, FMA) and for plain "
+        "x86-64, the loader picking the one the CPU runs.")
     add("")
 
     def row(name, ours, ref_name, ref, target_text, check, unit="µs"):
@@ -154,10 +196,34 @@ def main():
     row("(b) 120 voices, 8 audible", b, "ours (a)", a, "≤ 1.05", lambda r: r <= 1.05)
     row("(c) 120 audible", c, "SDL_mixer (c)", sc, "—", lambda r: None)
     row("(c) 120 audible", c, "bare loop (120)", bare120, "—", lambda r: None)
-    limiter = per_s("limiter/stereo")
-    if limiter:
-        add(f"| the limiter alone | {cell(limiter, 'µs')} | — | — | ≤ 15 µs | "
-            f"{met(limiter.median <= 15)} |")
+    # The limiter alone: each repetition's block copy (timed alone too) taken off.
+    copy = per_s("limiter/signal:0/limit:0")
+
+    def limiter(signal):
+        ours = per_s(f"limiter/signal:{signal}/limit:1")
+        n = min(len(ours.values), len(copy.values))
+        return Runs(ours.values[i] - copy.values[i] for i in range(n))
+
+    for signal, label, ok in (
+            (0, "the limiter alone, not limiting (one figure of the Normal theme)", True),
+            (1, "the limiter alone, limiting a 20-figure stage (every Normal loop)", True),
+            (2, "the limiter alone, the mono set's first 8 loops at twice their level", False)):
+        alone = limiter(signal)
+        if not alone:
+            continue
+        target = f"≤ 15 µs | {met(alone.median <= 15)}" if ok else "— | —"
+        gain = field(runs, f"limiter/signal:{signal}/limit:1", "lowest_gain")
+        cut = f", deepest cut {20 * math.log10(gain.lo):.1f} dB" if gain and gain.lo > 0 else ""
+        add(f"| {label}{cut} | {cell(alone, 'µs')} | copying the block alone: {cell(copy, 'µs')} "
+            f"| — | {target} |")
+    add("")
+    add("The limiter alone: the master bus on its own over a prepared signal, each 512-frame "
+        "block copied from the signal into a block of its own (in the cache, as the mixer leaves "
+        "it) and limited in place; the copy is timed alone as well and taken off, repetition by "
+        "repetition. One figure never comes near the ceiling: the bus passes it through as a "
+        "plain delay, every chunk's loudest sample times the interpolator's largest sum of "
+        "|weights| staying under it. Twenty figures are limited throughout: every group is "
+        "interpolated to find its true peak and the gain moves.")
     add("")
 
     a, b, c, sa, sb, sc, bare8, bare120 = scenes("stereo")
@@ -198,11 +264,17 @@ def main():
     add("## Rendering")
     add("")
     add("One 1920×1080 frame of the game screen (ten animated characters, the bar with its "
-        "icons, buttons, labels and the battle bar), CPU ms. The reference replays the SDL "
-        "drawing calls the engine made for that frame, with the same textures at the same "
-        "places and nothing else: the bare SDL loop. Ours keeps the still layers under the stage "
-        "(backdrop, speakers) in a picture of the screen drawn once and copied while they stay "
-        "as they are; the bare loop replays every call as the engine made them before it did.")
+        "icons, buttons, labels and the battle bar), CPU ms, in both software renderers: an "
+        "offscreen picture and a 1920×1080 window under a display-less video driver. The "
+        "reference replays the SDL drawing calls the engine made for that frame, with the same "
+        "textures at the same places and nothing else: the bare SDL loop. It is recorded in the "
+        "engine's fourth frame, before anything has stood still long enough to be kept, so it "
+        "replays every call of a frame drawn whole. Ours is timed on a screen shown for a second "
+        "already: whatever has stood still for half a second and lies under nothing that moves "
+        "(backdrop, speakers, the bar's frame and icons, buttons, labels) is kept in a picture of "
+        "the screen, and each frame puts back only the parts of it the last frame drew over, "
+        "then draws what moves (the characters, and the battle bar where a character's head "
+        "reaches it).")
     add("")
     add("| renderer | ours | bare SDL loop | ratio | target | |")
     add("|---|---|---|---|---|---|")
@@ -218,7 +290,8 @@ def main():
     parts = {0: "nothing (clear)", 1: "characters", 2: "bar", 4: "buttons and battle bar",
              8: "backdrop"}
     add("")
-    add("Breakdown, offscreen, each part alone over the cleared screen: " + ", ".join(
+    add("Breakdown, ours, offscreen, each part alone on the screen (a still part from the kept "
+        "picture): " + ", ".join(
         f"{label} {cell(to_ms(field(runs, f'render/parts/{p}/0')), 'ms')}"
         for p, label in parts.items()) + ".")
     add("")
@@ -381,7 +454,9 @@ def main():
         add(f"| missed device deadlines | {int(missed.median)} in {int(one('blocks')):,} blocks | "
             f"{one('seconds') / 60:g} min, {int(one('buffer_frames'))} frames a block "
             f"({one('buffer_frames') / 48:.1f} ms), SDL driver {driver}, "
-            f"{int(one('stress_threads'))} stress threads, load average "
+            f"{int(one('stress_threads'))} stress threads, the process's memory "
+            f"{'locked' if field(runs, name, 'memory_locked').values[:1] == [1] else 'not locked'}"
+            f", load average "
             f"{one('load_before'):.1f} before, {one('load_after'):.1f} after; longest time "
             f"between two blocks {one('longest_gap_ms'):.2f} ms | 0 | {met(missed.median == 0)} |")
     else:
@@ -405,6 +480,8 @@ def main():
         add("| a 60-second mix at 1920x1080, 30 fps, 4 cores | not run | ≤ 30 s | |")
     add("")
 
+    if only:
+        lines = splice(lines, out_path, set(only), contexts)
     with open(out_path, "w") as f:
         f.write("\n".join(lines))
 

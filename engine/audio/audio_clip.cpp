@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <string_view>
+#include <type_traits>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -53,6 +55,43 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, int from
   return out;
 }
 
+// The game's clips are RIFF WAVE, Ogg or FLAC files. libsndfile opens twenty more containers
+// (MPEG through libmpg123, sampler, tracker and lab formats), guessing from the first bytes; a
+// file that does not start as one of ours is refused before any of their decoders sees it.
+bool HasClipSignature(std::string_view head) {
+  const bool riff = head.starts_with("RIFF") || head.starts_with("RIFX");
+  return (riff && head.size() >= 12 && head.substr(8, 4) == "WAVE") || head.starts_with("OggS") ||
+         head.starts_with("fLaC");
+}
+
+// Within those containers, the encodings clips use: PCM, float, Vorbis and Opus (FLAC reports
+// its PCM width). The others (ADPCM and voice codecs, MPEG inside a WAV) are refused.
+bool IsClipFormat(int format) {
+  switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_OGG:
+    case SF_FORMAT_FLAC:
+      break;
+    default:
+      return false;
+  }
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channels, int rate)
@@ -83,16 +122,26 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name,
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int targetRate) {
-  // A pipe or device would block or never end; only regular files are decoded.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    Log::Error("[AudioClip] cannot open {}: not a regular file", path);
+  // A pipe or device would block or never end: only regular files are looked at.
+  const FileRead head = ReadFileStart(path, 12);
+  if (!head.Ok()) {
+    Log::Error("[AudioClip] {}", head.error);
+    return nullptr;
+  }
+  if (!HasClipSignature(head.bytes)) {
+    Log::Error("[AudioClip] {}: not a WAV, Ogg or FLAC file", path);
     return nullptr;
   }
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_READ, &info),
+                                                         sf_close);
   if (!file) {
     Log::Error("[AudioClip] cannot open {}: {}", path, sf_strerror(nullptr));
+    return nullptr;
+  }
+  if (!IsClipFormat(info.format)) {
+    Log::Error("[AudioClip] {}: not a PCM, float, Vorbis or Opus encoding (format {:#x})", path,
+               info.format);
     return nullptr;
   }
   // Bounds before allocation: the header's claims decide nothing about memory.
@@ -100,45 +149,43 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path, int ta
       info.samplerate > kMaxRate || targetRate < kMinRate || targetRate > kMaxRate) {
     Log::Error("[AudioClip] {}: unsupported format ({} channels, {} frames, {} Hz)", path,
                info.channels, static_cast<long long>(info.frames), info.samplerate);
-    sf_close(file);
     return nullptr;
   }
   const sf_count_t maxFrames = sf_count_t{kMaxSeconds} * info.samplerate;
   if (info.frames > maxFrames) {
     Log::Error("[AudioClip] {}: longer than {} seconds", path, kMaxSeconds);
-    sf_close(file);
     return nullptr;
   }
-  // Read as decoded, not as claimed: a header may promise far more frames than the file has.
+  // Read as decoded, not as claimed: memory follows what the decoder really produces, a few
+  // thousand frames at a time, so a header promising far more than the file holds (or a file of
+  // a few bytes) costs no more than its real content.
   auto readAll = [&](auto& out, auto readFrames) {
-    constexpr sf_count_t kChunk = 1 << 16;
+    constexpr sf_count_t kChunk = 4096;
+    std::remove_reference_t<decltype(out)> chunk(static_cast<size_t>(kChunk * info.channels));
     sf_count_t frames = 0;
-    for (;;) {
-      const sf_count_t want = std::min(kChunk, maxFrames - frames);
-      if (want <= 0) break;
-      out.resize(static_cast<size_t>((frames + want) * info.channels));
+    while (frames < maxFrames) {
       const sf_count_t got =
-          readFrames(file, out.data() + static_cast<size_t>(frames * info.channels), want);
+          readFrames(file.get(), chunk.data(), std::min(kChunk, maxFrames - frames));
       if (got <= 0) break;
+      out.insert(out.end(), chunk.begin(),
+                 chunk.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
       frames += got;
     }
-    out.resize(static_cast<size_t>(frames * info.channels));
     return frames;
   };
   if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == targetRate) {
     // Stored as the mixer keeps it: read the integers as they are, with no float round trip.
     std::vector<int16_t> pcm;
     const sf_count_t read = readAll(pcm, sf_readf_short);
-    sf_close(file);
     if (read <= 0) {
       Log::Error("[AudioClip] {}: no samples could be decoded", path);
       return nullptr;
     }
+    pcm.shrink_to_fit();  // the clip keeps this buffer for as long as it plays
     return FromPcm16(path, std::move(pcm), info.channels, targetRate);
   }
   std::vector<float> samples;
   const sf_count_t read = readAll(samples, sf_readf_float);
-  sf_close(file);
   if (read <= 0) {
     Log::Error("[AudioClip] {}: no samples could be decoded", path);
     return nullptr;

@@ -18,9 +18,9 @@ class AudioClip {
   static constexpr int kMaxRate = 192000;
   static constexpr int kMaxSeconds = 180;  // far above any loop or effect
 
-  // Decodes a WAV, OGG or FLAC file; resampled to `targetRate` when the file's rate differs.
-  // A missing or undecodable file, or one beyond the bounds below, logs an error naming the
-  // file and answers nullptr.
+  // Decodes a WAV, Ogg or FLAC file; resampled to `targetRate` when the file's rate differs.
+  // A missing or undecodable file, one in another container, or one beyond the bounds below,
+  // logs an error naming the file and answers nullptr.
   [[nodiscard]] static std::shared_ptr<const AudioClip> Load(const std::string& path,
                                                              int targetRate = 48000);
   // A clip from float samples in [-1, 1] (interleaved, `channels` 1 or 2): generated content

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/audio/mix_kernels.h"
+
 namespace engine {
 
 class MasterBus {
@@ -20,6 +22,9 @@ class MasterBus {
     // reading the stored 16-bit file also stays under it.
     float ceilingDbtp = -1.0f;
     float releaseSeconds = 0.15f;
+    // A quiet chunk at unity gain goes through as a plain delay, its analysis reduced to what
+    // the next chunks need; false: every chunk is analysed in full (the same output, slower).
+    bool passQuietChunks = true;
   };
 
   // Frames the limiter looks ahead: every sample leaves the bus this many frames after it came
@@ -40,30 +45,53 @@ class MasterBus {
   [[nodiscard]] float TakeLowestGain() noexcept;
   [[nodiscard]] float MakeUpGain() const { return makeUp_; }
   [[nodiscard]] float Ceiling() const { return ceiling_; }
+  // While no sample comes up to this level, no point between samples can reach the ceiling
+  // either: the limiter has nothing to do and the bus is a plain delay.
+  [[nodiscard]] float BypassBelow() const { return quietPeak_; }
 
  private:
-  static constexpr int kGroup = 16;     // frames per gain control step
-  static constexpr int kWindow = 6;     // groups the gain looks ahead
-  static constexpr int kTaps = 12;      // interpolation taps per phase
-  static constexpr int kDetectLag = 5;  // frames the interpolator needs after a sample
-  static constexpr int kChunk = 256;    // frames analysed per pass
+  static constexpr int kGroup = mix::kPeakGroup;  // frames per gain control step
+  static constexpr int kWindow = 6;               // groups the gain looks ahead
+  static constexpr int kTaps = 12;                // interpolation taps per phase
+  static constexpr int kDetectLag = 5;            // frames the interpolator needs after a sample
+  static constexpr int kChunk = 256;              // frames analysed per pass
   static constexpr int kHistory = kTaps - 1;
 
-  void Analyse(const float* samples, int64_t frames) noexcept;
+  void Analyse(const float* samples, int64_t frames, float loudest) noexcept;
   void EndGroup(float peak) noexcept;
   void Output(float* samples, int64_t frames) noexcept;
-  [[nodiscard]] float EstimatePeak(int64_t from, int64_t to) const noexcept;
+  [[nodiscard]] float Interpolate(const float* samples, int64_t from, int64_t to) noexcept;
+  void KeepHistory(const float* samples, int64_t frames) noexcept;
+  // The output's side of frames that all leave at unity gain.
+  void PassAtUnity(int64_t frames) noexcept;
+  // Whether a chunk whose loudest sample is `loudest` may go through as a plain delay: the gain
+  // is at unity everywhere its output reads it, and no sample or interpolated point of it can
+  // reach the ceiling.
+  [[nodiscard]] bool CanBypass(float loudest) const noexcept;
+  // The state Analyse and Output would leave for such a chunk, at the cost of the delay alone.
+  void Bypass(float* samples, int64_t frames, float loudest) noexcept;
+  // The delay alone, at unity gain, in place.
+  void Delay(float* samples, int64_t frames) noexcept;
+  void PushReady(float gain) noexcept;
 
   float makeUp_;
-  float ceiling_;    // the detector's aim, linear
-  float quietPeak_;  // below this a chunk cannot reach the ceiling between samples either
-  float release_;    // per control step
-  std::array<std::array<float, kTaps>, 3> phases_{};  // interpolation at 1/4, 2/4, 3/4
+  bool passQuiet_;
+  float ceiling_;         // the detector's aim, linear
+  float quietPeak_;       // below this a chunk cannot reach the ceiling between samples either
+  float release_;         // per control step
+  mix::HalfTaps taps_{};  // interpolation at 1/4, 2/4, 3/4
 
-  // Detector: the last kHistory frames of each channel, then the chunk being analysed.
-  std::vector<float> left_, right_;
+  // Detector: the last kHistory frames analysed (interleaved), and room for them followed by a
+  // chunk's first frames, for the windows that reach back before the chunk.
+  std::array<float, kHistory * 2> history_{};
+  std::array<float, (kHistory + 2 * kGroup) * 2> stage_{};
   float spread_ = 1;  // no interpolated point exceeds the loudest sample around it by more
   float groupPeak_ = 0;
+  // The loudest sample of the group being analysed so far, and of the one before it (bounds
+  // that may run high, never low).
+  float groupMax_ = 0, lastGroupMax_ = 0;
+  // The chunk's loudest sample of each group, its first one continuing the group analysed.
+  std::array<float, kChunk / kGroup + 1> groupMaxima_{};
   int groupFill_ = 0;
   int64_t analysed_ = 0;  // frames fed to the detector
 
@@ -78,11 +106,13 @@ class MasterBus {
   std::array<float, 64> ready_{};
   int64_t readyFirst_ = 0;  // group index of ready_[readyFirst_ % 64]
   int64_t readyCount_ = 0;
-  float lastGain_ = 1;   // gain at the end of the group before the oldest ready one
-  int64_t emitted_ = 0;  // frames output so far, the delay's silence included
+  int64_t readyBelowUnity_ = 0;  // of the ready gains, those under 1
+  float lastGain_ = 1;           // gain at the end of the group before the oldest ready one
+  int64_t emitted_ = 0;          // frames output so far, the delay's silence included
 
-  // The delay line: kLatencyFrames interleaved stereo frames of history, then the chunk.
-  std::vector<float> line_;
+  // The delay line: kLatencyFrames interleaved stereo frames of history, then the chunk; and a
+  // second one of the same size the bypass turns into the next history.
+  std::vector<float> line_, spare_;
   std::vector<float> gains_;  // per output frame of the chunk
   int unityRun_ = 0;          // control steps in a row that left every gain at exactly 1
   float lowest_ = 1;

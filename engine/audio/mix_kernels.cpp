@@ -1,5 +1,7 @@
 #include "engine/audio/mix_kernels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine::mix {
@@ -8,69 +10,77 @@ namespace engine::mix {
 // Not under the sanitizers: the loader runs the picker before their runtime is up.
 #if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
     !defined(__SANITIZE_ADDRESS__)
-#define LOOPSTAGE_MIX_CLONES __attribute__((target_clones("avx2", "default")))
+#define LOOPSTAGE_MIX_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define LOOPSTAGE_MIX_CLONES
 #endif
 
-LOOPSTAGE_MIX_CLONES void AddStereo(float* __restrict out, const int16_t* __restrict in,
-                                    int64_t frames, float left, float right) {
+// N sources of kChannels (1 or 2), each side summed in their order from the output's value, in
+// registers.
+template <int N, int kChannels, bool kOverwrite>
+[[gnu::always_inline]] inline void Voices(float* __restrict out, const int16_t* const in[],
+                                          const float left[], const float right[], int64_t frames) {
+  const int16_t* src[N];
+  float l[N], r[N];
+  for (int v = 0; v < N; ++v) {
+    src[v] = in[v];
+    l[v] = left[v];
+    r[v] = right[v];
+  }
   for (int64_t i = 0; i < frames; ++i) {
-    out[2 * i] += static_cast<float>(in[2 * i]) * left;
-    out[2 * i + 1] += static_cast<float>(in[2 * i + 1]) * right;
+    float a = kOverwrite ? 0.0f : out[2 * i], b = kOverwrite ? 0.0f : out[2 * i + 1];
+    for (int v = 0; v < N; ++v) {
+      const float x = static_cast<float>(src[v][kChannels * i]);
+      const float y = kChannels == 2 ? static_cast<float>(src[v][kChannels * i + 1]) : x;
+      a += x * l[v];
+      b += y * r[v];
+    }
+    out[2 * i] = a;
+    out[2 * i + 1] = b;
   }
 }
 
-LOOPSTAGE_MIX_CLONES void AddStereo4(float* __restrict out, const int16_t* const in[4],
-                                     const float left[4], const float right[4], int64_t frames) {
-  const int16_t* __restrict a = in[0];
-  const int16_t* __restrict b = in[1];
-  const int16_t* __restrict c = in[2];
-  const int16_t* __restrict d = in[3];
-  const float la = left[0], lb = left[1], lc = left[2], ld = left[3];
-  const float ra = right[0], rb = right[1], rc = right[2], rd = right[3];
-  for (int64_t i = 0; i < frames; ++i) {
-    const int64_t l = 2 * i, r = 2 * i + 1;
-    out[l] += static_cast<float>(a[l]) * la + static_cast<float>(b[l]) * lb +
-              static_cast<float>(c[l]) * lc + static_cast<float>(d[l]) * ld;
-    out[r] += static_cast<float>(a[r]) * ra + static_cast<float>(b[r]) * rb +
-              static_cast<float>(c[r]) * rc + static_cast<float>(d[r]) * rd;
+template <int kChannels, bool kOverwrite>
+[[gnu::always_inline]] inline void Pass(float* out, const int16_t* const in[], const float left[],
+                                        const float right[], int count, int64_t frames) {
+  static_assert(kMonoPass == 8);
+  switch (count) {
+    case 1:
+      return Voices<1, kChannels, kOverwrite>(out, in, left, right, frames);
+    case 2:
+      return Voices<2, kChannels, kOverwrite>(out, in, left, right, frames);
+    case 3:
+      return Voices<3, kChannels, kOverwrite>(out, in, left, right, frames);
+    case 4:
+      return Voices<4, kChannels, kOverwrite>(out, in, left, right, frames);
+    case 5:
+      return Voices<5, kChannels, kOverwrite>(out, in, left, right, frames);
+    case 6:
+      return Voices<6, kChannels, kOverwrite>(out, in, left, right, frames);
+    case 7:
+      return Voices<7, kChannels, kOverwrite>(out, in, left, right, frames);
+    case 8:
+      return Voices<8, kChannels, kOverwrite>(out, in, left, right, frames);
+    default:
+      return;
   }
 }
 
-LOOPSTAGE_MIX_CLONES void AddMonoPlanar4(float* __restrict outLeft, float* __restrict outRight,
-                                         const int16_t* const in[4], const float left[4],
-                                         const float right[4], int64_t frames) {
-  const int16_t* __restrict a = in[0];
-  const int16_t* __restrict b = in[1];
-  const int16_t* __restrict c = in[2];
-  const int16_t* __restrict d = in[3];
-  const float la = left[0], lb = left[1], lc = left[2], ld = left[3];
-  const float ra = right[0], rb = right[1], rc = right[2], rd = right[3];
-  for (int64_t i = 0; i < frames; ++i) {
-    const float fa = static_cast<float>(a[i]), fb = static_cast<float>(b[i]);
-    const float fc = static_cast<float>(c[i]), fd = static_cast<float>(d[i]);
-    outLeft[i] += fa * la + fb * lb + fc * lc + fd * ld;
-    outRight[i] += fa * ra + fb * rb + fc * rc + fd * rd;
-  }
+LOOPSTAGE_MIX_CLONES void AddMono(float* out, const int16_t* const in[], const float left[],
+                                  const float right[], int count, int64_t frames, bool overwrite) {
+  if (overwrite)
+    Pass<1, true>(out, in, left, right, count, frames);
+  else
+    Pass<1, false>(out, in, left, right, count, frames);
 }
 
-LOOPSTAGE_MIX_CLONES void AddMonoPlanar(float* __restrict outLeft, float* __restrict outRight,
-                                        const int16_t* __restrict in, int64_t frames, float left,
-                                        float right) {
-  for (int64_t i = 0; i < frames; ++i) {
-    const float v = static_cast<float>(in[i]);
-    outLeft[i] += v * left;
-    outRight[i] += v * right;
-  }
-}
-
-LOOPSTAGE_MIX_CLONES void AddPlanar(float* __restrict out, const float* __restrict left,
-                                    const float* __restrict right, int64_t frames) {
-  for (int64_t i = 0; i < frames; ++i) {
-    out[2 * i] += left[i];
-    out[2 * i + 1] += right[i];
-  }
+LOOPSTAGE_MIX_CLONES void AddStereo(float* out, const int16_t* const in[], const float left[],
+                                    const float right[], int count, int64_t frames,
+                                    bool overwrite) {
+  if (overwrite)
+    Pass<2, true>(out, in, left, right, count, frames);
+  else
+    Pass<2, false>(out, in, left, right, count, frames);
 }
 
 LOOPSTAGE_MIX_CLONES float AddStereoRamp(float* __restrict out, const int16_t* __restrict in,
@@ -96,9 +106,9 @@ LOOPSTAGE_MIX_CLONES float AddMonoRamp(float* __restrict out, const int16_t* __r
   return gain;
 }
 
-LOOPSTAGE_MIX_CLONES float AbsMax(const float* __restrict samples, int64_t count) {
-  // Without its sign bit a float orders as its bits do, as an unsigned integer: an integer
-  // maximum the compiler runs eight at a time (a float one it may not reorder).
+// Without its sign bit a float orders as its bits do, as an unsigned integer: an integer
+// maximum the compiler runs eight at a time (a float one it may not reorder).
+[[gnu::always_inline]] inline uint32_t AbsMaxBits(const float* __restrict samples, int64_t count) {
   uint32_t largest = 0;
   for (int64_t i = 0; i < count; ++i) {
     uint32_t bits;
@@ -106,9 +116,58 @@ LOOPSTAGE_MIX_CLONES float AbsMax(const float* __restrict samples, int64_t count
     bits &= 0x7fffffffu;
     largest = bits > largest ? bits : largest;
   }
+  return largest;
+}
+
+[[gnu::always_inline]] inline float FromBits(uint32_t bits) {
   float result;
-  std::memcpy(&result, &largest, sizeof result);
+  std::memcpy(&result, &bits, sizeof result);
   return result;
+}
+
+LOOPSTAGE_MIX_CLONES float AbsMax(const float* __restrict samples, int64_t count) {
+  return FromBits(AbsMaxBits(samples, count));
+}
+
+LOOPSTAGE_MIX_CLONES int64_t GroupAbsMax(float* __restrict peaks, const float* __restrict samples,
+                                         int64_t frames, int64_t first) {
+  int64_t groups = 0;
+  for (int64_t at = 0; at < frames; ++groups) {
+    const int64_t n = std::min<int64_t>(groups == 0 ? first : kPeakGroup, frames - at);
+    // A whole group is a loop of known length, unrolled.
+    peaks[groups] = FromBits(n == kPeakGroup ? AbsMaxBits(samples + 2 * at, 2 * kPeakGroup)
+                                             : AbsMaxBits(samples + 2 * at, 2 * n));
+    at += n;
+  }
+  return groups;
+}
+
+LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float* __restrict x,
+                                            int64_t frames, const HalfTaps& taps) {
+  float half[6], even[6], odd[6];
+  for (int i = 0; i < 6; ++i) {
+    half[i] = taps.half[i];
+    even[i] = taps.even[i];
+    odd[i] = taps.odd[i];
+  }
+  // Both channels at once: sample j's window is every other sample from j on.
+  for (int64_t j = 0; j < 2 * frames; ++j) {
+    const float* w = x + j;
+    float m = 0, e = 0, o = 0;
+    for (int i = 0; i < 6; ++i) {
+      const float sum = w[2 * i] + w[2 * (11 - i)];
+      const float difference = w[2 * i] - w[2 * (11 - i)];
+      m += half[i] * sum;
+      e += even[i] * sum;
+      o += odd[i] * difference;
+    }
+    // The quarter and three-quarter points are e + o and e - o: the larger is |e| + |o|.
+    const float quarter = std::abs(e) + std::abs(o);
+    const float own = std::abs(w[12]);
+    const float mid = std::abs(m);
+    const float a = own > mid ? own : mid;
+    peaks[j] = a > quarter ? a : quarter;
+  }
 }
 
 }  // namespace engine::mix

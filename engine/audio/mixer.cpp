@@ -13,10 +13,15 @@ namespace engine {
 namespace {
 constexpr float kPcmScale = 1.0f / 32768.0f;
 constexpr uint32_t kNotLive = UINT32_MAX;
-// Mono voices are summed into planar buffers this many frames at a time.
-constexpr int64_t kPlanarFrames = 1024;
 // A start on a sample this close to zero (-54 dBFS) makes no audible step.
 constexpr int16_t kSilentStart = 64;
+
+// One voice at a steady gain: the same kernel, and so the same samples, as a pass of many.
+void AddVoice(float* out, const int16_t* in, int channels, int64_t frames, float left,
+              float right) {
+  const int16_t* sources[1] = {in};
+  (channels == 2 ? mix::AddStereo : mix::AddMono)(out, sources, &left, &right, 1, frames, false);
+}
 }  // namespace
 
 Mixer::PanGains Mixer::PanLaw(float pan) {
@@ -35,14 +40,18 @@ Mixer::Mixer(int sampleRate, uint32_t maxVoices)
   live_.reserve(maxVoices);
   steadyStereo_.reserve(maxVoices);
   steadyMono_.reserve(maxVoices);
-  planarLeft_.resize(kPlanarFrames);
-  planarRight_.resize(kPlanarFrames);
   tails_.reserve(maxVoices);
 }
 
 void Mixer::Mix(float* out, int64_t frames) {
   ApplyCommands();
-  std::memset(out, 0, static_cast<size_t>(frames) * kChannels * sizeof(float));
+  // The block is cleared before the first voice adds to it, unless a pass of mono voices comes
+  // first and writes it whole.
+  bool cleared = false;
+  auto clear = [&] {
+    if (!cleared) std::memset(out, 0, static_cast<size_t>(frames) * kChannels * sizeof(float));
+    cleared = true;
+  };
   if (!globalPaused_) {
     steadyStereo_.clear();
     steadyMono_.clear();
@@ -58,6 +67,7 @@ void Mixer::Mix(float* out, int64_t frames) {
                   {v.data + v.position * v.channels, v.gain * v.panLeft, v.gain * v.panRight});
           v.position += frames;
         } else {
+          clear();
           MixVoice(v, out, frames);
         }
       }
@@ -73,17 +83,20 @@ void Mixer::Mix(float* out, int64_t frames) {
       }
       ++i;
     }
-    MixSteady(out, frames);
+    cleared = MixSteady(out, frames, cleared);
     clock_ += frames;
   }
+  clear();
   MixTails(out, frames);
   master_.Process(out, frames);
   mixed_ += frames;
-  // Sequentially consistent with SetTap: either SetTap sees this block inside the old tap, or
-  // this block already sees the new one.
-  inTap_.store(true);
-  if (MixTap* tap = tap_.load()) tap->OnMixed(out, frames);
-  inTap_.store(false);
+  // Without a tap the block costs no fence. With one, sequentially consistent with SetTap:
+  // either SetTap sees this block inside the old tap, or this block already sees the new one.
+  if (tap_.load(std::memory_order_relaxed) != nullptr) {
+    inTap_.store(true);
+    if (MixTap* tap = tap_.load()) tap->OnMixed(out, frames);
+    inTap_.store(false);
+  }
   if (reportPending_) {
     pending_.clock = clock_;
     pending_.mixed = mixed_;
@@ -99,41 +112,25 @@ void Mixer::SetTap(MixTap* tap) {
   while (inTap_.load()) std::this_thread::yield();
 }
 
-void Mixer::MixSteady(float* out, int64_t frames) {
-  size_t k = 0;
-  for (; k + 4 <= steadyStereo_.size(); k += 4) {
-    const Steady* s = &steadyStereo_[k];
-    const int16_t* in[4] = {s[0].data, s[1].data, s[2].data, s[3].data};
-    const float left[4] = {s[0].left, s[1].left, s[2].left, s[3].left};
-    const float right[4] = {s[0].right, s[1].right, s[2].right, s[3].right};
-    mix::AddStereo4(out, in, left, right, frames);
-  }
-  for (; k < steadyStereo_.size(); ++k) {
-    const Steady& s = steadyStereo_[k];
-    mix::AddStereo(out, s.data, frames, s.left, s.right);
-  }
-  if (steadyMono_.empty()) return;
-  float* left = planarLeft_.data();
-  float* right = planarRight_.data();
-  for (int64_t done = 0; done < frames; done += kPlanarFrames) {
-    const int64_t n = std::min(kPlanarFrames, frames - done);
-    std::memset(left, 0, static_cast<size_t>(n) * sizeof(float));
-    std::memset(right, 0, static_cast<size_t>(n) * sizeof(float));
-    k = 0;
-    for (; k + 4 <= steadyMono_.size(); k += 4) {
-      const Steady* s = &steadyMono_[k];
-      const int16_t* in[4] = {s[0].data + done, s[1].data + done, s[2].data + done,
-                              s[3].data + done};
-      const float l[4] = {s[0].left, s[1].left, s[2].left, s[3].left};
-      const float r[4] = {s[0].right, s[1].right, s[2].right, s[3].right};
-      mix::AddMonoPlanar4(left, right, in, l, r, n);
+bool Mixer::MixSteady(float* out, int64_t frames, bool cleared) {
+  // A pass of up to kMonoPass voices at a time over the output block, mono ones then stereo
+  // ones; the first pass writes the block if nothing was added to it yet.
+  for (const auto* steady : {&steadyMono_, &steadyStereo_}) {
+    const auto add = steady == &steadyMono_ ? &mix::AddMono : &mix::AddStereo;
+    for (size_t k = 0; k < steady->size(); k += mix::kMonoPass) {
+      const size_t count = std::min<size_t>(mix::kMonoPass, steady->size() - k);
+      const int16_t* in[mix::kMonoPass];
+      float left[mix::kMonoPass], right[mix::kMonoPass];
+      for (size_t v = 0; v < count; ++v) {
+        in[v] = (*steady)[k + v].data;
+        left[v] = (*steady)[k + v].left;
+        right[v] = (*steady)[k + v].right;
+      }
+      add(out, in, left, right, static_cast<int>(count), frames, !cleared);
+      cleared = true;
     }
-    for (; k < steadyMono_.size(); ++k) {
-      const Steady& s = steadyMono_[k];
-      mix::AddMonoPlanar(left, right, s.data + done, n, s.left, s.right);
-    }
-    mix::AddPlanar(out + done * kChannels, left, right, n);
   }
+  return cleared;
 }
 
 void Mixer::MixTails(float* out, int64_t frames) {
@@ -344,13 +341,9 @@ void Mixer::MixVoice(Voice& v, float* out, int64_t frames) {
       if (v.rampLeft == 0) v.gain = v.muted ? 0.0f : v.volume * kPcmScale;
       k = r;
     }
-    if (k < n && v.gain != 0) {
-      if (v.channels == 2)
-        mix::AddStereo(dst + k * kChannels, src + k * 2, n - k, v.gain * v.panLeft,
-                       v.gain * v.panRight);
-      else
-        mix::AddMonoRamp(dst + k * kChannels, src + k, n - k, v.gain, 0.0f, v.panLeft, v.panRight);
-    }
+    if (k < n && v.gain != 0)
+      AddVoice(dst + k * kChannels, src + k * v.channels, v.channels, n - k, v.gain * v.panLeft,
+               v.gain * v.panRight);
     done += n;
     v.position += n;
     if (v.position >= v.length) {

@@ -103,7 +103,8 @@ class Mixer {
   void Apply(const AudioCommand& command);
   void Retarget(Voice& voice);
   void MixVoice(Voice& voice, float* out, int64_t frames);
-  void MixSteady(float* out, int64_t frames);
+  // Answers whether `out` now holds the block's sum (`cleared`: it did before).
+  [[nodiscard]] bool MixSteady(float* out, int64_t frames, bool cleared);
   void MixTails(float* out, int64_t frames);
   void SpawnTail(const Voice& voice);
   void FadeIn(Voice& voice);
@@ -122,7 +123,6 @@ class Mixer {
   // This block's voices that need no ramp and no wrap, by channel count.
   std::vector<Steady> steadyStereo_;
   std::vector<Steady> steadyMono_;
-  std::vector<float> planarLeft_, planarRight_;
   std::vector<Tail> tails_;
   MasterBus master_;
   SpscQueue<AudioCommand> commands_;

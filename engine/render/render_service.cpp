@@ -32,8 +32,13 @@ size_t RenderService::LastTriangleCount() const {
   return renderer_->LastTriangleCount();
 }
 
+size_t RenderService::LastKeptCount() const {
+  return renderer_->LastKeptCount();
+}
+
 void RenderService::Draw() {
   const Screen& screen = Screen::Of(&engine_);
+  renderer_->SetKeepStillLayers(keepStillLayers);
   renderer_->Draw(engine_.GetScene(), engine_.GetService<SortingLayers>(), screen.Width(),
                   screen.Height());
   ++framesRendered_;

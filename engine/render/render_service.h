@@ -29,6 +29,9 @@ class RenderService final : public EngineService {
   static RenderService& Install(Engine& engine, std::unique_ptr<RenderTarget> target);
 
   bool renderEveryFrame = true;
+  // Layers that stand still are drawn from a picture kept between frames (software renderer);
+  // off, every frame is drawn whole (a reference to compare the kept picture against).
+  bool keepStillLayers = true;
 
   // Draws the scene now and shows it.
   void RenderFrame();
@@ -43,6 +46,9 @@ class RenderService final : public EngineService {
   [[nodiscard]] RenderTarget& Target() { return *target_; }
   [[nodiscard]] int64_t FramesRendered() const { return framesRendered_; }
   [[nodiscard]] size_t LastTriangleCount() const;
+  // How many of the last frame's drawn units (a renderer's or a graphic's) came from the
+  // picture of still layers.
+  [[nodiscard]] size_t LastKeptCount() const;
 
   void OnFramePhase(FramePhase phase) override;
 

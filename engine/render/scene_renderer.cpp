@@ -100,6 +100,25 @@ struct ScaledTexture {
   size_t bytes = 0;
 };
 
+// One picture's triangles of a recorded unit: a range of the frame's vertices.
+struct FrameBatch {
+  std::shared_ptr<Texture> texture;  // null: plain colour
+  size_t first = 0, count = 0;
+};
+
+// One unit of a recorded frame: a pass's clear, or what one renderer or graphic drew.
+struct Drawn {
+  const void* source = nullptr;  // the renderer or graphic; null for a clear
+  size_t pass = 0;               // a renderer draws once in each camera's pass
+  bool clear = false;
+  SDL_Rect view{};  // a clear's rectangle and colour
+  SDL_Color clearColor{};
+  ClipRect clip{};                        // where it may draw
+  size_t firstBatch = 0, batchCount = 0;  // in the frame's batches
+  ClipRect bounds{};                      // the pixels it may touch (none when x1 <= x0)
+  uint64_t print = 0;                     // what it puts on the screen
+};
+
 struct SceneRenderer::Impl {
   SDL_Renderer* renderer;
   std::unordered_map<uint64_t, CachedTexture> cache;
@@ -111,7 +130,6 @@ struct SceneRenderer::Impl {
   int64_t frame = 0;
   FrameOrder order;
   DrawList list;
-  std::vector<SDL_Vertex> vertices;
   std::vector<SDL_Vertex> clipped;
   size_t triangles = 0;
   int width = 0;
@@ -120,22 +138,53 @@ struct SceneRenderer::Impl {
   bool warned = false;
   bool software = false;
 
-  // The still layers under the stage (backdrop, speakers and whatever else has not changed
-  // for a while, up to the first thing that moves): drawn once, over the pass's clear, into a
-  // picture of the whole screen that later frames copy instead. Items are told apart by what
-  // they drew (pictures, versions, corners, colours), so the picture is made again as soon as
-  // one of them changes. Software renderer only, where each layer costs a full blend.
-  static constexpr int kStillFrames = 30;  // unchanged this long: taken into the picture
+  bool keepStillLayers = true;
+
+  // A frame is first recorded, then drawn: each pass's clear and what each renderer or graphic
+  // drew, in SDL pixels, in drawing order.
+  std::vector<Drawn> drawn;
+  std::vector<FrameBatch> frameBatches;
+  std::vector<SDL_Vertex> frameVertices;
+
+  // The still layers (backdrop, speakers, the bar's frame and icons, labels: whatever has not
+  // changed for a while and lies under nothing that moves): drawn once, over the first pass's
+  // clear, into a picture of the whole screen that later frames copy instead. A unit that
+  // stands still is taken in where everything drawn before it and left out of the picture
+  // (the figures, a dragged icon) keeps off its pixels, so drawing it first changes nothing.
+  // Units are told apart by what they draw (pictures, versions, corners, colours, clip), so
+  // the picture is made again as soon as one of them changes, appears or goes, or something
+  // moving comes over it. Software renderer only, where each layer costs a full blend.
+  static constexpr int kStillFrames = 30;  // unchanged this long: may be taken into the picture
   struct StillLayers {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
-    std::vector<uint64_t> items;  // what each item drew when the picture was made
+    std::vector<uint64_t> prints;  // its ground's and each unit's it holds, in order
     bool valid = false;
+    bool shown = false;             // the last frame showed it, with `drawnLive` over it
+    const void* shownOn = nullptr;  // the window surface it was shown on (none offscreen)
   } still;
-  std::vector<DrawList> leading;       // this frame's leading stage items, drawn, not flushed
-  std::vector<uint64_t> leadingPrint;  // what each drew
-  std::vector<uint64_t> lastPrint;     // and in the previous frame
-  std::vector<int> unchangedFor;       // frames each has drawn the same
+  std::vector<SDL_Rect> drawnLive;  // where the frame drew over the still picture
+  struct Track {
+    uint64_t print = 0;
+    int64_t seen = -1;  // the frame it was last drawn in
+    int frames = 0;     // frames in a row it drew the same
+  };
+  struct TrackKey {
+    const void* source;
+    size_t pass;
+    bool operator==(const TrackKey&) const = default;
+  };
+  struct TrackKeyHash {
+    size_t operator()(const TrackKey& k) const {
+      return std::hash<const void*>()(k.source) ^ (k.pass * 0x9e3779b97f4a7c15ull);
+    }
+  };
+  std::unordered_map<TrackKey, Track, TrackKeyHash> tracks;  // by renderer or graphic
+  std::vector<size_t> chosen;                                // this frame's units in the picture
+  std::vector<ClipRect> blockers;                            // areas of the units drawn live so far
+  std::vector<uint64_t> heldPrints;
+  size_t kept = 0;  // units the last frame took from the picture
+  size_t recordingPass = 0;
 
   explicit Impl(SDL_Renderer* r) : renderer(r) {
     SDL_RendererInfo info{};
@@ -303,22 +352,106 @@ struct SceneRenderer::Impl {
     }
   }
 
-  // World point to SDL pixel (origin top left).
+  // What the list holds, projected to SDL pixels (origin top left), as the frame's next drawn
+  // unit, with the area it may touch; the list is emptied.
   template <typename Project>
-  void Flush(const Project& project) {
+  void Record(const void* source, const Project& project) {
+    Drawn d;
+    d.source = source;
+    d.pass = recordingPass;
+    const size_t firstVertex = frameVertices.size();
+    d.clip = clip;
+    d.firstBatch = frameBatches.size();
+    ClipRect reach{1e9f, 1e9f, -1e9f, -1e9f};
     for (const DrawBatch& b : list.Batches()) {
-      if (b.vertices.empty()) continue;
-      vertices.resize(b.vertices.size());
-      for (size_t i = 0; i < b.vertices.size(); ++i) {
-        const DrawVertex& v = b.vertices[i];
+      // Wholly transparent (a faded-out graphic): blending it changes no pixel.
+      const bool seen = std::any_of(b.vertices.begin(), b.vertices.end(),
+                                    [](const DrawVertex& v) { return Byte(v.color.a) > 0; });
+      if (!seen) continue;
+      frameBatches.push_back({b.texture, frameVertices.size(), b.vertices.size()});
+      for (const DrawVertex& v : b.vertices) {
         const Vec2 s = project(v.position);
-        vertices[i].position = {s.x, static_cast<float>(height) - s.y};
-        vertices[i].color = {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)};
-        vertices[i].tex_coord = {v.uv.x, v.uv.y};
+        const SDL_FPoint at{s.x, static_cast<float>(height) - s.y};
+        frameVertices.push_back(
+            {at,
+             {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
+             {v.uv.x, v.uv.y}});
+        reach = {std::min(reach.x0, at.x), std::min(reach.y0, at.y), std::max(reach.x1, at.x),
+                 std::max(reach.y1, at.y)};
       }
-      DrawBatchVertices(b.texture);
     }
+    d.batchCount = frameBatches.size() - d.firstBatch;
+    // Whole pixels, a pixel beyond the corners (copies round their rectangles), inside the
+    // clip as the renderer rounds it.
+    d.bounds = {std::floor(std::max(reach.x0 - 1, std::floor(clip.x0))),
+                std::floor(std::max(reach.y0 - 1, std::floor(clip.y0))),
+                std::ceil(std::min(reach.x1 + 1, std::ceil(clip.x1))),
+                std::ceil(std::min(reach.y1 + 1, std::ceil(clip.y1)))};
     list.Clear();
+    if (d.bounds.x1 <= d.bounds.x0 || d.bounds.y1 <= d.bounds.y0) {
+      // All of it outside the visible area: nothing to draw.
+      frameBatches.resize(d.firstBatch);
+      frameVertices.resize(firstVertex);
+      return;
+    }
+    d.print = Print(d);
+    drawn.push_back(std::move(d));
+  }
+
+  // The pass's clear as the frame's next unit: its camera's colour over its view (a camera
+  // that does not clear keeps the frame's black).
+  void RecordClear(const CameraPass& pass, const SDL_Rect& view) {
+    Drawn d;
+    d.clear = true;
+    d.view = view;
+    const Color c =
+        pass.camera && pass.camera->clearColor ? pass.camera->backgroundColor : Color::Black();
+    d.clearColor = {Byte(c.r), Byte(c.g), Byte(c.b), 255};
+    d.clip = {static_cast<float>(view.x), static_cast<float>(view.y),
+              static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)};
+    d.bounds = d.clip;
+    d.print = Print(d);
+    drawn.push_back(d);
+  }
+
+  // What a unit puts on the screen, as a hash of everything its pixels depend on.
+  [[nodiscard]] uint64_t Print(const Drawn& d) const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t bytes) {
+      const auto* p = static_cast<const unsigned char*>(data);
+      for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    if (d.clear) {
+      mix(&d.view, sizeof d.view);
+      mix(&d.clearColor, sizeof d.clearColor);
+      return h;
+    }
+    mix(&d.clip, sizeof d.clip);
+    for (size_t b = d.firstBatch; b < d.firstBatch + d.batchCount; ++b) {
+      const FrameBatch& batch = frameBatches[b];
+      const uint64_t id = batch.texture ? batch.texture->Id() : 0;
+      const uint32_t version = batch.texture ? batch.texture->Version() : 0;
+      mix(&id, sizeof id);
+      mix(&version, sizeof version);
+      mix(&frameVertices[batch.first], batch.count * sizeof(SDL_Vertex));
+    }
+    return h;
+  }
+
+  // Draws one recorded unit.
+  void Play(const Drawn& d) {
+    if (d.clear) {
+      SDL_RenderSetClipRect(renderer, nullptr);  // not the last graphic's mask
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer, d.clearColor.r, d.clearColor.g, d.clearColor.b, 255);
+      SDL_RenderFillRect(renderer, &d.view);
+      return;
+    }
+    clip = d.clip;
+    for (size_t b = d.firstBatch; b < d.firstBatch + d.batchCount; ++b) {
+      const FrameBatch& batch = frameBatches[b];
+      DrawBatchVertices(batch.texture, &frameVertices[batch.first], batch.count);
+    }
   }
 
   // Rectangles (the common case: sprites, images, text) go through the renderer's copy,
@@ -336,16 +469,16 @@ struct SceneRenderer::Impl {
     return p.texture;
   }
 
-  void DrawBatchVertices(const std::shared_ptr<Texture>& source) {
+  void DrawBatchVertices(const std::shared_ptr<Texture>& source, const SDL_Vertex* v, size_t n) {
     BatchPicture picture{source};
     clipped.clear();
     size_t i = 0;
-    for (; i + 6 <= vertices.size(); i += 6) {
-      if (DrawRectangle(picture, &vertices[i])) continue;
-      ClipTriangle(&vertices[i], clip, clipped);
-      ClipTriangle(&vertices[i + 3], clip, clipped);
+    for (; i + 6 <= n; i += 6) {
+      if (DrawRectangle(picture, &v[i])) continue;
+      ClipTriangle(&v[i], clip, clipped);
+      ClipTriangle(&v[i + 3], clip, clipped);
     }
-    for (; i + 3 <= vertices.size(); i += 3) ClipTriangle(&vertices[i], clip, clipped);
+    for (; i + 3 <= n; i += 3) ClipTriangle(&v[i], clip, clipped);
     if (clipped.empty()) return;
     SDL_Texture* tex = source ? Uploaded(picture) : nullptr;
     if (source && !tex) return;
@@ -354,10 +487,20 @@ struct SceneRenderer::Impl {
     triangles += clipped.size() / 3;
   }
 
+  // A quad's six vertices read as a rectangle: where it lies, how it is turned and mirrored,
+  // and the part of its picture it shows.
+  struct Rectangle {
+    SDL_Color color{};
+    SDL_FRect dst{};   // unturned, around its centre
+    double angle = 0;  // degrees
+    int flip = SDL_FLIP_NONE;
+    float u0 = 0, u1 = 0, vTop = 0, vBottom = 0;
+    bool empty = false;  // too thin to draw anything
+  };
+
   // Six vertices laid out as a quad (0 1 2, 0 2 3) of one colour forming a rectangle whose
-  // texture coordinates run along its sides: drawn with one copy. False: not such a quad.
-  bool DrawRectangle(BatchPicture& picture, const SDL_Vertex* v) {
-    const Texture* source = picture.source.get();
+  // texture coordinates run along its sides. False: not such a quad.
+  static bool ReadRectangle(const SDL_Vertex* v, Rectangle& r) {
     auto same = [](const SDL_FPoint& a, const SDL_FPoint& b) {
       return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f;
     };
@@ -371,91 +514,121 @@ struct SceneRenderer::Impl {
     const float e1x = c1.position.x - c0.position.x, e1y = c1.position.y - c0.position.y;
     const float e2x = c3.position.x - c0.position.x, e2y = c3.position.y - c0.position.y;
     const float w = std::sqrt(e1x * e1x + e1y * e1y), h = std::sqrt(e2x * e2x + e2y * e2y);
-    if (w < 1e-3f || h < 1e-3f) return true;                             // nothing to draw
+    r.color = c0.color;
+    if (w < 1e-3f || h < 1e-3f) {
+      r.empty = true;
+      return true;
+    }
     if (std::fabs(e1x * e2x + e1y * e2y) > 1e-3f * w * h) return false;  // sheared
     if (!same({c0.position.x + e1x + e2x, c0.position.y + e1y + e2y}, c2.position)) return false;
     // Texture coordinates: u along the first side, v along the second.
     if (std::fabs(c1.tex_coord.y - c0.tex_coord.y) > 1e-5f ||
         std::fabs(c3.tex_coord.x - c0.tex_coord.x) > 1e-5f)
       return false;
-    double angle = std::atan2(e1y, e1x) * 180.0 / 3.14159265358979;
+    r.angle = std::atan2(e1y, e1x) * 180.0 / 3.14159265358979;
     // The rectangle's own "down" (SDL y) is against the second side; the other way round the
     // picture is mirrored.
     const float perpX = -e1y / w, perpY = e1x / w;
     const bool mirrored = (perpX * -e2x + perpY * -e2y) < 0;
-    float u0 = c0.tex_coord.x, u1 = c1.tex_coord.x, vTop = c3.tex_coord.y, vBottom = c0.tex_coord.y;
-    int flip = SDL_FLIP_NONE;
-    if (u0 > u1) {
-      std::swap(u0, u1);
-      flip |= SDL_FLIP_HORIZONTAL;
+    r.u0 = c0.tex_coord.x;
+    r.u1 = c1.tex_coord.x;
+    r.vTop = c3.tex_coord.y;
+    r.vBottom = c0.tex_coord.y;
+    if (r.u0 > r.u1) {
+      std::swap(r.u0, r.u1);
+      r.flip |= SDL_FLIP_HORIZONTAL;
     }
-    if (vTop > vBottom) {
-      std::swap(vTop, vBottom);
-      flip ^= SDL_FLIP_VERTICAL;
+    if (r.vTop > r.vBottom) {
+      std::swap(r.vTop, r.vBottom);
+      r.flip ^= SDL_FLIP_VERTICAL;
     }
-    if (mirrored) flip ^= SDL_FLIP_VERTICAL;
+    if (mirrored) r.flip ^= SDL_FLIP_VERTICAL;
     const float cx = (c0.position.x + c2.position.x) / 2, cy = (c0.position.y + c2.position.y) / 2;
-    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    r.dst = {cx - w / 2, cy - h / 2, w, h};
+    return true;
+  }
+
+  // A quad drawn with one copy or fill where it is a rectangle the copy path can draw as
+  // well as triangles would. False: left to the triangles.
+  bool DrawRectangle(BatchPicture& picture, const SDL_Vertex* v) {
+    Rectangle r;
+    if (!ReadRectangle(v, r)) return false;
+    if (r.empty) return true;  // nothing to draw
     // Fully outside the visible area: nothing to do.
-    const float reach = (w + h) / 2;
+    const float cx = r.dst.x + r.dst.w / 2, cy = r.dst.y + r.dst.h / 2;
+    const float reach = (r.dst.w + r.dst.h) / 2;
     if (cx + reach <= clip.x0 || cx - reach >= clip.x1 || cy + reach <= clip.y0 ||
         cy - reach >= clip.y1)
       return true;
-    // Turned pictures: the triangle path is cheaper in software than a rotated copy.
-    if (std::fabs(angle) >= 1e-3) return false;
+    // Turned pictures: in software the triangle path costs no more than a smoothly rotated
+    // copy, and shows none of the seams of an unsmoothed one.
+    if (std::fabs(r.angle) >= 1e-3) return false;
     SetClip();
-    if (!source) {
-      if (std::fabs(angle) > 1e-3) return false;
-      // At full alpha blending gives the colour itself: filled without it, as a plain copy.
-      SDL_SetRenderDrawBlendMode(renderer,
-                                 c0.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetRenderDrawColor(renderer, c0.color.r, c0.color.g, c0.color.b, c0.color.a);
-      // A fill reaching an edge of the screen but for a rounding error is drawn to it: SDL
-      // cuts the rest off, and a fill over the whole screen would leave its last column bare.
-      auto edge = [](float at, int limit) {
-        if (std::fabs(at) < kEdgeSnap) return 0.0f;
-        return std::fabs(at - static_cast<float>(limit)) < kEdgeSnap ? static_cast<float>(limit)
-                                                                     : at;
-      };
-      const float x0 = edge(dst.x, width), y0 = edge(dst.y, height),
-                  x1 = edge(dst.x + dst.w, width), y1 = edge(dst.y + dst.h, height);
-      const SDL_FRect area{x0, y0, x1 - x0, y1 - y0};
-      SDL_RenderFillRectF(renderer, &area);
-      ++triangles;
-      return true;
+    if (!picture.source) {
+      FillRectangle(r);
+    } else {
+      CopyRectangle(picture, r);
     }
-    const float tw = static_cast<float>(source->Width()), th = static_cast<float>(source->Height());
-    const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)),
-                       static_cast<int>(std::lround(vTop * th)),
-                       std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
-                       std::max(1, static_cast<int>(std::lround((vBottom - vTop) * th)))};
-    // An opaque picture drawn unrotated at full alpha needs no blending: a plain copy.
-    const bool opaque = c0.color.a == 255 && std::fabs(angle) < 1e-3 && Opaque(picture.source);
-    const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
-    if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE && (iw != src.w || ih != src.h)) {
+    ++triangles;
+    return true;
+  }
+
+  // An unturned plain colour.
+  void FillRectangle(const Rectangle& r) {
+    // At full alpha blending gives the colour itself: filled without it, as a plain copy.
+    SDL_SetRenderDrawBlendMode(renderer,
+                               r.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, r.color.r, r.color.g, r.color.b, r.color.a);
+    // A fill reaching an edge of the screen but for a rounding error is drawn to it: SDL
+    // cuts the rest off, and a fill over the whole screen would leave its last column bare.
+    auto edge = [](float at, int limit) {
+      if (std::fabs(at) < kEdgeSnap) return 0.0f;
+      return std::fabs(at - static_cast<float>(limit)) < kEdgeSnap ? static_cast<float>(limit) : at;
+    };
+    const SDL_FRect& dst = r.dst;
+    const float x0 = edge(dst.x, width), y0 = edge(dst.y, height), x1 = edge(dst.x + dst.w, width),
+                y1 = edge(dst.y + dst.h, height);
+    const SDL_FRect area{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRectF(renderer, &area);
+  }
+
+  // An unturned picture: a plain blit of a copy scaled once to its size where it is drawn
+  // at another size, else a copy of its part (mirrored when it is).
+  void CopyRectangle(BatchPicture& picture, const Rectangle& r) {
+    const Texture& source = *picture.source;
+    const float tw = static_cast<float>(source.Width()), th = static_cast<float>(source.Height());
+    const SDL_Rect src{static_cast<int>(std::lround(r.u0 * tw)),
+                       static_cast<int>(std::lround(r.vTop * th)),
+                       std::max(1, static_cast<int>(std::lround((r.u1 - r.u0) * tw))),
+                       std::max(1, static_cast<int>(std::lround((r.vBottom - r.vTop) * th)))};
+    // An opaque picture drawn at full alpha needs no blending: a plain copy.
+    const bool opaque = r.color.a == 255 && Opaque(picture.source);
+    const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    const int iw = static_cast<int>(std::lround(r.dst.w)),
+              ih = static_cast<int>(std::lround(r.dst.h));
+    if (r.flip == SDL_FLIP_NONE && (iw != src.w || ih != src.h)) {
       if (SDL_Texture* pre = Scaled(picture.source, src, iw, ih)) {
-        SDL_SetTextureColorMod(pre, c0.color.r, c0.color.g, c0.color.b);
-        SDL_SetTextureAlphaMod(pre, c0.color.a);
-        SDL_SetTextureBlendMode(pre, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        const SDL_FRect at{std::round(dst.x), std::round(dst.y), static_cast<float>(iw),
+        Tint(pre, r.color, blend);
+        const SDL_FRect at{std::round(r.dst.x), std::round(r.dst.y), static_cast<float>(iw),
                            static_cast<float>(ih)};
         SDL_RenderCopyF(renderer, pre, nullptr, &at);
-        ++triangles;
-        return true;
+        return;
       }
     }
     SDL_Texture* tex = Uploaded(picture);
-    if (!tex) return true;  // no upload: the batch is skipped
-    SDL_SetTextureColorMod(tex, c0.color.r, c0.color.g, c0.color.b);
-    SDL_SetTextureAlphaMod(tex, c0.color.a);
-    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE)
-      SDL_RenderCopyF(renderer, tex, &src, &dst);
+    if (!tex) return;  // no upload: the batch is skipped
+    Tint(tex, r.color, blend);
+    if (r.flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(renderer, tex, &src, &r.dst);
     else
-      SDL_RenderCopyExF(renderer, tex, &src, &dst, angle, nullptr,
-                        static_cast<SDL_RendererFlip>(flip));
-    ++triangles;
-    return true;
+      SDL_RenderCopyExF(renderer, tex, &src, &r.dst, 0, nullptr,
+                        static_cast<SDL_RendererFlip>(r.flip));
+  }
+
+  void Tint(SDL_Texture* texture, SDL_Color color, SDL_BlendMode blend) {
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_SetTextureBlendMode(texture, blend);
   }
 
   // The copy path clips with the renderer's clip rectangle (the triangles clip themselves).
@@ -534,13 +707,15 @@ struct SceneRenderer::Impl {
            y1 >= static_cast<float>(height) - kEdgeSnap;
   }
 
+  [[nodiscard]] bool Whole(const SDL_Rect& view) const {
+    return view.x <= 0 && view.y <= 0 && view.x + view.w >= width && view.y + view.h >= height;
+  }
+
   [[nodiscard]] DrawStart FirstVisible() const {
     const std::vector<CameraPass>& passes = order.Passes();
     for (size_t p = passes.size(); p-- > 0;) {
       const CameraPass& pass = passes[p];
-      const SDL_Rect view = PassView(pass);
-      if (view.x > 0 || view.y > 0 || view.x + view.w < width || view.y + view.h < height)
-        continue;  // nothing in it reaches the whole screen
+      if (!Whole(PassView(pass))) continue;  // nothing in it reaches the whole screen
       const PassProjection project{pass.camera};
       for (size_t i = pass.items.size(); i-- > 0;) {
         const CanvasBatch* batch = pass.items[i].batch;
@@ -552,30 +727,20 @@ struct SceneRenderer::Impl {
     return {};
   }
 
-  // The pass's clear: its camera's colour over its view (a camera that does not clear keeps
-  // the frame's black).
-  void Clear(const CameraPass& pass, const SDL_Rect& view) {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    if (pass.camera && pass.camera->clearColor) {
-      const Color c = pass.camera->backgroundColor;
-      SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), 255);
-    } else {
-      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    }
-    SDL_RenderFillRect(renderer, &view);
-  }
-
   // A target picture of the screen's size for the still layers; false when there is none.
   bool MakeStill(int w, int h) {
     if (still.texture && (still.w != w || still.h != h)) {
       SDL_DestroyTexture(still.texture);
       still.texture = nullptr;
+      still.valid = false;
     }
     if (!still.texture) {
-      // The screen's own format, so showing the picture is a plain copy.
+      // The screen's own format, so showing the picture is a plain copy: a software renderer
+      // of a window draws into the window's surface.
       SDL_Window* window = SDL_RenderGetWindow(renderer);
+      const SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
       const Uint32 fallback = SDL_PIXELFORMAT_ARGB8888;
-      const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : fallback;
+      const Uint32 format = screen ? screen->format->format : fallback;
       still.texture =
           SDL_CreateTexture(renderer, format != SDL_PIXELFORMAT_UNKNOWN ? format : fallback,
                             SDL_TEXTUREACCESS_TARGET, w, h);
@@ -585,76 +750,15 @@ struct SceneRenderer::Impl {
     return still.texture != nullptr;
   }
 
-  // What a drawn item will put on the screen, as a hash of its batches.
-  static uint64_t Print(const DrawList& drawn) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, size_t bytes) {
-      const auto* p = static_cast<const unsigned char*>(data);
-      for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    for (const DrawBatch& b : drawn.Batches()) {
-      const uint64_t id = b.texture ? b.texture->Id() : 0;
-      const uint32_t version = b.texture ? b.texture->Version() : 0;
-      mix(&id, sizeof id);
-      mix(&version, sizeof version);
-      for (const DrawVertex& v : b.vertices) {
-        const float f[] = {v.position.x, v.position.y, v.position.z, v.color.r, v.color.g,
-                           v.color.b,    v.color.a,    v.uv.x,       v.uv.y};
-        mix(f, sizeof f);
-      }
-    }
-    return h;
-  }
-
-  // Draws (without showing) the renderer items that open the pass, each into its own list.
-  void DrawLeading(const CameraPass& pass, size_t firstItem) {
-    size_t n = 0;
-    for (size_t i = firstItem; i < pass.items.size() && pass.items[i].renderer; ++i, ++n) {
-      if (leading.size() <= n) leading.emplace_back();
-      leading[n].Clear();
-      pass.items[i].renderer->Draw(leading[n]);
-    }
-    leadingPrint.resize(n);
-    for (size_t i = 0; i < n; ++i) leadingPrint[i] = Print(leading[i]);
-    unchangedFor.resize(n, 0);
-    lastPrint.resize(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-      unchangedFor[i] = leadingPrint[i] == lastPrint[i] ? unchangedFor[i] + 1 : 0;
-      lastPrint[i] = leadingPrint[i];
-    }
-  }
-
-  template <typename Project>
-  void FlushLeading(size_t from, size_t to, const Project& project) {
-    for (size_t i = from; i < to; ++i) {
-      std::swap(list, leading[i]);
-      Flush(project);
-      std::swap(list, leading[i]);
-    }
-  }
-
-  // Whether the still picture holds what the leading items drew this frame.
-  [[nodiscard]] bool StillValid() const {
-    if (!still.valid || still.w != width || still.h != height) return false;
-    if (still.items.size() > leadingPrint.size()) return false;
-    return std::equal(still.items.begin(), still.items.end(), leadingPrint.begin());
-  }
-
-  // The number of leading items that have drawn the same for long enough.
-  [[nodiscard]] size_t StillCount() const {
-    size_t n = 0;
-    while (n < unchangedFor.size() && unchangedFor[n] >= kStillFrames) ++n;
-    return n;
-  }
-
-  // The pass's items from `firstItem` on, and that item's graphics from `firstGraphic` on.
-  void DrawItems(const CameraPass& pass, const PassProjection& project, size_t firstItem,
-                 size_t firstGraphic) {
+  // The pass's items from `firstItem` on, and that item's graphics from `firstGraphic` on,
+  // each recorded as a unit.
+  void RecordItems(const CameraPass& pass, const PassProjection& project, size_t firstItem,
+                   size_t firstGraphic) {
     for (size_t i = firstItem; i < pass.items.size(); ++i) {
       const FrameItem& item = pass.items[i];
       if (item.renderer) {
         item.renderer->Draw(list);
-        Flush(project);
+        Record(item.renderer, project);
         continue;
       }
       const ClipRect full = clip;
@@ -667,10 +771,130 @@ struct SceneRenderer::Impl {
         if (area.x1 <= area.x0 || area.y1 <= area.y0) continue;
         clip = area;
         g->Populate(list);
-        Flush(project);
+        Record(g, project);
       }
       clip = full;
     }
+  }
+
+  // The whole frame from `start` on, as units: each pass's clear where it has one (the first
+  // always when it keeps still layers: the picture's ground), then its items.
+  void RecordFrame(const DrawStart& start, bool keepStill) {
+    const std::vector<CameraPass>& passes = order.Passes();
+    for (size_t p = start.pass; p < passes.size(); ++p) {
+      const CameraPass& pass = passes[p];
+      const bool first = p == start.pass;
+      const SDL_Rect view = PassView(pass);
+      recordingPass = p;
+      clip = {static_cast<float>(view.x), static_cast<float>(view.y),
+              static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)};
+      if ((first && keepStill) ||
+          (pass.camera && pass.camera->clearColor && !(first && start.covered)))
+        RecordClear(pass, view);
+      RecordItems(pass, PassProjection{pass.camera}, first ? start.item : 0,
+                  first ? start.graphic : 0);
+    }
+  }
+
+  // How long each source has drawn the same unit, counted over this frame's units.
+  void TrackStillness() {
+    for (const Drawn& d : drawn) {
+      if (!d.source) continue;
+      Track& t = tracks[{d.source, d.pass}];
+      t.frames = t.print == d.print && t.seen == frame - 1 ? t.frames + 1 : 0;
+      t.print = d.print;
+      t.seen = frame;
+    }
+    for (auto it = tracks.begin(); it != tracks.end();)
+      it = it->second.seen == frame ? std::next(it) : tracks.erase(it);
+  }
+
+  // The units the still picture may hold this frame, after its ground (unit 0): each one
+  // unchanged long enough over which nothing left out of the picture is drawn first, so that
+  // drawing it early, under everything drawn live, changes no pixel.
+  void ChooseStill() {
+    chosen.clear();
+    blockers.clear();
+    auto overlaps = [](const ClipRect& a, const ClipRect& b) {
+      return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    for (size_t i = 1; i < drawn.size(); ++i) {
+      const Drawn& d = drawn[i];
+      const auto t = d.source ? tracks.find({d.source, d.pass}) : tracks.end();
+      const bool still = t != tracks.end() && t->second.frames >= kStillFrames;
+      const bool under = std::none_of(blockers.begin(), blockers.end(),
+                                      [&](const ClipRect& b) { return overlaps(d.bounds, b); });
+      if (still && under) {
+        chosen.push_back(i);
+      } else if (d.bounds.x1 > d.bounds.x0 && d.bounds.y1 > d.bounds.y0) {
+        blockers.push_back(d.bounds);
+      }
+    }
+  }
+
+  // Draws the recorded frame over a first pass that covers the screen: the still picture (made
+  // again when what it should hold differs from what it holds), then every unit not in it.
+  void PlayKeepingStill() {
+    TrackStillness();
+    ChooseStill();
+    heldPrints.clear();
+    heldPrints.push_back(drawn[0].print);
+    for (size_t i : chosen) heldPrints.push_back(drawn[i].print);
+    const bool holds =
+        still.valid && still.w == width && still.h == height && still.prints == heldPrints;
+    if (!holds) {
+      still.valid = false;
+      if (chosen.empty() || !MakeStill(width, height)) {
+        still.shown = false;
+        kept = 0;
+        for (const Drawn& d : drawn) Play(d);
+        return;
+      }
+      SDL_SetRenderTarget(renderer, still.texture);
+      Play(drawn[0]);
+      for (size_t i : chosen) Play(drawn[i]);
+      SDL_RenderSetClipRect(renderer, nullptr);
+      SDL_SetRenderTarget(renderer, nullptr);
+      still.prints = heldPrints;
+      still.valid = true;
+    }
+    ShowStill(holds);
+    kept = chosen.size();
+    size_t next = 0;  // into `chosen`
+    for (size_t i = 1; i < drawn.size(); ++i) {
+      if (next < chosen.size() && chosen[next] == i) {
+        ++next;
+        continue;
+      }
+      Play(drawn[i]);
+      const ClipRect& b = drawn[i].bounds;
+      const int x0 = std::max(0, static_cast<int>(std::floor(b.x0))),
+                y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
+      const int x1 = std::min(width, static_cast<int>(std::ceil(b.x1))),
+                y1 = std::min(height, static_cast<int>(std::ceil(b.y1)));
+      if (x1 > x0 && y1 > y0) drawnLive.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+  }
+
+  // The still picture onto the screen. Where the screen showed this very picture last frame,
+  // only the parts that frame drew live over it are put back: a software renderer draws into
+  // a picture of its own or into the window's surface, which keep their pixels from frame to
+  // frame (a window's surface is made anew, blank, only when the window's size changes).
+  void ShowStill(bool heldLastFrame) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetTextureBlendMode(still.texture, SDL_BLENDMODE_NONE);
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const void* screen = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (heldLastFrame && still.shown && screen == still.shownOn) {
+      for (const SDL_Rect& r : drawnLive) SDL_RenderCopy(renderer, still.texture, &r, &r);
+      triangles += drawnLive.size();
+    } else {
+      SDL_RenderCopy(renderer, still.texture, nullptr, nullptr);
+      ++triangles;
+    }
+    still.shownOn = screen;
+    drawnLive.clear();
+    still.shown = true;
   }
 };
 
@@ -681,69 +905,45 @@ size_t SceneRenderer::LastTriangleCount() const {
   return impl_->triangles;
 }
 
+void SceneRenderer::SetKeepStillLayers(bool keep) {
+  impl_->keepStillLayers = keep;
+}
+
+size_t SceneRenderer::LastKeptCount() const {
+  return impl_->kept;
+}
+
 void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int width, int height) {
   Impl& im = *impl_;
   im.triangles = 0;
+  im.kept = 0;
   im.width = width;
   im.height = height;
   im.order.Build(scene, layers, width, height);
   const std::vector<CameraPass>& passes = im.order.Passes();
   const DrawStart start = im.FirstVisible();
   // A first pass over the whole screen that may keep still layers paints all of it itself.
-  auto whole = [&im, width, height](const CameraPass& pass) {
-    const SDL_Rect view = im.PassView(pass);
-    return view.x <= 0 && view.y <= 0 && view.x + view.w >= width && view.y + view.h >= height;
-  };
-  const bool keepStill = start.pass < passes.size() && im.software && !start.covered &&
-                         passes[start.pass].camera && whole(passes[start.pass]);
-  if (!keepStill) {
+  // The picture is kept where the design screen is drawn pixel for pixel: copied onto a window
+  // of another size it would be scaled once whole, not each layer on its own.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(im.renderer, &outW, &outH);
+  const bool keepStill = im.keepStillLayers && im.software && outW == width && outH == height &&
+                         start.pass < passes.size() && !start.covered &&
+                         passes[start.pass].camera && im.Whole(im.PassView(passes[start.pass]));
+  im.RecordFrame(start, keepStill);
+  if (keepStill) {
+    im.PlayKeepingStill();
+  } else {
+    im.still.shown = false;
     SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
     SDL_RenderClear(im.renderer);
-  }
-  for (size_t p = start.pass; p < passes.size(); ++p) {
-    const CameraPass& pass = passes[p];
-    const bool first = p == start.pass;
-    const SDL_Rect view = im.PassView(pass);
-    im.clip = {static_cast<float>(view.x), static_cast<float>(view.y),
-               static_cast<float>(view.x + view.w), static_cast<float>(view.y + view.h)};
-    const PassProjection project{pass.camera};
-    size_t firstItem = first ? start.item : 0;
-    size_t firstGraphic = first ? start.graphic : 0;
-    if (first && keepStill) {
-      im.DrawLeading(pass, firstItem);
-      const size_t leading = im.leadingPrint.size();
-      size_t done = 0;
-      if (im.StillValid()) {
-        done = im.still.items.size();
-      } else if (const size_t count = im.StillCount(); count > 0 && im.MakeStill(width, height)) {
-        SDL_SetRenderTarget(im.renderer, im.still.texture);
-        im.Clear(pass, view);
-        im.FlushLeading(0, count, project);
-        SDL_RenderSetClipRect(im.renderer, nullptr);
-        SDL_SetRenderTarget(im.renderer, nullptr);
-        im.still.items.assign(im.leadingPrint.begin(), im.leadingPrint.begin() + count);
-        im.still.valid = true;
-        done = count;
-      } else {
-        im.still.valid = false;
-      }
-      if (done > 0) {
-        SDL_SetTextureBlendMode(im.still.texture, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(im.renderer, im.still.texture, nullptr, nullptr);
-        ++im.triangles;
-      } else {
-        im.Clear(pass, view);
-      }
-      im.FlushLeading(done, leading, project);
-      firstItem += leading;
-      firstGraphic = 0;
-    } else if (pass.camera && pass.camera->clearColor && !(first && start.covered)) {
-      im.Clear(pass, view);
-    }
-    im.DrawItems(pass, project, firstItem, firstGraphic);
+    for (const Drawn& d : im.drawn) im.Play(d);
   }
   SDL_RenderSetClipRect(im.renderer, nullptr);
+  im.drawn.clear();
+  im.frameBatches.clear();  // the frame's hold on its pictures
+  im.frameVertices.clear();
   im.ReleaseDecodedPixels();
   im.DropDeadTextures();
   im.DropUnusedScaled();

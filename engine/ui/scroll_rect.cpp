@@ -56,7 +56,11 @@ void ScrollRect::OnScroll(const PointerEventData& data) {
   if (!content || dragging_) return;
   const float step = data.scrollDelta * scrollSensitivity;
   // Up shows what lies above, or for a sideways view what lies to the left.
-  Vec2 delta = vertical ? Vec2{0, -step} : Vec2{step, 0};
+  ScrollBy(vertical ? Vec2{0, -step} : Vec2{step, 0});
+}
+
+void ScrollRect::ScrollBy(Vec2 delta) {
+  if (!content) return;
   if (!horizontal) delta.x = 0;
   if (!vertical) delta.y = 0;
   velocity_ = {};
@@ -65,22 +69,36 @@ void ScrollRect::OnScroll(const PointerEventData& data) {
   SetContentPosition(Vec2{now.x, now.y} + delta);
 }
 
-Vec2 ScrollRect::ClampOffset(Vec2 delta) const {
-  if (movementType == MovementType::Unrestricted || !content) return {};
+bool ScrollRect::ContentBounds(Vec2& lo, Vec2& hi) const {
   RectTransform* view = View();
-  if (!view) return {};
+  if (!content || !view) return false;
   // Content bounds in the viewport's space (content is the viewport's child).
-  std::array<Vec3, 4> corners;
+  Vec3 corners[4];
   content->GetWorldCorners(corners);
   const Mat4 toView = view->Object().WorldMatrix().Inverse();
-  Vec2 lo{1e30f, 1e30f};
-  Vec2 hi{-1e30f, -1e30f};
+  lo = {1e30f, 1e30f};
+  hi = {-1e30f, -1e30f};
   for (const Vec3& c : corners) {
     const Vec3 l = toView.MultiplyPoint(c);
     lo = {std::min(lo.x, l.x), std::min(lo.y, l.y)};
     hi = {std::max(hi.x, l.x), std::max(hi.y, l.y)};
   }
-  const Rect v = view->GetRect();
+  return true;
+}
+
+ScrollRect::Overflow ScrollRect::Hidden() const {
+  Vec2 lo, hi;
+  if (!ContentBounds(lo, hi)) return {};
+  const Rect v = View()->GetRect();
+  return {std::max(0.0f, v.xMin() - lo.x), std::max(0.0f, hi.x - v.xMax()),
+          std::max(0.0f, v.yMin() - lo.y), std::max(0.0f, hi.y - v.yMax())};
+}
+
+Vec2 ScrollRect::ClampOffset(Vec2 delta) const {
+  if (movementType == MovementType::Unrestricted || !content) return {};
+  Vec2 lo, hi;
+  if (!ContentBounds(lo, hi)) return {};
+  const Rect v = View()->GetRect();
   // A content smaller than the view is treated as the view's size around its pivot.
   const Vec2 pivot = content->pivot;
   auto fit = [](float& a, float& b, float viewSize, float p) {

@@ -32,6 +32,16 @@ class ScrollRect : public Cloneable<ScrollRect>,
   float decelerationRate = 0.135f;  // fraction of the speed left after one second
   float scrollSensitivity = 120;    // canvas units a wheel notch moves the content
 
+  // How far the content reaches past each edge of the viewport, in the viewport's units (0 on
+  // a side where it does not): what is there to scroll to.
+  struct Overflow {
+    float left = 0, right = 0, bottom = 0, top = 0;
+  };
+  [[nodiscard]] Overflow Hidden() const;
+  // Moves the content by `delta` along the axes it scrolls on, kept covering the viewport when
+  // clamped; stops any inertia.
+  void ScrollBy(Vec2 delta);
+
   [[nodiscard]] Vec2 Velocity() const { return velocity_; }
   void StopMovement() { velocity_ = {}; }
   [[nodiscard]] bool Dragging() const { return dragging_; }
@@ -49,6 +59,8 @@ class ScrollRect : public Cloneable<ScrollRect>,
  private:
   [[nodiscard]] RectTransform* View() const;
   [[nodiscard]] Vec2 LocalPointer(Vec2 screen) const;
+  // The content's bounds in the viewport's space; false without a content or a viewport.
+  bool ContentBounds(Vec2& lo, Vec2& hi) const;
   // How far the content must move to respect clamping, if it moved by `delta`.
   [[nodiscard]] Vec2 ClampOffset(Vec2 delta) const;
   void SetContentPosition(Vec2 position);

@@ -1,6 +1,7 @@
-// A sound file of any bytes through AudioClip::Load: libsndfile's decoding, the bounds on
-// rate, channels and length, and the resampling to the mixer's rate. The first byte picks
-// the target rate. Whatever the bytes, the answer is no clip or one within the bounds.
+// A sound file of any bytes through AudioClip::Load: the container and encoding checks,
+// libsndfile's decoding, the bounds on rate, channels and length, and the resampling to the
+// mixer's rate. The first byte picks the target rate. Whatever the bytes, the answer is no clip
+// or one from a WAV, Ogg or FLAC file within the bounds.
 #include <array>
 
 #include "engine/audio/audio_clip.h"
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file = fuzz::Scratch::Write("clip.wav", input);
   const auto clip = engine::AudioClip::Load(file.string(), rate);
   if (!clip) return 0;
+  const std::string_view magic = input.substr(0, 4);
+  fuzz::Check(magic == "RIFF" || magic == "RIFX" || magic == "OggS" || magic == "fLaC",
+              "only WAV, Ogg and FLAC files decode");
   fuzz::Check(clip->Channels() == 1 || clip->Channels() == 2, "one or two channels");
   fuzz::Check(clip->Frequency() == rate, "resampled to the asked rate");
   fuzz::Check(clip->Samples() > 0, "a clip has frames");

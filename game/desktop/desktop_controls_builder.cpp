@@ -26,32 +26,36 @@ using engine::Place;
 using engine::UiKit;
 
 // The game screen's record and help buttons stand one above the other at the right edge, clear
-// of the rightmost slots' figures; the recording's notice runs between the banner's band and the
-// back row's heads.
+// of the rightmost slots' figures and far enough apart, and below the unlock-all button, that a
+// tooltip under one is not hidden by the next; the recording's notice runs between the banner's
+// band and the back row's heads.
 constexpr engine::Vec2 kSideButton{100, 100};
-constexpr engine::Vec2 kRecordAt{-60, -220};
-constexpr engine::Vec2 kHelpAt{-60, -340};
+constexpr engine::Vec2 kRecordAt{-60, -245};
+constexpr engine::Vec2 kHelpAt{-60, -390};
 
 HelpOverlay& BuildHelp(const UiKit& kit, SceneObject& canvas) {
-  const float rowHeight = 52;
-  const float height = 260 + rowHeight * static_cast<float>(kKeyHelp.size());
-  // The dimmed backdrop takes every touch; a click on it closes the help.
-  const engine::PopupNodes nodes = kit.Popup("HelpOverlay", &canvas, {0, 0, 0, 0.7f}, "Panel",
-                                             Place::At({0, 0}, {1500, height}));
+  const float rowHeight = 48;
+  const float height = 230 + rowHeight * static_cast<float>(kKeyHelp.size());
+  // The dimmed backdrop takes every touch; a click on it closes the help. The panel's top stays
+  // below the band where the banner shows.
+  constexpr float kBannerBand = 110;
+  const engine::PopupNodes nodes =
+      kit.Popup("HelpOverlay", &canvas, {0, 0, 0, 0.7f}, "Panel",
+                Place::At({0, 540 - kBannerBand - height / 2}, {1500, height}));
   engine::RectTransform& root = nodes.backdrop;
   engine::RectTransform& panel = nodes.window;
-  auto& help = root.Object().AddComponent<HelpOverlay>();
+  HelpOverlay& help = root.Object().AddComponent<HelpOverlay>();
   root.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(&help,
                                                                              &HelpOverlay::Hide);
-  engine::UiKit::Fill(panel.Object(), kPanelColour, true);
+  kit.Fill(panel.Object(), kPanelColour, true);
   // A header band in the popups' blue, under the title.
   engine::RectTransform& band =
-      kit.Node("Band", &panel.Object(), Place::Span({0, 1}, {1, 1}, {0, 140}, {0, -70}));
-  engine::UiKit::Fill(band.Object(), {0.23f, 0.53f, 1, 0.35f}, false);
+      kit.Node("Band", &panel.Object(), Place::Span({0, 1}, {1, 1}, {0, 120}, {0, -60}));
+  kit.Fill(band.Object(), {0.23f, 0.53f, 1, 0.35f}, false);
   engine::RectTransform& title =
-      kit.Node("Title", &panel.Object(), Place::At({0, -70}, {1200, 90}, {0.5f, 1}));
-  kit.Caption(title.Object(), "Keys", {.fontSize = 72, .color = kFocusColour});
-  float y = -170;
+      kit.Node("Title", &panel.Object(), Place::At({0, -60}, {1200, 90}, {0.5f, 1}));
+  kit.Caption(title.Object(), "Keys", {.fontSize = 68, .color = kFocusColour});
+  float y = -150;
   std::string_view section;
   for (const KeyHelpLine& line : kKeyHelp) {
     engine::RectTransform& row =
@@ -76,7 +80,7 @@ HelpOverlay& BuildHelp(const UiKit& kit, SceneObject& canvas) {
     y -= rowHeight;
   }
   engine::RectTransform& close =
-      kit.Node("Hint", &panel.Object(), Place::At({0, 50}, {1200, 60}, {0.5f, 0}));
+      kit.Node("Hint", &panel.Object(), Place::At({0, 42}, {1200, 60}, {0.5f, 0}));
   kit.Caption(close.Object(), "H, F1 or Escape to close",
               {.fontSize = 30, .color = {0.7f, 0.7f, 0.75f, 1}});
   root.Object().SetActive(false);
@@ -87,10 +91,10 @@ MixRecording& BuildRecording(const UiKit& kit, SceneObject& canvas, SceneObject&
   // The notice hangs under the top buttons, in the middle, over both screens.
   engine::RectTransform& notice =
       kit.Node("RecordingNotice", &canvas, Place::At({0, -130}, {1500, 60}, {0.5f, 1}));
-  auto& recording = notice.Object().AddComponent<MixRecording>();
+  MixRecording& recording = notice.Object().AddComponent<MixRecording>();
   engine::RectTransform& back =
       kit.Node("Background", &notice.Object(), Place::At({0, 0}, {400, 60}));
-  recording.labelBackground = &engine::UiKit::Fill(back.Object(), {0, 0, 0, 0.6f}, false);
+  recording.labelBackground = &kit.Fill(back.Object(), {0, 0, 0, 0.6f}, false);
   recording.label = &kit.Caption(back.Object(), "", {.fontSize = 34});
   back.Object().SetActive(false);
 
@@ -127,15 +131,17 @@ void DesktopControlsBuilder::Build(engine::Scene& scene, SceneObject& canvas, Bu
                             "BtnHelp", out.help, &HelpOverlay::Toggle)
               .Object(),
           "Help", true);
+  // On the home screen it stands at the left under My mixes: the top edge's middle is the
+  // banner's, and the other icons fill the right corner.
   if (out.home)
     kit.Tag(kit.PictureButton("BtnHelp", &out.home->Object(),
-                              Place::At({-510, -90}, {120, 120}, {1, 1}), "BtnHelp", out.help,
+                              Place::At({100, -230}, {120, 120}, {0, 1}), "BtnHelp", out.help,
                               &HelpOverlay::Toggle)
                 .Object(),
             "Help");
 
   SceneObject& keys = scene.CreateObject("KeyboardPlay");
-  auto& play = keys.AddComponent<KeyboardPlay>();
+  KeyboardPlay& play = keys.AddComponent<KeyboardPlay>();
   play.canvasSystem = out.canvasSystem;
   play.home = out.home;
   play.game = out.game;

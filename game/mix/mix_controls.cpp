@@ -44,12 +44,12 @@ void MixControls::ShowNotice(const std::string& text) {
   noticeLeft_ = kNoticeSeconds;
   if (!notice) return;
   notice->text = text;
-  // On the home screen the theme buttons fill the top: the notice goes to the free bottom.
+  // Low on the screen, where it covers no figure: on the home screen under the theme buttons,
+  // on the game screen over the top of the character bar.
   if (auto* holder = notice->Object().Parent() ? notice->Object().Parent()->Parent() : nullptr)
     if (auto* rect = holder->GetComponent<engine::RectTransform>()) {
-      const bool home = AtHome();
-      rect->anchorMin = rect->anchorMax = {0.5f, home ? 0.0f : 1.0f};
-      rect->SetAnchoredPosition({0, home ? 110.0f : -290.0f});
+      rect->anchorMin = rect->anchorMax = {0.5f, 0.0f};
+      rect->SetAnchoredPosition({0, AtHome() ? kNoticeHomeY : kNoticeGameY});
     }
   if (!noticeBackground) return;
   noticeBackground->Object().SetActive(!text.empty());

@@ -26,6 +26,9 @@ class MixRecording;
 class MixControls : public engine::Cloneable<MixControls> {
  public:
   static constexpr float kNoticeSeconds = 4.0f;
+  // Where the notice's middle stands above the bottom edge, on the home and the game screen.
+  static constexpr float kNoticeHomeY = 110.0f;
+  static constexpr float kNoticeGameY = 185.0f;
 
   MixKeeper* keeper = nullptr;
   MixPlayback* playback = nullptr;

@@ -7,7 +7,7 @@
 #include "game/stage/game_spawn.h"
 
 void UnlockOnceUICanvas::ShowAd() {
-  auto* game = Existing<GameManager>();
+  GameManager* game = Existing<GameManager>();
   if (game && game->NumberOfCharacter > kMaxSlots - 1) {
     Hide();
     return;
@@ -17,13 +17,15 @@ void UnlockOnceUICanvas::ShowAd() {
     return;
   }
   engine::MainThreadDispatcher* queue = &GetEngine().Dispatcher();
-  ads->ShowAd([this, alive = alive_, queue](bool completed) {
-    if (!completed) return;
-    queue->Post([this, alive] {
-      if (!*alive) return;
-      if (auto* session = Existing<GameManager>()) session->NumberOfCharacter += 1;
-      if (auto* spawn = Existing<GameSpawn>()) spawn->CreateNewPositionCharacter();
-      Hide();
-    });
-  });
+  ads->ShowAd("Watch an ad to add a slot to the stage",
+              [this, alive = alive_, queue](bool completed) {
+                if (!completed) return;
+                queue->Post([this, alive] {
+                  if (!*alive) return;
+                  if (GameManager* session = Existing<GameManager>())
+                    session->NumberOfCharacter += 1;
+                  if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->CreateNewPositionCharacter();
+                  Hide();
+                });
+              });
 }

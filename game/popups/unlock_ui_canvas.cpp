@@ -42,19 +42,20 @@ void UnlockUICanvas::ShowAd() {
     engine::Log::Warning("[UnlockUICanvas] No ads: nothing to watch");
     return;
   }
-  ads->ShowAd([this, alive = alive_](bool completed) {
-    if (!completed || !*alive) return;
-    NumberOfAds += 1;
-    if (NumberOfAds > kAdsPerUnlock - 1) {
-      NumberOfAds = 0;
-      UnlockAll = true;
-    }
-    LoadTMP = true;
-    cd_ = kCountdownSeconds;
-    if (PlayerSerializable* player = RuntimeStorageData::Player.get())
-      player->NumberOfAd = NumberOfAds;
-    Manager::SavePaidChange();
-  });
+  ads->ShowAd("Watch an ad towards unlocking every character",
+              [this, alive = alive_](bool completed) {
+                if (!completed || !*alive) return;
+                NumberOfAds += 1;
+                if (NumberOfAds > kAdsPerUnlock - 1) {
+                  NumberOfAds = 0;
+                  UnlockAll = true;
+                }
+                LoadTMP = true;
+                cd_ = kCountdownSeconds;
+                if (PlayerSerializable* player = RuntimeStorageData::Player.get())
+                  player->NumberOfAd = NumberOfAds;
+                Manager::SavePaidChange();
+              });
 }
 
 void UnlockUICanvas::Update() {

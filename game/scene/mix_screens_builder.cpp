@@ -31,9 +31,9 @@ BuiltMixScreens MixScreensBuilder::Build(engine::Scene& scene, const BuiltScreen
   if (!screens.canvas) return out;
   engine::SceneObject& canvas = screens.canvas->Object();
 
-  // The notice hangs under the recording's, in the middle, over both screens.
-  engine::RectTransform& notice =
-      kit.Node("MixNotice", &canvas, Place::At({0, -290}, {1400, 70}, {0.5f, 1}));
+  // The notice stands low in the middle, over both screens (MixControls moves it per screen).
+  engine::RectTransform& notice = kit.Node(
+      "MixNotice", &canvas, Place::At({0, MixControls::kNoticeGameY}, {1400, 70}, {0.5f, 0}));
   engine::RectTransform& back =
       kit.Node("Background", &notice.Object(), Place::At({0, 0}, {400, 70}));
   controls.noticeBackground = &engine::UiKit::Fill(back.Object(), {0, 0, 0, 0.6f}, false);
@@ -42,7 +42,7 @@ BuiltMixScreens MixScreensBuilder::Build(engine::Scene& scene, const BuiltScreen
 
   if (screens.game)
     kit.ColourButton("BtnSaveMix", &screens.game->Object(),
-                     Place::At({-370, -230}, {120, 120}, {1, 1}), {0.1f, 0.55f, 0.5f, 1}, "Save",
+                     Place::At({-370, -90}, {120, 120}, {1, 1}), {0.1f, 0.55f, 0.5f, 1}, "Save",
                      {.fontSize = 34})
         .button.onClick.AddListener([&controls] { controls.BtnSave(); });
 

@@ -109,7 +109,8 @@ void DressCheckin(const UiKit& draw, DailyUICanvas& popup, const DailyRewards* r
     draw.Label("Text (TMP)", &slot, Place::At({0, 55}, {100, 36}), reward.Text, small);
     auto& image = draw.Node("Image", &slot, Place::At({0, 0}, {76, 76})).Object();
     draw.Picture(image, "").sprite = engine::Sprite::LoadPng(reward.Image.path);
-    draw.Label("State", &slot, Place::At({0, -52}, {100, 30}), "", small);
+    // A little smaller: "Tomorrow" fits inside the box's frame.
+    draw.Label("State", &slot, Place::At({0, -52}, {100, 30}), "", {.fontSize = 18, .color = kInk});
     engine::Button& claim =
         draw.PictureButton("BtnClaim", &slot, Place::At({0, -110}, {100, 44}), "BtnClaim");
     claim.onClick.AddListener([&popup, id = reward.ID] { popup.ReceiverCharacter(id); });

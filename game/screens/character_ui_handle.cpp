@@ -68,11 +68,13 @@ void CharacterUIHandle::BtnUnlockWithAds() {
                          " stays locked");
     return;
   }
-  screen->ads->ShowAd([this](bool watched) {
-    if (!watched || IsDestroyed()) return;
-    Unlock();
-    Manager::SavePaidChange();
-  });
+  const std::string& name = Object().Name();
+  screen->ads->ShowAd("Watch an ad to unlock " + name.substr(0, name.find('_')),
+                      [this](bool watched) {
+                        if (!watched || IsDestroyed()) return;
+                        Unlock();
+                        Manager::SavePaidChange();
+                      });
 }
 
 void CharacterUIHandle::OnCloned(const engine::CloneMap& map) {

@@ -1,8 +1,9 @@
 // One item of the game screen's character bar: the character's icon for the current theme, and
 // a lock badge while the character is paid with ads and has no unlock younger than 12 hours.
-// The badge covers the item and takes its touches, so a locked item never starts a drag; its
-// button unlocks the character after one watched ad. The item is named after the character,
-// with "_ads" appended while locked. A component on the item's root; main thread only.
+// The badge covers the item and takes its touches, so a locked item never starts a drag of its
+// character; its button (or a drag begun on it) unlocks the character after one watched ad. The
+// item is named after the character, with "_ads" appended while locked. A component on the item's
+// root; main thread only.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/ui/image.h"

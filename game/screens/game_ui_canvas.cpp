@@ -306,7 +306,7 @@ void GameUICanvas::AddSlotInGame() {
     engine::Log::Warning("[GameUICanvas] No ads manager: no slot added");
     return;
   }
-  ads->ShowAd([](bool watched) {
+  ads->ShowAd("Watch an ad to add a slot to the stage", [](bool watched) {
     if (!watched) return;
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return;

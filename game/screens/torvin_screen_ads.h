@@ -3,7 +3,8 @@
 // call, so the adapter can be made before the ad stack starts; without a manager a full-screen
 // request answers false at once and the banner calls do nothing. One full-screen request at a
 // time: a second one while the first has not answered (a locked character clicked twice, the
-// add-slot button after it) answers false at once instead of queueing a second ad. Main thread.
+// add-slot button after it) answers false at once instead of queueing a second ad. The purpose
+// is on the loading gate's panel from the request to its answer. Main thread.
 #pragma once
 #include <memory>
 
@@ -11,7 +12,7 @@
 
 class TorvinScreenAds final : public ScreenAds {
  public:
-  void ShowAd(std::function<void(bool)> onComplete) override;
+  void ShowAd(std::string purpose, std::function<void(bool)> onComplete) override;
   void ShowBanner() override;
   void HideBanner() override;
 

@@ -234,7 +234,9 @@ void Character::OnCharacterUISetup(const std::string& msg, engine::SceneObject* 
     SetSoloFlag(false);
   } else if (msg == "Headphone") {
     if (self) {
+      // A soloist is heard, whether it was muted before or silenced by another's solo.
       if (_soundPrefab) _soundPrefab->SetMute(false);
+      ShowIndicator("Mute", "Stop");
       const bool solo = _soundPrefab && _soundPrefab->IsHeadphone;
       ShowIndicator("Headphone", solo ? "Stop" : "Play");
       if (_soundPrefab) {

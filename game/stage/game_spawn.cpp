@@ -6,6 +6,7 @@
 #include "base/event/game_event.h"
 #include "engine/core/resources.h"
 #include "engine/platform/log.h"
+#include "engine/render/renderer_component.h"
 #include "engine/tween/object_tweens.h"
 #include "game/scene/stage_templates.h"
 #include "game/session/game_manager.h"
@@ -15,6 +16,9 @@
 #include "game/stage/sound_spawn.h"
 
 namespace {
+
+// Slots whose feet stand closer than this in height are one row.
+constexpr float kSameRow = 0.25f;
 
 constexpr float kNearestSlot = 1.3f;
 constexpr float kPlaceholderSeconds = 0.3f;
@@ -136,6 +140,26 @@ void GameSpawn::OnTheme(const std::string& /*theme*/) {
     RuntimeDataObjects.push_back(placeholder);
     PlaceholderOpening(*placeholder);
   }
+  StackRows();
+}
+
+void GameSpawn::StackRows() const {
+  std::vector<float> rows;
+  for (const SceneObject* slot : RuntimeDataObjects)
+    if (slot) rows.push_back(slot->WorldPosition().y);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end(),
+                         [](float a, float b) { return std::abs(a - b) < kSameRow; }),
+             rows.end());
+  for (SceneObject* slot : RuntimeDataObjects) {
+    if (!slot) continue;
+    const float y = slot->WorldPosition().y;
+    const auto behind =
+        std::count_if(rows.begin(), rows.end(), [y](float row) { return row > y + kSameRow; });
+    for (engine::RendererComponent* renderer :
+         slot->GetComponentsInChildren<engine::RendererComponent>(true))
+      renderer->sortingOrder = static_cast<int>(behind);
+  }
 }
 
 void GameSpawn::PlaceholderOpening(SceneObject& placeholder) {
@@ -182,6 +206,7 @@ void GameSpawn::SpawnCharacterIntoPosition(const std::string& id, SceneObject* t
     const auto slot = std::find(RuntimeDataObjects.begin(), RuntimeDataObjects.end(), target);
     engine::Log::Info("[GameSpawn] placed {} in slot {}", id, slot - RuntimeDataObjects.begin());
     Replace(RuntimeDataObjects, target, figure);
+    StackRows();
   }
   PlaceholderClosing(target, figure);
 }
@@ -226,6 +251,7 @@ void GameSpawn::RemoveCharacter(SceneObject* figure) {
       BaseObjects.push_back(placeholder);
     PlaceholderOpening(*placeholder);
     Replace(RuntimeDataObjects, figure, placeholder);
+    StackRows();
   }
   NumberofCharacter -= 1;
 }
@@ -261,6 +287,7 @@ void GameSpawn::CreateNewPositionCharacter() {
   engine::Vec3 last = grid->GetLastPosition();
   last.z = 0;
   CreateBaseCharacter(last);
+  StackRows();
 }
 
 void GameSpawn::CreateBaseCharacter(engine::Vec3 position) {

@@ -100,5 +100,74 @@ TEST(MasterBus, AShortPeakIsCaughtBeforeItArrivesAndReleasedSmoothly) {
   EXPECT_LT(bus.TakeLowestGain(), 0.5f);
 }
 
+// Silence with, every 1000 frames, the twelve samples that make the largest point the bus's
+// interpolator can find between two samples (the signs of its taps at the half point: a
+// Nyquist-rate pattern whose phase turns over in the middle), at `level`.
+std::vector<float> InterSamplePeaks(float level, int64_t frames) {
+  const float pattern[12] = {-1, 1, -1, 1, -1, 1, 1, -1, 1, -1, 1, -1};
+  std::vector<float> s(static_cast<size_t>(frames) * 2, 0.0f);
+  for (int64_t at = 500; at + 12 < frames; at += 1000)
+    for (int i = 0; i < 12; ++i) {
+      s[static_cast<size_t>(at + i) * 2] = level * pattern[i];
+      s[static_cast<size_t>(at + i) * 2 + 1] = -level * pattern[i];
+    }
+  return s;
+}
+
+TEST(MasterBus, PassesSamplesUnderItsBypassLevelUntouchedAndTheirTruePeakStaysUnderTheCeiling) {
+  MasterBus bus;
+  const std::vector<float> in = InterSamplePeaks(bus.BypassBelow() * 0.999f, 24000);
+  // The pattern is a true-peak trap: far over its sample peak between two samples.
+  EXPECT_GT(MeasureLoudness(in, 2, 48000).truePeakDbtp, 20 * std::log10(bus.BypassBelow()) + 4.0);
+  std::vector<float> out = in;
+  for (int64_t done = 0; done < 24000; done += 512)
+    bus.Process(out.data() + done * 2, std::min<int64_t>(512, 24000 - done));
+  EXPECT_EQ(bus.TakeLowestGain(), 1.0f);
+  for (size_t i = 0; i + MasterBus::kLatencyFrames * 2 < out.size(); ++i)
+    ASSERT_EQ(out[i + MasterBus::kLatencyFrames * 2], in[i]) << i;
+  EXPECT_LE(MeasureLoudness(out, 2, 48000).truePeakDbtp, -1.0);
+}
+
+TEST(MasterBus, CutsTheSamePatternJustOverItsBypassLevel) {
+  MasterBus bus;
+  std::vector<float> out = InterSamplePeaks(bus.BypassBelow() * 1.25f, 24000);
+  for (int64_t done = 0; done < 24000; done += 512)
+    bus.Process(out.data() + done * 2, std::min<int64_t>(512, 24000 - done));
+  EXPECT_LT(bus.TakeLowestGain(), 1.0f);
+  EXPECT_LE(MeasureLoudness(out, 2, 48000).truePeakDbtp, -1.0);
+}
+
+// Quiet and loud stretches in turn, with inter-sample peaks near the bypass level: whatever the
+// size of the blocks the bus is given, it passes, limits and releases on the same samples, and
+// on those of a bus that analyses every chunk in full.
+TEST(MasterBus, GivesTheSameSamplesForAnyBlockSizeAsAFullAnalysis) {
+  const int64_t frames = 4 * 48000;
+  std::vector<float> in(static_cast<size_t>(frames) * 2);
+  const std::vector<float> traps = InterSamplePeaks(MasterBus().BypassBelow() * 1.02f, frames);
+  for (int64_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / 48000;
+    const double level = (i / 12000) % 3 == 0 ? 0.2 : ((i / 12000) % 3 == 1 ? 1.4 : 0.0);
+    const auto at = static_cast<size_t>(i) * 2;
+    in[at] = static_cast<float>(level * std::sin(2 * std::numbers::pi * 330 * t)) + traps[at];
+    in[at + 1] =
+        static_cast<float>(level * std::sin(2 * std::numbers::pi * 550 * t)) + traps[at + 1];
+  }
+  auto run = [&](int64_t block, bool passQuiet) {
+    MasterBus bus(48000, {.passQuietChunks = passQuiet});
+    std::vector<float> out = in;
+    for (int64_t done = 0; done < frames; done += block)
+      bus.Process(out.data() + done * 2, std::min(block, frames - done));
+    return out;
+  };
+  const std::vector<float> reference = run(512, false);
+  EXPECT_LE(MeasureLoudness(reference, 2, 48000).truePeakDbtp, -1.0);
+  for (const int64_t block :
+       std::initializer_list<int64_t>{5, 64, 111, 256, 333, 512, 4096, frames}) {
+    const std::vector<float> out = run(block, true);
+    for (size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(out[i], reference[i]) << "blocks of " << block << ", sample " << i;
+  }
+}
+
 }  // namespace
 }  // namespace engine

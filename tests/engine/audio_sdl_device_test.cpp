@@ -2,9 +2,13 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "engine/audio/audio_system.h"
@@ -59,6 +63,38 @@ TEST(AudioSdlDevice, MixesOnARealTimeThreadWhereTheSystemAllowsIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   audio.GetMixer().SetTap(nullptr);
   EXPECT_EQ(tap.policy.load(), SCHED_FIFO);
+}
+
+// The kilobytes of this process's memory held in RAM.
+long LockedKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmLck:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Where the process may lock its memory (root, or no limit to it), the device holds it in RAM
+// while it plays, and lets it go when it stops.
+TEST(AudioSdlDevice, HoldsTheMemoryInRamWhilePlayingWhereTheSystemAllowsIt) {
+  rlimit limit{};
+  getrlimit(RLIMIT_MEMLOCK, &limit);
+  const bool allowed = geteuid() == 0 || limit.rlim_cur == RLIM_INFINITY;
+  if (!allowed) GTEST_SKIP() << "this process may not lock its memory";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' runtimes answer mlockall without locking";
+#endif
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(LockedKilobytes(), 0);
+  auto device = std::make_unique<SdlAudioDevice>(256);
+  SdlAudioDevice* sdl = device.get();
+  {
+    AudioSystem audio(std::move(device));
+    EXPECT_TRUE(sdl->MemoryLocked());
+    EXPECT_GT(LockedKilobytes(), 0);
+    sdl->Stop();
+    EXPECT_FALSE(sdl->MemoryLocked());
+    EXPECT_EQ(LockedKilobytes(), 0);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -246,6 +248,77 @@ TEST(AudioClip, A16BitFileIsReadExactly) {
     EXPECT_EQ(std::vector<int16_t>(clip->Data().begin(), clip->Data().end()), pcm) << channels;
   }
 }
+
+// A second of a 440 Hz tone at 44.1 kHz, written by libsndfile in `format`.
+bool WriteTone(const std::string& path, int format) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 1;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) return false;
+  std::vector<float> tone(44100);
+  for (size_t i = 0; i < tone.size(); ++i) {
+    tone[i] =
+        0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 44100.0));
+  }
+  const bool written = sf_writef_float(file, tone.data(), static_cast<sf_count_t>(tone.size())) ==
+                       static_cast<sf_count_t>(tone.size());
+  return sf_close(file) == 0 && written;
+}
+
+struct Container {
+  const char* name;
+  int format;
+  const char* refusal;  // nullptr: decoded
+};
+
+void PrintTo(const Container& c, std::ostream* out) {
+  *out << c.name;
+}
+
+constexpr const char* kOtherContainer = ": not a WAV, Ogg or FLAC file";
+constexpr const char* kOtherEncoding = ": not a PCM, float, Vorbis or Opus encoding";
+
+// The clips come as WAV, Ogg or FLAC, in PCM, float, Vorbis or Opus. Every other container
+// libsndfile reads is refused from its first bytes, before any decoder runs (the Akai sampler
+// and MPEG ones are where fuzzing led), and every other encoding once the header is read.
+const Container kContainers[] = {
+    {"Wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, nullptr},
+    {"WavExtensibleFloat", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, nullptr},
+    {"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, nullptr},
+    {"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, nullptr},
+    {"Aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, kOtherContainer},
+    {"SunAu", SF_FORMAT_AU | SF_FORMAT_PCM_16, kOtherContainer},
+    {"CoreAudio", SF_FORMAT_CAF | SF_FORMAT_PCM_16, kOtherContainer},
+    {"Wave64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, kOtherContainer},
+    {"Rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, kOtherContainer},
+    {"AkaiMpc2k", SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, kOtherContainer},
+    {"Mpeg", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, kOtherContainer},
+    {"WavImaAdpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, kOtherEncoding},
+    {"WavGsm", SF_FORMAT_WAV | SF_FORMAT_GSM610, kOtherEncoding},
+};
+
+class AudioClipContainer : public ::testing::TestWithParam<Container> {};
+
+TEST_P(AudioClipContainer, OnlyTheGamesFormatsAreDecoded) {
+  const Container& c = GetParam();
+  const std::string path = std::string(LOOPSTAGE_TEST_ARTIFACTS) + "/container-" + c.name;
+  ASSERT_TRUE(WriteTone(path, c.format)) << sf_strerror(nullptr);
+  LogCapture log;
+  AudioClipPtr clip = AudioClip::Load(path);
+  if (c.refusal == nullptr) {
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Frequency(), 48000);
+    EXPECT_NEAR(static_cast<double>(clip->Samples()), 48000.0, 48.0);
+  } else {
+    EXPECT_EQ(clip, nullptr);
+    EXPECT_TRUE(log.Contains(path + c.refusal));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AudioClipContainer, ::testing::ValuesIn(kContainers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine

@@ -15,7 +15,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -418,6 +420,160 @@ TEST(RenderScene, StillLayersKeptFromEarlierFramesLookTheSameAsDrawnAnew) {
   fresh.backdrop->color = Color::FromBytes(255, 128, 128);
   EXPECT_TRUE(SamePixels(*kept.Frame(46), *fresh.Frame(46))) << "after the backdrop changed";
 }
+
+// A part faded out to nothing is not drawn at all: the frame is the frame without it, and it
+// costs no copy.
+TEST(RenderScene, AFadedOutPartIsNotDrawn) {
+  StageAndUi s;
+  auto& panel = s.UiNode<Image>("Panel", {0, 0}, {600, 400});
+  panel.color = Color::FromBytes(255, 255, 255, 120);
+  auto& part = s.runner.GetScene().CreateObject("Part");
+  auto& sprite = part.AddComponent<SpriteRenderer>();
+  sprite.sprite = SolidSprite(100, 100, Color::FromBytes(200, 0, 0));
+  const auto shown = s.render.CaptureFrame();
+  const size_t drawnShown = s.render.LastTriangleCount();
+  sprite.color = Color::FromBytes(255, 255, 255, 0);
+  const auto faded = s.render.CaptureFrame();
+  EXPECT_EQ(s.render.LastTriangleCount(), drawnShown - 1);
+  part.SetActive(false);
+  const auto without = s.render.CaptureFrame();
+  EXPECT_FALSE(SamePixels(*shown, *faded));
+  EXPECT_TRUE(SamePixels(*faded, *without));
+}
+
+// The game screen in small: the still stage under a walking figure, a singing one near the
+// bar, the masked bar of icons (one with a lock mark), a button with its label, and a dragged
+// icon that appears when asked.
+struct BarScreen : StillStage {
+  RectTransform* content = nullptr;
+  Image* lock = nullptr;
+  Image* dragged = nullptr;
+  Text* label = nullptr;
+  SceneObject* singer = nullptr;
+
+  explicit BarScreen(bool keep) {
+    render.keepStillLayers = keep;
+    Scene& scene = runner.GetScene();
+    auto node = [&](SceneObject& parent, const char* name, Vec2 at, Vec2 size) -> RectTransform& {
+      auto& o = scene.CreateObject(name, &parent);
+      auto& rt = o.AddComponent<RectTransform>();
+      rt.sizeDelta = size;
+      rt.SetAnchoredPosition(at);
+      return rt;
+    };
+    singer = &scene.CreateObject("Singer");
+    singer->localPosition = {4, -2.2f, 0};  // just clear of the bar, its arm swinging
+    auto& skeleton = singer->AddComponent<SkeletonAnimation>();
+    skeleton.SetSkeletonData(SingingFigure());
+    skeleton.SetAnimation("sing", true);
+
+    auto& bar = UiNode<Image>("Bar", {0, -440}, {1800, 200});
+    bar.color = Color::FromBytes(20, 20, 40, 200);
+    bar.Object().AddComponent<RectMask>();
+    content = &node(bar.Object(), "Content", {0, 0}, {12 * 180, 200});
+    auto icon = Gradient(160, 160, 200);
+    for (int i = 0; i < 12; ++i) {
+      auto& item = node(content->Object(), "Item", {-990 + 180.0f * i, 0}, {150, 150});
+      item.Object().AddComponent<Image>().sprite = icon;
+      if (i == 2) {
+        auto& mark = node(item.Object(), "Lock", {40, 40}, {50, 50});
+        lock = &mark.Object().AddComponent<Image>();
+        lock->color = Color::FromBytes(250, 250, 250, 180);
+      }
+    }
+    auto& button = UiNode<Image>("BtnAuto", {-700, 440}, {200, 90});
+    button.color = Color::FromBytes(240, 240, 240);
+    label = &node(button.Object(), "Text", {0, 0}, {200, 90}).Object().AddComponent<Text>();
+    label->text = "Auto";
+    label->fontSize = 30;
+    label->color = Color::Black();
+    dragged = &UiNode<Image>("Dragged", {0, 0}, {150, 150});
+    dragged->sprite = icon;
+    dragged->Object().SetActive(false);
+  }
+};
+
+// One change to the screen, made at step `k` of ten frames in a row.
+struct ScreenChange {
+  const char* name;
+  void (*apply)(BarScreen&, int k);
+};
+
+class StillLayersAfter : public ::testing::TestWithParam<ScreenChange> {};
+
+// Frames drawn keeping still layers in a picture are pixel for pixel the frames drawn whole,
+// while the screen stands still long enough for the bar, labels and stage to be kept, through
+// a change to any of them and after it, when they are kept again.
+TEST_P(StillLayersAfter, FramesMatchFramesDrawnWhole) {
+  const ScreenChange& change = GetParam();
+  BarScreen kept(true), whole(false);
+  int k = 0;
+  auto compare = [&](const char* when) {
+    const auto a = kept.Frame(k), b = whole.Frame(k);
+    EXPECT_TRUE(SamePixels(*a, *b)) << change.name << ", " << when << ", frame " << k;
+    ++k;
+  };
+  auto standStill = [&](const char* when) {
+    for (int i = 0; i < 34; ++i, ++k) {
+      kept.figure->localPosition = whole.figure->localPosition = {-5, 0.5f, 0};
+      kept.render.RenderFrame();
+      whole.render.RenderFrame();
+    }
+    compare(when);
+    // The bar and its icons in view come from the picture (the stage, the button and its label
+    // are five units at most).
+    EXPECT_GE(kept.render.LastKeptCount(), 14u) << change.name << ", " << when;
+    EXPECT_EQ(whole.render.LastKeptCount(), 0u);
+  };
+  standStill("before");
+  for (int step = 0; step < 10; ++step) {
+    change.apply(kept, step);
+    change.apply(whole, step);
+    compare("during");
+  }
+  standStill("after");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenderScene, StillLayersAfter,
+    ::testing::Values(
+        ScreenChange{"the bar scrolls",
+                     [](BarScreen& s, int k) {
+                       s.content->SetAnchoredPosition({-35.0f * static_cast<float>(k + 1), 0});
+                     }},
+        ScreenChange{"a lock mark comes and goes",
+                     [](BarScreen& s, int k) { s.lock->Object().SetActive(k % 3 != 0); }},
+        ScreenChange{"a lock mark fades",
+                     [](BarScreen& s, int k) {
+                       s.lock->color = Color::FromBytes(250, 250, 250, 180 - 15 * k);
+                     }},
+        ScreenChange{"an icon is dragged over the bar",
+                     [](BarScreen& s, int k) {
+                       s.dragged->Object().SetActive(k < 9);
+                       s.dragged->GetRectTransform().SetAnchoredPosition(
+                           {-300.0f + 60.0f * static_cast<float>(k), -100.0f - 40.0f * k});
+                     }},
+        ScreenChange{"a figure walks in under the bar",
+                     [](BarScreen& s, int k) {
+                       s.singer->localPosition = {4, -2.2f - 0.2f * static_cast<float>(k), 0};
+                     }},
+        ScreenChange{"a label changes",
+                     [](BarScreen& s, int k) { s.label->text = k < 5 ? "Stop" : "Auto"; }},
+        ScreenChange{"the theme changes",
+                     [](BarScreen& s, int k) {
+                       if (k == 0) s.backdrop->sprite = Gradient(640, 360, 255);
+                       s.backdrop->color = Color::FromBytes(255, 255 - 10 * k, 200);
+                     }},
+        ScreenChange{"the screen is resized",
+                     [](BarScreen& s, int k) {
+                       s.runner.GetEngine().GetService<Screen>()->SetSize(k < 6 ? 1280 : 1920,
+                                                                          k < 6 ? 720 : 1080);
+                     }}),
+    [](const ::testing::TestParamInfo<ScreenChange>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
 
 }  // namespace
 }  // namespace engine

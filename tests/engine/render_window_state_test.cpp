@@ -90,6 +90,39 @@ TEST(SdlWindowState, FullscreenIsRememberedAndAFullscreenSizeIsNot) {
   EXPECT_EQ(again.prefs.GetInt("window.fullscreen", 1), 0);
 }
 
+TEST(SdlWindowState, FullscreenCoversTheDisplayAndGoesBackToThePlaceAndSizeItLeft) {
+  const fs::path file = PrefsFile("fullscreen_back.json");
+  SdlWindow::Options options;
+  options.width = 800;
+  options.height = 450;
+  WindowRig rig(file, options);
+  ASSERT_NE(rig.window, nullptr);
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  SDL_Window* sdl = SDL_GetWindowFromID(1);
+  ASSERT_NE(sdl, nullptr);
+  SDL_SetWindowPosition(sdl, 40, 30);
+  const auto position = [sdl] {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    return std::make_pair(x, y);
+  };
+  for (int round = 0; round < 2; ++round) {
+    rig.window->SetFullscreen(true);
+    rig.runner.Frames(1);
+    EXPECT_EQ(position(), std::make_pair(display.x, display.y));
+    EXPECT_EQ(rig.window->WindowWidth(), display.w);
+    EXPECT_EQ(rig.window->WindowHeight(), display.h);
+    rig.window->SetFullscreen(false);
+    rig.runner.Frames(1);
+    EXPECT_FALSE(rig.window->Fullscreen());
+    EXPECT_EQ(position(), std::make_pair(40, 30)) << "round " << round;
+    EXPECT_EQ(rig.window->WindowWidth(), 800) << "round " << round;
+    EXPECT_EQ(rig.window->WindowHeight(), 450) << "round " << round;
+  }
+  EXPECT_EQ(rig.prefs.GetInt("window.width"), 800) << "the display's size was kept as the window's";
+}
+
 TEST(SdlWindowState, ARememberedSizeIsKeptOnScreenAndRememberingCanBeOff) {
   const fs::path file = PrefsFile("bounds.json");
   {

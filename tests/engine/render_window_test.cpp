@@ -27,6 +27,19 @@ void PinDummyVideo() {
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 }
 
+// A hidden 1920x1080 window drawn in software, pixel for pixel the design screen (larger than
+// the dummy driver's display, so not fitted to it).
+SdlWindow::Options DesignSizeWindow() {
+  SdlWindow::Options options;
+  options.width = 1920;
+  options.height = 1080;
+  options.fitDisplay = false;
+  options.softwareRenderer = true;
+  options.vsync = false;
+  options.hidden = true;
+  return options;
+}
+
 void BuildScene(Scene& scene) {
   auto& cam = scene.CreateObject("Main Camera");
   cam.localPosition = {0, 0, -10};
@@ -65,14 +78,7 @@ TEST(RenderWindow, DrawsTheSamePixelsAsTheOffscreenBackEnd) {
   }
   {
     HeadlessRunner runner;
-    SdlWindow::Options options;
-    options.width = 1920;
-    options.height = 1080;
-    options.fitDisplay = false;  // larger than the dummy driver's display
-    options.softwareRenderer = true;
-    options.vsync = false;
-    options.hidden = true;
-    RenderService* render = SdlWindow::Install(runner.GetEngine(), options);
+    RenderService* render = SdlWindow::Install(runner.GetEngine(), DesignSizeWindow());
     ASSERT_NE(render, nullptr);
     BuildScene(runner.GetScene());
     windowed = render->CaptureFrame();
@@ -86,16 +92,45 @@ TEST(RenderWindow, DrawsTheSamePixelsAsTheOffscreenBackEnd) {
   EXPECT_EQ(differing, 0u);
 }
 
+// A window's surface keeps its pixels between frames: a frame that puts back only what moved
+// over the kept still layers shows what drawing the whole frame again shows.
+TEST(RenderWindow, StillLayersKeptBetweenFramesMatchTheWholeFrame) {
+  PinDummyVideo();
+  HeadlessRunner whole;
+  RenderService& reference = OffscreenTarget::Install(whole.GetEngine());
+  reference.keepStillLayers = false;
+  BuildScene(whole.GetScene());
+  HeadlessRunner kept;
+  RenderService* window = SdlWindow::Install(kept.GetEngine(), DesignSizeWindow());
+  ASSERT_NE(window, nullptr);
+  BuildScene(kept.GetScene());
+  auto walker = [](HeadlessRunner& runner) {
+    auto& o = runner.GetScene().CreateObject("Walker");
+    o.AddComponent<SpriteRenderer>().sprite =
+        std::make_shared<Sprite>(Texture::Solid(80, 160, Color::FromBytes(0, 220, 90, 180)));
+    return &o;
+  };
+  SceneObject* walkers[] = {walker(whole), walker(kept)};
+  for (int k = 0; k < 46; ++k) {
+    for (SceneObject* w : walkers) w->localPosition = {-6.0f + 0.25f * static_cast<float>(k), 0, 0};
+    if (k < 40) {
+      window->RenderFrame();
+      continue;
+    }
+    const auto a = window->CaptureFrame(), b = reference.CaptureFrame();
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->Pixels() == b->Pixels()) << "frame " << k;
+    EXPECT_GE(window->LastKeptCount(), 3u) << "frame " << k;  // the stage, gauge and label
+    window->RenderFrame();
+  }
+}
+
 TEST(RenderWindow, SmallerWindowLetterboxesTheDesignScreen) {
   PinDummyVideo();
   HeadlessRunner runner;
-  SdlWindow::Options options;
+  SdlWindow::Options options = DesignSizeWindow();
   options.width = 960;
   options.height = 960;
-  options.fitDisplay = false;  // larger than the dummy driver's display
-  options.softwareRenderer = true;
-  options.vsync = false;
-  options.hidden = true;
   RenderService* render = SdlWindow::Install(runner.GetEngine(), options);
   ASSERT_NE(render, nullptr);
   BuildScene(runner.GetScene());

@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 struct WatchedAds : ScreenAds {
-  void ShowAd(std::function<void(bool)> onComplete) override { onComplete(true); }
+  void ShowAd(std::string /*purpose*/, std::function<void(bool)> onComplete) override {
+    onComplete(true);
+  }
   void ShowBanner() override {}
   void HideBanner() override {}
 };

@@ -12,7 +12,7 @@ TEST(TorvinScreenAds, WithoutTheAdsManagerAnAdAnswersFalseAtOnce) {
   TorvinScreenAds ads;
   int answers = 0;
   bool shown = true;
-  ads.ShowAd([&](bool ok) {
+  ads.ShowAd("a test", [&](bool ok) {
     ++answers;
     shown = ok;
   });

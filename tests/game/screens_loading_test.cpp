@@ -12,7 +12,7 @@ namespace {
 
 struct RecordingAds : ScreenAds {
   std::vector<std::string> calls;
-  void ShowAd(std::function<void(bool)> onComplete) override {
+  void ShowAd(std::string /*purpose*/, std::function<void(bool)> onComplete) override {
     calls.push_back("ad");
     onComplete(true);
   }

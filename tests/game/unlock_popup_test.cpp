@@ -19,7 +19,7 @@ namespace {
 // Keeps every ad request until the test answers it.
 struct HeldAds : ScreenAds {
   std::vector<std::function<void(bool)>> pending;
-  void ShowAd(std::function<void(bool)> onComplete) override {
+  void ShowAd(std::string /*purpose*/, std::function<void(bool)> onComplete) override {
     pending.push_back(std::move(onComplete));
   }
   void ShowBanner() override {}

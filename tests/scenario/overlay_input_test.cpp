@@ -175,8 +175,8 @@ class TwoRequestsScript : public Script {
     co_await player_.WaitGameRunning();
     // A locked character clicked twice: one ad, and the second click answered at once.
     ScreenAds& ads = *world_.screens.game->ads;
-    ads.ShowAd([story](bool) { ++story->answers; });
-    ads.ShowAd([story](bool watched) {
+    ads.ShowAd("a test", [story](bool) { ++story->answers; });
+    ads.ShowAd("a test", [story](bool watched) {
       ++story->answers;
       story->secondRefused = !watched;
     });

@@ -6,25 +6,35 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "adkit/main/ad_loading_gate.h"
+#include "adkit/main/ad_loading_panel.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_service.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/desktop/help_overlay.h"
 #include "game/popups/complete_ui_canvas.h"
 #include "game/popups/daily_ui_canvas.h"
+#include "game/scene/stage_templates.h"
+#include "game/screens/character_ui_handle.h"
+#include "game/screens/game_ui_canvas.h"
+#include "game/screens/home_ui_canvas.h"
 #include "game/screens/popup.h"
 #include "game/screens/popup_ui_canvas.h"
 #include "game/screens/setting_ui_canvas.h"
 #include "game/session/game_manager.h"
 #include "game/session/game_support.h"
 #include "game/stage/game_spawn.h"
+#include "nativeads/native_overlay_view.h"
 #include "sdk/consent/consent_dialog_view.h"
 #include "sdk/consent/consent_sdk.h"
 #include "session_rig.h"
@@ -189,6 +199,130 @@ TEST(PopupsContent, EveryPopupsTextIsLegibleAgainstItsPanel) {
   consent.PressDialogButton(sdk::consent::UserChoice::Close);
 }
 
+TEST(PopupsContent, EveryThemesCaptionReadsAgainstItsCard) {
+  Game game("captions");
+  SessionRig& rig = game.rig;
+  int captions = 0;
+  for (engine::SceneObject* button : rig.world->screens.home->_btnModes) {
+    engine::SceneObject* band = button->Find("Caption");
+    ASSERT_NE(band, nullptr) << button->Name();
+    for (const auto& [label, ratio] : Contrasts(rig, *band, *rig.world->screens.canvas)) {
+      ++captions;
+      EXPECT_GE(ratio, 4.5f) << label;
+      std::printf("[PopupsContent] caption %s: contrast %.2f\n", label.c_str(), ratio);
+    }
+  }
+  EXPECT_EQ(captions, 9);
+}
+
+// While a character is dragged over a free slot, that slot's figure lights up on screen: its
+// head reads clearly brighter than the head of a free slot the drag is not over.
+TEST(PopupsContent, TheSlotADragWillFillLightsUp) {
+  Game game("drop_highlight");
+  SessionRig& rig = game.rig;
+  game.Run(rig.player->PickTheme("SingleNormalBeat - 1"), 60);
+  const auto items = rig.player->VisibleFreeItems();
+  ASSERT_FALSE(items.empty());
+  engine::SceneObject* icon = nullptr;
+  for (engine::SceneObject* child : rig.world->screens.game->Content->Children())
+    if (child->Name() == items.front()) icon = child->Find("Icon");
+  ASSERT_NE(icon, nullptr);
+  const GameSpawn& spawn = *rig.world->stage.spawn;
+  ASSERT_TRUE(spawn.CreateObjects.empty()) << "a fresh stage: every slot is free";
+  const std::vector<engine::SceneObject*>& free = spawn.RuntimeDataObjects;
+  ASSERT_GE(free.size(), 2u);
+  const engine::Camera& camera = *rig.world->stage.camera;
+  auto screenOf = [&camera](const engine::SceneObject& slot, float up) {
+    const engine::Vec3 p = camera.WorldToScreenPoint(slot.WorldPosition() + engine::Vec3{0, up, 0});
+    return engine::Vec2{p.x, p.y};
+  };
+  auto* input = rig.engine.GetService<engine::Input>();
+  const engine::Vec2 from = rig.player->ScreenOf(*icon);
+  const engine::Vec2 to = screenOf(*free[0], 0.3f);  // over its legs
+  input->PointerDown(0, from);
+  rig.Frame();
+  for (int step = 1; step <= 12; ++step) {
+    input->PointerMove(0, from + (to - from) * (static_cast<float>(step) / 12));
+    rig.Frame();
+  }
+  const engine::SceneObject* lit = free[0]->Find("Normal");
+  ASSERT_TRUE(lit && lit->ActiveSelf()) << "the drag is not over the slot";
+  const auto frame = rig.engine.GetService<engine::RenderService>()->CaptureFrame();
+  input->PointerUp(0, to);
+  rig.Frame();
+  ASSERT_NE(frame, nullptr);
+  auto headAt = [&](const engine::SceneObject& slot) {
+    const engine::Vec2 head = screenOf(slot, kFigureSize.y - kFigureBelowFeet - 0.45f);
+    return Luminance(
+        frame->PixelAt(static_cast<int>(head.x), frame->Height() - 1 - static_cast<int>(head.y)));
+  };
+  const float target = headAt(*free[0]), other = headAt(*free[1]);
+  std::printf("[PopupsContent] head luminance: target %.3f, other %.3f\n", target, other);
+  EXPECT_GT(target, other + 0.2f) << "the slot under the drag looks like every other";
+}
+
+// The banner on screen (a native overlay without a close button), in window pixels from the top
+// left; waits up to 30 s for it.
+std::optional<sdk::adnetwork::OverlayRect> ShownBanner(SessionRig& rig) {
+  const auto* view = rig.world->nativeOverlayView;
+  for (int second = 0; view && second < 30; ++second) {
+    for (size_t i = 0; i < view->OverlayCount(); ++i)
+      if (view->Overlay(i).shown && !view->Overlay(i).hasQuit) return view->Overlay(i).rect;
+    rig.RunSeconds(1);
+  }
+  return std::nullopt;
+}
+
+// Whether the banner covers any part of a UI node.
+bool Covers(SessionRig& rig, const sdk::adnetwork::OverlayRect& banner,
+            const engine::SceneObject& node) {
+  const engine::Canvas& canvas = *rig.world->screens.canvas;
+  const int height = rig.engine.GetService<engine::RenderService>()->Target().Height();
+  engine::Vec3 corners[4];
+  node.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+  const engine::Vec2 a = canvas.WorldToScreen(corners[0]), b = canvas.WorldToScreen(corners[2]);
+  // Window pixels from the top, as the banner's rectangle is given.
+  const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+  const float top = static_cast<float>(height) - std::max(a.y, b.y);
+  const float bottom = static_cast<float>(height) - std::min(a.y, b.y);
+  return left < static_cast<float>(banner.x + banner.width) &&
+         static_cast<float>(banner.x) < right &&
+         top < static_cast<float>(banner.y + banner.height) &&
+         static_cast<float>(banner.y) < bottom;
+}
+
+// The banner at the top, once it shows, covers none of the home screen's buttons and none of
+// the help's words.
+TEST(PopupsContent, TheBannerCoversNoButtonOfTheHomeScreenAndNoWordOfTheHelp) {
+  Game game("home_banner");
+  SessionRig& rig = game.rig;
+  // The banner comes with the first game and stays on the way home.
+  game.Run(rig.player->PickTheme("SingleNormalBeat - 1"), 60);
+  game.Run(rig.player->GoHome(), 60);
+  const auto banner = ShownBanner(rig);
+  ASSERT_TRUE(banner) << "no banner on the home screen";
+  int buttons = 0;
+  for (engine::Button* button :
+       rig.world->screens.home->Object().GetComponentsInChildren<engine::Button>()) {
+    if (!button->Object().ActiveInHierarchy()) continue;
+    ++buttons;
+    EXPECT_FALSE(Covers(rig, *banner, button->Object()))
+        << "the banner covers " << button->Object().Name();
+  }
+  EXPECT_GE(buttons, 13) << "nine themes, four icons";
+  HelpOverlay& help = *rig.world->screens.help;
+  help.Show();
+  rig.RunSeconds(0.5);
+  int words = 0;
+  for (const engine::Text* text : help.Object().GetComponentsInChildren<engine::Text>()) {
+    if (!text->Object().ActiveInHierarchy() || text->text.empty()) continue;
+    ++words;
+    EXPECT_FALSE(Covers(rig, *banner, text->Object()))
+        << "the banner covers \"" << text->text << "\"";
+  }
+  EXPECT_GT(words, 20);
+}
+
 engine::Text* PartText(engine::SceneObject* slot, const char* name) {
   engine::SceneObject* part = slot ? slot->Find(name) : nullptr;
   return part ? part->GetComponent<engine::Text>() : nullptr;
@@ -235,6 +369,20 @@ TEST(PopupsContent, TheDailyRewardShowsTodayTheClaimedDaysAndTheDaysAheadAndAnsw
   EXPECT_FALSE(frame->ActiveInHierarchy());
   EXPECT_EQ(message->text,
             "Day 1 claimed: " + daily.contents[0]->Name() + " is yours for 12 hours");
+  // Every word on a day stays inside that day's box.
+  const engine::Canvas& canvas = *rig.world->screens.canvas;
+  for (engine::SceneObject* slot : daily.contents) {
+    engine::Vec3 corners[4];
+    slot->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    const engine::Vec2 lo = canvas.WorldToScreen(corners[0]), hi = canvas.WorldToScreen(corners[2]);
+    for (const char* part : {"Text (TMP)", "State"}) {
+      const engine::Text* text = PartText(slot, part);
+      ASSERT_NE(text, nullptr);
+      const ScreenBox box = BoxOf(*text, canvas);
+      EXPECT_TRUE(box.left >= lo.x && box.right <= hi.x)
+          << "\"" << text->text << "\" runs out of its day's box";
+    }
+  }
 
   // The next day, opened again.
   game.Close(Popup::Checkin);
@@ -337,6 +485,68 @@ TEST(PopupsContent, SettingsRowsStandOnTheirBoxesAndAnOffSwitchLooksOff) {
   const engine::SceneObject* track = setting.Music->Find("Switch");
   ASSERT_NE(track, nullptr);
   EXPECT_TRUE(track->ActiveInHierarchy());
+}
+
+// A locked character answers at once, clicked and dragged alike: the loading gate's panel is up
+// in the frame after, says what its ad is for, and every line on it reads against the panel.
+TEST(PopupsContent, ALockedCharacterClickedOrDraggedShowsTheWaitingPanelWithWhatTheAdIsFor) {
+  Game game("waiting_panel");
+  SessionRig& rig = game.rig;
+  game.Run(rig.player->PickTheme("SingleNormalBeat - 1"), 60);
+  std::vector<engine::SceneObject*> badges;
+  for (engine::SceneObject* item : rig.world->screens.game->Content->Children())
+    if (item->ActiveInHierarchy() && item->Name().ends_with(CharacterUIHandle::kLockedSuffix))
+      badges.push_back(item->Find("Lock"));
+  ASSERT_GE(badges.size(), 2u);
+  TVKit::Ads::Main::AdLoadingGate& gate = *rig.world->gate;
+  auto* panel = gate.loadingPanel->GetComponent<TVKit::Ads::Main::AdLoadingPanel>();
+  ASSERT_NE(panel, nullptr);
+  const engine::Canvas* overlay = gate.loadingPanel->GetComponent<engine::Canvas>();
+  ASSERT_NE(overlay, nullptr);
+  auto* input = rig.engine.GetService<engine::Input>();
+  for (const bool drag : {false, true}) {
+    const char* way = drag ? "drag" : "click";
+    engine::SceneObject* badge = badges[drag ? 1 : 0];
+    const std::string& name = badge->Parent()->Name();
+    const std::string id = name.substr(0, name.find('_'));
+    game.Run(rig.player->WaitGameRunning(), 30);
+    ASSERT_FALSE(gate.IsAdShowing());
+    const engine::Vec2 at = rig.player->ScreenOf(*badge);
+    if (drag) {
+      // Pulled up towards the stage in small steps.
+      input->PointerDown(0, at);
+      rig.Frame();
+      for (int step = 1; step <= 4; ++step) {
+        input->PointerMove(0, at + engine::Vec2{0, 20.0f * static_cast<float>(step)});
+        rig.Frame();
+      }
+    } else {
+      game.Run(rig.player->TapNode(badge), 5);
+    }
+    rig.Frame();
+    ASSERT_TRUE(gate.IsAdShowing()) << "nothing answers the " << way;
+    EXPECT_EQ(panel->Purpose(), "Watch an ad to unlock " + id) << way;
+    ASSERT_NE(panel->title, nullptr);
+    EXPECT_TRUE(panel->title->text.starts_with("Loading Ads")) << panel->title->text;
+    const auto seen = Contrasts(rig, *gate.loadingPanel, *overlay);
+    EXPECT_EQ(seen.size(), 2u) << way << ": a title and what the ad is for";
+    for (const auto& [label, ratio] : seen) {
+      EXPECT_GE(ratio, 4.5f) << way << " " << label;
+      std::printf("[PopupsContent] waiting panel (%s): %s contrast %.2f\n", way, label.c_str(),
+                  ratio);
+    }
+    if (drag) input->PointerUp(0, at + engine::Vec2{0, 80});
+    // The ad comes, is closed, and the panel forgets what it was for.
+    const double until = rig.Now() + 30;
+    while (rig.Now() < until &&
+           (gate.IsAdShowing() || rig.player->AdOnScreen() || badge->ActiveInHierarchy()))
+      rig.Frame();
+    rig.Frame();
+    EXPECT_FALSE(gate.IsAdShowing()) << way;
+    EXPECT_TRUE(panel->Purpose().empty()) << way;
+    EXPECT_FALSE(badge->ActiveInHierarchy())
+        << id << " is still locked after its ad (" << way << ")";
+  }
 }
 
 }  // namespace popups_content_test

@@ -3,9 +3,14 @@
 #include <chrono>
 
 #include "base/storage/unlock_time.h"
+#include "engine/platform/paths.h"
 #include "engine/time/clock.h"
+#include "engine/ui/button.h"
 #include "game/desktop/help_overlay.h"
+#include "game/mix/mix_controls.h"
+#include "game/scene/mix_screens_builder.h"
 #include "game/scene/stage_templates.h"
+#include "game/screens/bar_scroll_hint.h"
 #include "game/screens/popup_canvas.h"
 #include "screens_rig.h"
 
@@ -114,12 +119,20 @@ INSTANTIATE_TEST_SUITE_P(Points, DropOverFigure,
                                            DropPoint{2.6f, 0}, DropPoint{1.5f, 4},
                                            DropPoint{2.6f, 4}, DropPoint{2.6f, 7}));
 
-TEST(ScreensScenario, TheMouseWheelOverTheBarScrollsItAndStopsAtItsEnds) {
+TEST(ScreensScenario, TheMouseWheelOverTheBarScrollsItShowsWhereThereIsMoreAndStopsAtItsEnds) {
   ScreensRig rig;
   rig.stage.WriteLoops({GameStyle::Normal});
   rig.PickTheme("SingleNormalBeat - 1");
   engine::SceneObject& content = *rig.ui.game->Content;
+  const auto* hint = content.Parent()->GetComponent<BarScrollHint>();
+  ASSERT_NE(hint, nullptr);
+  // Which ends of the bar say there is more that way: "left", "right", both or none.
+  auto more = [hint] {
+    return std::string(hint->left->ActiveInHierarchy() ? "left" : "") +
+           (hint->right->ActiveInHierarchy() ? "right" : "");
+  };
   const float start = content.localPosition.x;
+  EXPECT_EQ(more(), "right");
   auto wheel = [&rig](engine::Vec2 at, float notches) {
     rig.input.MouseMove(at);
     rig.input.MouseWheel(notches);
@@ -129,13 +142,24 @@ TEST(ScreensScenario, TheMouseWheelOverTheBarScrollsItAndStopsAtItsEnds) {
   wheel(overBar, -2);  // down: on to the items further right
   const float moved = content.localPosition.x;
   EXPECT_LT(moved, start - 100);
+  EXPECT_EQ(more(), "leftright");
   wheel({960, 700}, -2);  // over the stage: the bar stays
   EXPECT_FLOAT_EQ(content.localPosition.x, moved);
   for (int i = 0; i < 40; ++i) wheel(overBar, -1);
   const float end = content.localPosition.x;
+  EXPECT_EQ(more(), "left");
   wheel(overBar, -3);
   EXPECT_FLOAT_EQ(content.localPosition.x, end) << "past the last item";
   wheel(overBar, 100);
+  EXPECT_FLOAT_EQ(content.localPosition.x, start);
+  EXPECT_EQ(more(), "right");
+  // The arrow at the right end pages the bar on, the left one back.
+  rig.Tap(rig.ScreenOf(*hint->right->Children().back()));
+  rig.runner.Frames(2);
+  EXPECT_LT(content.localPosition.x, start - 500);
+  EXPECT_EQ(more(), "leftright");
+  rig.Tap(rig.ScreenOf(*hint->left->Children().back()));
+  rig.runner.Frames(2);
   EXPECT_FLOAT_EQ(content.localPosition.x, start);
 }
 
@@ -158,6 +182,9 @@ class NothingCoversAFigure : public ::testing::TestWithParam<StageLayout> {};
 
 TEST_P(NothingCoversAFigure, TheButtonsBarsAndNoticeStayClearOfEverySlot) {
   ScreensRig rig;
+  rig.engine.AddService<engine::Paths>(stage_test::ScratchDir("covers"));
+  const BuiltMixScreens mixes =
+      MixScreensBuilder::Build(rig.stage.scene, rig.ui, LOOPSTAGE_CONTENT_DIR);
   rig.stage.WriteLoops({GameStyle::Normal, GameStyle::Battle});
   rig.PickTheme(GetParam().mode);
   for (int i = 0; i < GetParam().addedSlots; ++i) {
@@ -183,6 +210,13 @@ TEST_P(NothingCoversAFigure, TheButtonsBarsAndNoticeStayClearOfEverySlot) {
   engine::SceneObject* notice = rig.ui.canvas->Object().Find("RecordingNotice");
   ASSERT_NE(notice, nullptr);
   covers.emplace_back("RecordingNotice", boxOf(*notice->Find("Background")));
+  // The mix's own notice, as long as a stopped recording makes it, and its Save button.
+  mixes.controls->ShowNotice("Mix saved: Loopstage Battle 2027-01-02 17-36-01");
+  rig.runner.Frames(2);
+  engine::SceneObject* mixNotice = rig.ui.canvas->Object().Find("MixNotice");
+  ASSERT_NE(mixNotice, nullptr);
+  covers.emplace_back("MixNotice", boxOf(*mixNotice->Find("Background")));
+  covers.emplace_back("BtnSaveMix", boxOf(*rig.ui.game->Object().Find("BtnSaveMix")));
   const auto& slots = rig.stage.spawn->RuntimeDataObjects;
   ASSERT_EQ(slots.size(), static_cast<size_t>(rig.stage.game->NumberOfCharacter));
   for (size_t i = 0; i < slots.size(); ++i) {
@@ -204,6 +238,39 @@ INSTANTIATE_TEST_SUITE_P(Stages, NothingCoversAFigure,
                                            StageLayout{"Ten", "SingleNormalBeat - 1", 2},
                                            StageLayout{"Battle", "BattleBeat_Solo", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A tooltip of the game screen's buttons, shown, covers none of the other buttons and is
+// covered by none.
+TEST(ScreensScenario, ATooltipIsClearOfEveryOtherButtonOfTheGameScreen) {
+  ScreensRig rig;
+  rig.stage.WriteLoops({GameStyle::Normal});
+  rig.PickTheme("SingleNormalBeat - 1");
+  auto boxOf = [&rig](const engine::SceneObject& node) {
+    engine::Vec3 corners[4];
+    node.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    const engine::Vec2 a = rig.ui.canvas->WorldToScreen(corners[0]);
+    const engine::Vec2 b = rig.ui.canvas->WorldToScreen(corners[2]);
+    return ScreenBox{{std::min(a.x, b.x), std::min(a.y, b.y)},
+                     {std::max(a.x, b.x), std::max(a.y, b.y)}};
+  };
+  engine::SceneObject& screen = rig.ui.game->Object();
+  std::vector<engine::SceneObject*> buttons;
+  for (engine::SceneObject* child : screen.Children())
+    if (child->ActiveSelf() && child->GetComponent<engine::Button>()) buttons.push_back(child);
+  int tags = 0;
+  for (engine::SceneObject* button : buttons) {
+    engine::SceneObject* tag = button->Find("Tag");
+    if (!tag) continue;
+    ++tags;
+    const ScreenBox box = boxOf(*tag);
+    for (engine::SceneObject* other : buttons) {
+      if (other == button) continue;
+      EXPECT_FALSE(box.Overlaps(boxOf(*other)))
+          << "the tooltip of " << button->Name() << " meets " << other->Name();
+    }
+  }
+  EXPECT_GE(tags, 6) << "home, reset, auto, unlock all, record and help each have one";
+}
 
 // How the player leaves the game screen (or covers it) in the middle of a drag from the bar.
 struct DragInterruption {
@@ -357,21 +424,22 @@ TEST(ScreensScenario, TheLockBadgeTakesTheTouchAndUnlocksAfterAWatchedAd) {
       {-item->GetComponent<engine::RectTransform>()->AnchoredPosition().x + 900, 0});
   rig.runner.Frames(2);
 
-  // A drag on a locked item never starts.
+  // A drag on a locked item never drags its character; it offers the unlock, as a tap does.
+  rig.ads.answer = false;
   rig.Press(rig.ScreenOf(*item));
   rig.MoveTo(rig.ScreenOfSlot(*rig.FreeSlots()[0]));
   EXPECT_EQ(rig.ui.game->DraggedIcon(), nullptr);
   rig.Release();
-
-  rig.ads.answer = false;
-  rig.Tap(rig.ScreenOf(*item));
   EXPECT_EQ(rig.ads.ads, 1);
+
+  rig.Tap(rig.ScreenOf(*item));
+  EXPECT_EQ(rig.ads.ads, 2);
   EXPECT_EQ(item->Name(), paid + "_ads");
   EXPECT_EQ(RuntimeStorageData::Player->GetCharacterUnlockData(paid), nullptr);
 
   rig.ads.answer = true;
   rig.Tap(rig.ScreenOf(*item));
-  EXPECT_EQ(rig.ads.ads, 2);
+  EXPECT_EQ(rig.ads.ads, 3);
   EXPECT_EQ(item->Name(), paid);
   EXPECT_FALSE(item->Find("Lock")->ActiveSelf());
   EXPECT_NE(RuntimeStorageData::Player->GetCharacterUnlockData(paid), nullptr);

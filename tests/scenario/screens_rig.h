@@ -38,7 +38,7 @@ struct FakeAds : ScreenAds {
   bool answer = true;
   int ads = 0;
   std::vector<std::string> banner;
-  void ShowAd(std::function<void(bool)> onComplete) override {
+  void ShowAd(std::string /*purpose*/, std::function<void(bool)> onComplete) override {
     ++ads;
     onComplete(answer);
   }

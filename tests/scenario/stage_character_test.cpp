@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/render/frame_order.h"
 #include "engine/render/skeleton_animation.h"
+#include "engine/render/sorting_layers.h"
 #include "engine/ui/canvas.h"
 #include "stage_rig.h"
 
@@ -43,6 +47,44 @@ struct CharacterRig : StageRig {
   void Mute(engine::SceneObject* f) { Press(Panel(f)->MuteButton()); }
   void AfterSoloFlip() { runner.Frames(7); }
 };
+
+// Where a back-row figure's feet meet a front-row head, the front row is drawn over it, in
+// whichever order they were placed.
+TEST(Character, AFrontRowFigureIsDrawnOverTheBackRowOne) {
+  CharacterRig rig;
+  const auto& slots = rig.spawn->RuntimeDataObjects;
+  // The front slot and the back slot nearest above it.
+  size_t front = 0;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i]->WorldPosition().y < slots[front]->WorldPosition().y) front = i;
+  size_t back = front;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i]->WorldPosition().y > slots[front]->WorldPosition().y + 0.5f &&
+        (back == front ||
+         std::abs(slots[i]->WorldPosition().x - slots[front]->WorldPosition().x) <
+             std::abs(slots[back]->WorldPosition().x - slots[front]->WorldPosition().x)))
+      back = i;
+  ASSERT_NE(back, front);
+  engine::SceneObject* a = rig.PlaceAt(rig.Id(0), front);
+  engine::SceneObject* b = rig.PlaceAt(rig.Id(1), back);
+  rig.runner.Frames(30);
+  engine::FrameOrder order;
+  order.Build(rig.scene, rig.engine.GetService<engine::SortingLayers>(), 1920, 1080);
+  int lastBack = -1, firstFront = -1, index = 0;
+  for (const engine::CameraPass& pass : order.Passes())
+    for (const engine::FrameItem& item : pass.items) {
+      if (item.renderer) {
+        const engine::SceneObject* owner = &item.renderer->Object();
+        while (owner && owner != a && owner != b) owner = owner->Parent();
+        if (owner == b) lastBack = index;
+        if (owner == a && firstFront < 0) firstFront = index;
+      }
+      ++index;
+    }
+  ASSERT_GE(lastBack, 0);
+  ASSERT_GE(firstFront, 0);
+  EXPECT_LT(lastBack, firstFront) << "the back row is drawn over the front row";
+}
 
 TEST(Character, SetUpShowsTheThemeLookBindsTheLoopAndPlaysTheDropSound) {
   CharacterRig rig;
@@ -192,6 +234,26 @@ TEST(Character, HeadphoneSolosThenEndsTheSolo) {
   EXPECT_TRUE(CharacterRig::Solo(a));
   rig.AfterSoloFlip();
   EXPECT_FALSE(CharacterRig::Solo(a));
+}
+
+TEST(Character, SoloingAMutedFigureShowsItAudibleAgain) {
+  CharacterRig rig;
+  auto* a = rig.PlaceAt(rig.Id(0), 0);
+  auto* b = rig.PlaceAt(rig.Id(1), 1);
+  // Muted by its own button, then soloed.
+  rig.Mute(a);
+  ASSERT_EQ(CharacterRig::MuteIcon(a), 0);
+  rig.Headphone(a);
+  EXPECT_FALSE(CharacterRig::Muted(a));
+  EXPECT_EQ(CharacterRig::MuteIcon(a), 1) << "heard, yet its mute button says muted";
+  EXPECT_EQ(CharacterRig::SoloIcon(a), 1);
+  rig.AfterSoloFlip();
+  // Silenced by that solo, then soloed itself.
+  ASSERT_EQ(CharacterRig::MuteIcon(b), 0);
+  rig.Headphone(b);
+  EXPECT_FALSE(CharacterRig::Muted(b));
+  EXPECT_EQ(CharacterRig::MuteIcon(b), 1) << "heard, yet its mute button says muted";
+  EXPECT_EQ(CharacterRig::Tint(b), StageRig::Of(b)._activeColor);
 }
 
 TEST(Character, TheSoloFlipRunsInRealTimeWhileTheGameIsFrozen) {

@@ -3,14 +3,33 @@
 #include <SDL.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/audio/mixer.h"
 #include "engine/platform/log.h"
 
 namespace engine {
+namespace {
+
+#ifndef MCL_ONFAULT
+constexpr int MCL_ONFAULT = 4;  // Linux 4.4; older C libraries do not name it
+#endif
+
+// The audio thread's first block touches this much of its stack, so no later block waits for
+// the kernel to provide a page of it.
+constexpr size_t kStackPrefault = 16 * 1024;
+
+[[gnu::noinline]] void PrefaultStack() {
+  char stack[kStackPrefault];
+  std::memset(stack, 0, sizeof stack);
+  asm volatile("" : : "r"(stack) : "memory");  // the writes happen
+}
+
+}  // namespace
 
 struct SdlAudioDevice::Impl {
   int requestedFrames = 512;
@@ -24,6 +43,11 @@ struct SdlAudioDevice::Impl {
   // thread where the system allows it (SCHED_FIFO), so a busy machine cannot starve it past its
   // deadline; where it does not, the thread keeps the priority SDL gave it.
   bool scheduled = false;
+  // While the device plays, the process's pages stay in memory (where the system allows it):
+  // the audio thread never waits for the kernel to bring back a page of its code or of the
+  // sound it mixes that memory pressure elsewhere pushed out. Pages the process touches later
+  // are kept once touched; none is read in ahead.
+  bool memoryLocked = false;
 
   // SDL's audio thread.
   static void Callback(void* userdata, Uint8* stream, int length) {
@@ -33,6 +57,7 @@ struct SdlAudioDevice::Impl {
       sched_param param{};
       param.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 9);
       pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+      PrefaultStack();
     }
     const int64_t frames = length / static_cast<int>(sizeof(float) * Mixer::kChannels);
     self->mixer->Mix(reinterpret_cast<float*>(stream), frames);
@@ -85,6 +110,12 @@ bool SdlAudioDevice::Start(Mixer& mixer) {
     impl_->ownsSubsystem = true;
   }
   if (const char* name = SDL_GetCurrentAudioDriver()) impl_->driver = name;
+  // After the open, so SDL's thread and buffers are covered too.
+  impl_->memoryLocked = mlockall(MCL_CURRENT | MCL_ONFAULT) == 0;
+  if (!impl_->memoryLocked)
+    Log::Info(
+        "[SdlAudioDevice] memory not locked (not allowed here); the audio thread may wait "
+        "for pages under memory pressure");
   SDL_PauseAudioDevice(impl_->device, 0);
   return true;
 }
@@ -93,6 +124,10 @@ void SdlAudioDevice::Stop() {
   if (impl_->device != 0) {
     SDL_CloseAudioDevice(impl_->device);  // waits for the callback to return
     impl_->device = 0;
+  }
+  if (impl_->memoryLocked) {
+    munlockall();
+    impl_->memoryLocked = false;
   }
   if (impl_->ownsSubsystem) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -106,6 +141,10 @@ int SdlAudioDevice::BufferFrames() const {
 
 int SdlAudioDevice::ObtainedRate() const {
   return impl_->device != 0 ? impl_->obtained.freq : 0;
+}
+
+bool SdlAudioDevice::MemoryLocked() const {
+  return impl_->memoryLocked;
 }
 
 const char* SdlAudioDevice::DriverName() const {

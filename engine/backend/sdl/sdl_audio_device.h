@@ -23,6 +23,9 @@ class SdlAudioDevice final : public AudioDevice {
   [[nodiscard]] int ObtainedRate() const;
   // The SDL driver in use ("alsa", "pulseaudio", "dummy"...), empty until opened.
   [[nodiscard]] const char* DriverName() const;
+  // Whether the process's memory is held in RAM while the device plays (mlockall: where the
+  // system allows it, as for a real-time thread); undone at Stop.
+  [[nodiscard]] bool MemoryLocked() const;
 
  private:
   struct Impl;

@@ -98,12 +98,23 @@ struct SdlWindow::Impl {
   SDL_Renderer* renderer = nullptr;
   bool mouseHeld = false;
   Preferences* prefs = nullptr;  // where size and fullscreen are remembered; may be null
-  // The windowed place and size to go back to from fullscreen.
+  // Fullscreen is a borderless window laid over the whole display, with the place and size to
+  // go back to.
+  bool fullscreen = false;
   int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;
   // What the application was last told, so each change is announced once: un-maximising a
   // window is not a resume, and a second focus event for a focused window is not news.
   bool paused = false;
   bool focused = true;
+
+  void NotifyPause(Engine& engine, bool paused);
+  void NotifyFocus(Engine& engine, bool focused);
+
+  // One kind of event each, from PumpEvents.
+  void OnWindowEvent(Engine& engine, const SDL_WindowEvent& event);
+  void OnKey(Input& input, const SDL_KeyboardEvent& event) const;
+  void OnMouse(Input& input, const SDL_Event& event);
+  void OnFinger(Input& input, const SDL_TouchFingerEvent& event) const;
 };
 
 SdlWindow::SdlWindow() : impl_(std::make_unique<Impl>()) {}
@@ -136,8 +147,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& requested) {
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   // Shown once it has its renderer: making one may build the window anew, hiding it and
   // showing it again, which would reach the game as a trip to the background and back.
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   // Centred on the first display, so it opens inside it.
   w->impl_->window =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
@@ -159,12 +169,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& requested) {
     return nullptr;
   }
   if (!options.hidden) SDL_ShowWindow(w->impl_->window);
+  // Opened at its windowed size first, so leaving fullscreen has somewhere to go back to.
+  if (options.fullscreen) w->SetFullscreen(true);
   // The design screen, scaled to the window and letterboxed; pointer events arrive in it.
   // On a high-DPI screen the renderer draws at the drawable's full pixel size (larger than the
   // window's size in screen coordinates), so the design screen is scaled once, to real pixels.
   SDL_RenderSetLogicalSize(w->impl_->renderer, Screen::kDesignWidth, Screen::kDesignHeight);
-  int pw = 0;
-  int ph = 0;
+  int pw = 0, ph = 0;
   SDL_GetRendererOutputSize(w->impl_->renderer, &pw, &ph);
   Log::Info("[SdlWindow] {}x{} window, {}x{} pixels", w->WindowWidth(), w->WindowHeight(), pw, ph);
   return w;
@@ -182,7 +193,7 @@ RenderService* SdlWindow::Install(Engine& engine, const Options& requested) {
   RenderService& service = RenderService::Install(engine, std::move(window));
   // The window's events are pumped at the start of the input service's refresh, so they are
   // this frame's input whichever service was added first.
-  auto* input = engine.GetService<Input>();
+  Input* input = engine.GetService<Input>();
   if (!input) input = &engine.AddService<Input>();
   input->AddSource([&engine, &ref](Input&) { ref.PumpEvents(engine); });
   engine.GetClock().vSyncCount = options.vsync ? 1 : 0;
@@ -218,52 +229,60 @@ void SdlWindow::Present() {
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
   SDL_Window* window = impl_->window;
-  if (fullscreen && !Fullscreen()) {
+  if (fullscreen == impl_->fullscreen) return;
+  // A borderless window over the display rather than SDL's desktop fullscreen: without a
+  // window manager to honour that request the window kept its size (and SDL, believing it
+  // resized, drew for another), and coming back SDL restored the display's size as the
+  // window's. Window managers show a borderless window the size of the display full screen.
+  if (fullscreen) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) {
+      Log::Warning("[SdlWindow] cannot go fullscreen: {}", SDL_GetError());
+      return;
+    }
     SDL_GetWindowPosition(window, &impl_->windowedX, &impl_->windowedY);
     SDL_GetWindowSize(window, &impl_->windowedW, &impl_->windowedH);
-  }
-  if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::Warning("[SdlWindow] cannot change fullscreen: {}", SDL_GetError());
-    return;
-  }
-  // Without a window manager to honour the request the window would keep its size while the
-  // renderer drew for the whole display: it is placed over the display, and back, here.
-  SDL_Rect bounds{};
-  if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+    impl_->fullscreen = true;
+    SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
-  } else if (!fullscreen && impl_->windowedW > 0) {
-    SDL_SetWindowSize(window, impl_->windowedW, impl_->windowedH);
-    SDL_SetWindowPosition(window, impl_->windowedX, impl_->windowedY);
+  } else {
+    impl_->fullscreen = false;
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    if (impl_->windowedW > 0) {
+      SDL_SetWindowSize(window, impl_->windowedW, impl_->windowedH);
+      SDL_SetWindowPosition(window, impl_->windowedX, impl_->windowedY);
+    }
   }
+  Log::Info("[SdlWindow] fullscreen {}: {}x{} window", fullscreen ? "on" : "off", WindowWidth(),
+            WindowHeight());
   if (impl_->prefs) impl_->prefs->SetInt(kFullscreenKey, fullscreen ? 1 : 0);
 }
 
 bool SdlWindow::Fullscreen() const {
-  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return impl_->fullscreen;
 }
 
 float SdlWindow::PixelDensity() const {
-  int pw = 0;
-  int ww = 0;
+  int pw = 0, ww = 0;
   SDL_GetRendererOutputSize(impl_->renderer, &pw, nullptr);
   SDL_GetWindowSize(impl_->window, &ww, nullptr);
   return ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
 }
 
-void SdlWindow::NotifyPause(Engine& engine, bool paused) {
-  if (paused == impl_->paused) return;
-  impl_->paused = paused;
-  engine.RequestPause(paused);
+void SdlWindow::Impl::NotifyPause(Engine& engine, bool nowPaused) {
+  if (nowPaused == paused) return;
+  paused = nowPaused;
+  engine.RequestPause(nowPaused);
 }
 
-void SdlWindow::NotifyFocus(Engine& engine, bool focused) {
-  if (focused == impl_->focused) return;
-  impl_->focused = focused;
-  engine.RequestFocus(focused);
+void SdlWindow::Impl::NotifyFocus(Engine& engine, bool nowFocused) {
+  if (nowFocused == focused) return;
+  focused = nowFocused;
+  engine.RequestFocus(nowFocused);
   // Keys held when the keyboard went elsewhere would otherwise stay down for ever.
-  if (!focused)
-    if (auto* input = engine.GetService<Input>()) input->ReleaseAllKeys();
+  if (!nowFocused)
+    if (Input* input = engine.GetService<Input>()) input->ReleaseAllKeys();
 }
 
 int SdlWindow::WindowWidth() const {
@@ -279,8 +298,7 @@ int SdlWindow::WindowHeight() const {
 }
 
 std::shared_ptr<Texture> SdlWindow::ReadPixels() {
-  int w = 0;
-  int h = 0;
+  int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
   // Read the whole output, letterbox bars included: the viewport would crop them.
   SDL_Rect viewport;
@@ -298,18 +316,104 @@ std::shared_ptr<Texture> SdlWindow::ReadPixels() {
   return std::make_shared<Texture>(w, h, std::move(rgba));
 }
 
-void SdlWindow::PumpEvents(Engine& engine) {
-  auto* input = engine.GetService<Input>();
-  auto design = [&](float windowX, float windowY) {
-    float lx = 0;
-    float ly = 0;
-    SDL_RenderWindowToLogical(impl_->renderer, static_cast<int>(windowX), static_cast<int>(windowY),
-                              &lx, &ly);
-    return Vec2{lx, static_cast<float>(Screen::kDesignHeight) - ly};
-  };
+void SdlWindow::Impl::OnWindowEvent(Engine& engine, const SDL_WindowEvent& event) {
+  // Like a phone app: out of sight (minimised or hidden) is paused, back in sight resumes;
+  // the keyboard going to another window is a loss of focus.
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      NotifyFocus(engine, true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      NotifyFocus(engine, false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      NotifyPause(engine, true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      NotifyPause(engine, false);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The windowed size is what comes back next time; fullscreen and maximised sizes are
+      // the screen's, not the player's choice.
+      if (prefs && !fullscreen &&
+          (SDL_GetWindowFlags(window) &
+           (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0) {
+        prefs->SetInt(kWidthKey, event.data1);
+        prefs->SetInt(kHeightKey, event.data2);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::Impl::OnKey(Input& input, const SDL_KeyboardEvent& event) const {
+  const KeyCode key = FromSdl(event.keysym.sym);
+  if (key == KeyCode::None) return;
+  if (event.type == SDL_KEYDOWN)
+    input.KeyDown(key, event.repeat != 0);
+  else
+    input.KeyUp(key);
+}
+
+void SdlWindow::Impl::OnMouse(Input& input, const SDL_Event& e) {
+  // Mouse coordinates are already in the logical (design) screen. Mouse events that SDL makes
+  // up from touches are skipped: the touches themselves arrive as finger events.
   auto fromLogical = [](int x, int y) {
     return Vec2{static_cast<float>(x), static_cast<float>(Screen::kDesignHeight - y)};
   };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+        mouseHeld = true;
+        input.PointerDown(Input::kMouseFinger, fromLogical(e.button.x, e.button.y));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) {
+        const Vec2 p = fromLogical(e.motion.x, e.motion.y);
+        if (mouseHeld)
+          input.PointerMove(Input::kMouseFinger, p);
+        else
+          input.MouseMove(p);
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+        const float notches = static_cast<float>(e.wheel.y != 0 ? e.wheel.y : e.wheel.x);
+        input.MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseHeld) {
+        mouseHeld = false;
+        input.PointerUp(Input::kMouseFinger, fromLogical(e.button.x, e.button.y));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::Impl::OnFinger(Input& input, const SDL_TouchFingerEvent& event) const {
+  // Touches come in fractions of the window; the design screen is letterboxed inside it.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  float lx = 0, ly = 0;
+  SDL_RenderWindowToLogical(renderer, static_cast<int>(event.x * static_cast<float>(ww)),
+                            static_cast<int>(event.y * static_cast<float>(wh)), &lx, &ly);
+  const Vec2 p{lx, static_cast<float>(Screen::kDesignHeight) - ly};
+  const int finger = static_cast<int>(event.fingerId & 0x7FFFFFFF);
+  if (event.type == SDL_FINGERDOWN) input.PointerDown(finger, p);
+  if (event.type == SDL_FINGERMOTION) input.PointerMove(finger, p);
+  if (event.type == SDL_FINGERUP) input.PointerUp(finger, p);
+}
+
+void SdlWindow::PumpEvents(Engine& engine) {
+  Input* input = engine.GetService<Input>();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -317,41 +421,13 @@ void SdlWindow::PumpEvents(Engine& engine) {
         engine.Quit();
         break;
       case SDL_WINDOWEVENT:
-        // Like a phone app: out of sight (minimised or hidden) is paused, back in sight resumes;
-        // the keyboard going to another window is a loss of focus.
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            NotifyFocus(engine, true);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            NotifyFocus(engine, false);
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN:
-            NotifyPause(engine, true);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-          case SDL_WINDOWEVENT_SHOWN:
-            NotifyPause(engine, false);
-            break;
-          default:
-            break;
-        }
-        // The windowed size is what comes back next time; fullscreen and maximised sizes are
-        // the screen's, not the player's choice.
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && impl_->prefs &&
-            (SDL_GetWindowFlags(impl_->window) &
-             (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0) {
-          impl_->prefs->SetInt(kWidthKey, e.window.data1);
-          impl_->prefs->SetInt(kHeightKey, e.window.data2);
-        }
+        impl_->OnWindowEvent(engine, e.window);
         break;
       case SDL_APP_WILLENTERBACKGROUND:
-        NotifyPause(engine, true);
+        impl_->NotifyPause(engine, true);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
-        NotifyPause(engine, false);
+        impl_->NotifyPause(engine, false);
         break;
       case SDL_DROPFILE:
         if (e.drop.file) {
@@ -360,60 +436,20 @@ void SdlWindow::PumpEvents(Engine& engine) {
         }
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const KeyCode key = FromSdl(e.key.keysym.sym);
-        if (!input || key == KeyCode::None) break;
-        if (e.type == SDL_KEYDOWN)
-          input->KeyDown(key, e.key.repeat != 0);
-        else
-          input->KeyUp(key);
+      case SDL_KEYUP:
+        if (input) impl_->OnKey(*input, e.key);
         break;
-      }
-      // Mouse coordinates are already in the logical (design) screen. Mouse events that SDL
-      // makes up from touches are skipped: the touches themselves arrive below.
       case SDL_MOUSEBUTTONDOWN:
-        if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-          impl_->mouseHeld = true;
-          input->PointerDown(Input::kMouseFinger, fromLogical(e.button.x, e.button.y));
-        }
-        break;
       case SDL_MOUSEMOTION:
-        if (input && e.motion.which != SDL_TOUCH_MOUSEID) {
-          const Vec2 p = fromLogical(e.motion.x, e.motion.y);
-          if (impl_->mouseHeld)
-            input->PointerMove(Input::kMouseFinger, p);
-          else
-            input->MouseMove(p);
-        }
-        break;
       case SDL_MOUSEWHEEL:
-        if (input && e.wheel.which != SDL_TOUCH_MOUSEID) {
-          const auto notches = static_cast<float>(e.wheel.y != 0 ? e.wheel.y : e.wheel.x);
-          input->MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
-        }
-        break;
       case SDL_MOUSEBUTTONUP:
-        if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-            impl_->mouseHeld) {
-          impl_->mouseHeld = false;
-          input->PointerUp(Input::kMouseFinger, fromLogical(e.button.x, e.button.y));
-        }
+        if (input) impl_->OnMouse(*input, e);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        if (!input) break;
-        int ww = 0;
-        int wh = 0;
-        SDL_GetWindowSize(impl_->window, &ww, &wh);
-        const Vec2 p =
-            design(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-        const int finger = static_cast<int>(e.tfinger.fingerId & 0x7FFFFFFF);
-        if (e.type == SDL_FINGERDOWN) input->PointerDown(finger, p);
-        if (e.type == SDL_FINGERMOTION) input->PointerMove(finger, p);
-        if (e.type == SDL_FINGERUP) input->PointerUp(finger, p);
+      case SDL_FINGERUP:
+        if (input) impl_->OnFinger(*input, e.tfinger);
         break;
-      }
       default:
         break;
     }

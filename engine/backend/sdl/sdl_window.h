@@ -27,7 +27,7 @@ class SdlWindow final : public RenderTarget {
     // The software renderer: the same pixels as the offscreen back-end, and no GPU needed.
     bool softwareRenderer = false;
     bool hidden = false;
-    bool fullscreen = false;  // desktop fullscreen: the screen's own resolution
+    bool fullscreen = false;  // over the whole display, at the screen's own resolution
     // Install restores the size and fullscreen state the player left the window in, and the
     // window keeps them up to date, in the engine's Preferences ("window.width",
     // "window.height", "window.fullscreen") when that service is there.
@@ -63,7 +63,8 @@ class SdlWindow final : public RenderTarget {
   // The window's pixels at its own output size.
   [[nodiscard]] std::shared_ptr<Texture> ReadPixels() override;
 
-  // Desktop fullscreen on or off (remembered as above).
+  // Fullscreen on or off (remembered as above): the window without its border over the whole
+  // display it is on, and back to the place and size it had before.
   void SetFullscreen(bool fullscreen);
   [[nodiscard]] bool Fullscreen() const;
   // The window's size in screen coordinates (not the 1920x1080 design screen).
@@ -78,8 +79,6 @@ class SdlWindow final : public RenderTarget {
 
  private:
   SdlWindow();
-  void NotifyPause(Engine& engine, bool paused);
-  void NotifyFocus(Engine& engine, bool focused);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
