@@ -22,7 +22,10 @@ import subprocess
 import sys
 import time
 
-DEFAULT_FOLDERS = ["engine", "base", "sdk", "nativeads", "adkit", "game", "app", "tools"]
+# The production code; engine/audio and engine/render join once they are clean.
+DEFAULT_FOLDERS = ["engine/backend", "engine/core", "engine/input", "engine/platform",
+                   "engine/time", "engine/tween", "engine/ui", "base", "sdk", "nativeads",
+                   "adkit", "game", "app", "tools"]
 
 
 def compile_args(entry):

@@ -77,12 +77,16 @@ struct Biquad {
 
 // Second-order sections after the audio EQ cookbook (R. Bristow-Johnson).
 Biquad LowPass(double f0, double rate, double q) {
-  double w = 2 * std::numbers::pi * f0 / rate, c = std::cos(w), alpha = std::sin(w) / (2 * q);
+  double w = 2 * std::numbers::pi * f0 / rate;
+  double c = std::cos(w);
+  double alpha = std::sin(w) / (2 * q);
   double a0 = 1 + alpha;
   return {(1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
 }
 Biquad HighPass(double f0, double rate, double q) {
-  double w = 2 * std::numbers::pi * f0 / rate, c = std::cos(w), alpha = std::sin(w) / (2 * q);
+  double w = 2 * std::numbers::pi * f0 / rate;
+  double c = std::cos(w);
+  double alpha = std::sin(w) / (2 * q);
   double a0 = 1 + alpha;
   return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
 }
@@ -90,7 +94,8 @@ Biquad HighPass(double f0, double rate, double q) {
 // one sample goes through every section before the next, so the sections' sums overlap.
 template <size_t N>
 std::vector<smpl_t> Filtered(std::vector<smpl_t> signal, const std::array<Biquad, N>& chain) {
-  std::array<double, N> z1{}, z2{};
+  std::array<double, N> z1{};
+  std::array<double, N> z2{};
   for (smpl_t& sample : signal) {
     double x = sample;
     for (size_t k = 0; k < N; ++k) {
@@ -218,7 +223,8 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
   // filter that clears the way for the first decimation.
   constexpr size_t kLowFactor = 4;   // 12 kHz: the snare band, up to 4 kHz
   constexpr size_t kBassFactor = 2;  // and again: 6 kHz, the kick band, up to 100 Hz
-  const double lowRate = rate / kLowFactor, bassRate = lowRate / kBassFactor;
+  const double lowRate = rate / kLowFactor;
+  const double bassRate = lowRate / kBassFactor;
   const std::vector<smpl_t> low = Decimated(
       Filtered(mono, std::array{LowPass(4000, rate, kQ), LowPass(4000, rate, kQ)}), kLowFactor);
   std::vector<smpl_t> bass =

@@ -21,16 +21,18 @@ template <int N, int kChannels, bool kOverwrite>
 [[gnu::always_inline]] inline void Voices(float* __restrict out, const int16_t* const in[],
                                           const float left[], const float right[], int64_t frames) {
   const int16_t* src[N];
-  float l[N], r[N];
+  float l[N];
+  float r[N];
   for (int v = 0; v < N; ++v) {
     src[v] = in[v];
     l[v] = left[v];
     r[v] = right[v];
   }
   for (int64_t i = 0; i < frames; ++i) {
-    float a = kOverwrite ? 0.0f : out[2 * i], b = kOverwrite ? 0.0f : out[2 * i + 1];
+    float a = kOverwrite ? 0.0f : out[2 * i];
+    float b = kOverwrite ? 0.0f : out[2 * i + 1];
     for (int v = 0; v < N; ++v) {
-      const float x = static_cast<float>(src[v][kChannels * i]);
+      const auto x = static_cast<float>(src[v][kChannels * i]);
       const float y = kChannels == 2 ? static_cast<float>(src[v][kChannels * i + 1]) : x;
       a += x * l[v];
       b += y * r[v];
@@ -144,7 +146,9 @@ LOOPSTAGE_MIX_CLONES int64_t GroupAbsMax(float* __restrict peaks, const float* _
 
 LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float* __restrict x,
                                             int64_t frames, const HalfTaps& taps) {
-  float half[6], even[6], odd[6];
+  float half[6];
+  float even[6];
+  float odd[6];
   for (int i = 0; i < 6; ++i) {
     half[i] = taps.half[i];
     even[i] = taps.even[i];
@@ -153,7 +157,9 @@ LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float
   // Both channels at once: sample j's window is every other sample from j on.
   for (int64_t j = 0; j < 2 * frames; ++j) {
     const float* w = x + j;
-    float m = 0, e = 0, o = 0;
+    float m = 0;
+    float e = 0;
+    float o = 0;
     for (int i = 0; i < 6; ++i) {
       const float sum = w[2 * i] + w[2 * (11 - i)];
       const float difference = w[2 * i] - w[2 * (11 - i)];

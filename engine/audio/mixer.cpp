@@ -120,7 +120,8 @@ bool Mixer::MixSteady(float* out, int64_t frames, bool cleared) {
     for (size_t k = 0; k < steady->size(); k += mix::kMonoPass) {
       const size_t count = std::min<size_t>(mix::kMonoPass, steady->size() - k);
       const int16_t* in[mix::kMonoPass];
-      float left[mix::kMonoPass], right[mix::kMonoPass];
+      float left[mix::kMonoPass];
+      float right[mix::kMonoPass];
       for (size_t v = 0; v < count; ++v) {
         in[v] = (*steady)[k + v].data;
         left[v] = (*steady)[k + v].left;

@@ -27,13 +27,15 @@ void BoxCollider::WorldBounds(Vec3& min, Vec3& max) const {
 }
 
 std::optional<RaycastHit> BoxCollider::Cast(const Ray& ray, float maxDistance) {
-  Vec3 lo, hi;
+  Vec3 lo;
+  Vec3 hi;
   WorldBounds(lo, hi);
   const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
   const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
   const float mn[3] = {lo.x, lo.y, lo.z};
   const float mx[3] = {hi.x, hi.y, hi.z};
-  float tEnter = 0, tExit = maxDistance;
+  float tEnter = 0;
+  float tExit = maxDistance;
   int enterAxis = -1;
   float enterSign = 0;
   for (int a = 0; a < 3; ++a) {

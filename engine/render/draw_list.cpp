@@ -30,14 +30,19 @@ void DrawList::AddSprite(const Sprite& sprite, const Mat4& world, Color color, b
   if (!texture || texture->Width() == 0 || texture->Height() == 0) return;
   const Vec2 size = sprite.WorldSize();
   const Vec2 pivot = sprite.Pivot();
-  const float x0 = -pivot.x * size.x, x1 = x0 + size.x;
-  const float y0 = -pivot.y * size.y, y1 = y0 + size.y;
+  const float x0 = -pivot.x * size.x;
+  const float x1 = x0 + size.x;
+  const float y0 = -pivot.y * size.y;
+  const float y1 = y0 + size.y;
   const Vec3 corners[4] = {world.MultiplyPoint({x0, y0, 0}), world.MultiplyPoint({x1, y0, 0}),
                            world.MultiplyPoint({x1, y1, 0}), world.MultiplyPoint({x0, y1, 0})};
   const IntRect r = sprite.Rect();
-  const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
-  float u0 = static_cast<float>(r.x) / tw, u1 = static_cast<float>(r.x + r.width) / tw;
-  float vTop = static_cast<float>(r.y) / th, vBottom = static_cast<float>(r.y + r.height) / th;
+  const float tw = static_cast<float>(texture->Width());
+  const float th = static_cast<float>(texture->Height());
+  float u0 = static_cast<float>(r.x) / tw;
+  float u1 = static_cast<float>(r.x + r.width) / tw;
+  float vTop = static_cast<float>(r.y) / th;
+  float vBottom = static_cast<float>(r.y + r.height) / th;
   if (flipX) std::swap(u0, u1);
   if (flipY) std::swap(vTop, vBottom);
   const Vec2 uvs[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};

@@ -25,7 +25,8 @@ std::optional<PictureSize> PngSize(std::span<const std::uint8_t> bytes, std::str
     return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
            (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
   };
-  const std::uint32_t w = be32(16), h = be32(20);
+  const std::uint32_t w = be32(16);
+  const std::uint32_t h = be32(20);
   if (w > 0x7fffffffu || h > 0x7fffffffu) {
     Fail(error, "a PNG with an impossible size");
     return std::nullopt;
@@ -42,7 +43,7 @@ void JpegFailed(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-void JpegQuiet(j_common_ptr, int) {}
+void JpegQuiet(j_common_ptr /*unused*/, int /*unused*/) {}
 
 // libjpeg reads the markers up to the frame header and stops before any pixel data.
 bool JpegSize(std::span<const std::uint8_t> bytes, PictureSize& size) {

@@ -120,7 +120,9 @@ std::shared_ptr<Texture> Texture::FromPremultipliedArgb32(const uint8_t* data, i
     for (int x = 0; x < width; ++x) {
       const uint32_t p = row[x];
       const uint32_t a = p >> 24;
-      uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      uint32_t r = (p >> 16) & 0xFF;
+      uint32_t g = (p >> 8) & 0xFF;
+      uint32_t b = p & 0xFF;
       if (a != 0 && a != 255) {  // undo the premultiplication, rounding to nearest
         r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
         g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
@@ -223,7 +225,8 @@ Sint64 SDLCALL SeekGrow(SDL_RWops* ops, Sint64 offset, int whence) {
   if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return SizeGrow(ops);
   return -1;
 }
-size_t SDLCALL ReadGrow(SDL_RWops*, void*, size_t, size_t) {
+size_t SDLCALL ReadGrow(SDL_RWops* /*unused*/, void* /*unused*/, size_t /*unused*/,
+                        size_t /*unused*/) {
   return 0;
 }
 int SDLCALL CloseGrow(SDL_RWops* ops) {

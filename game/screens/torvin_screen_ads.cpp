@@ -24,7 +24,7 @@ void SayPurpose(std::string_view purpose) {
 }  // namespace
 
 void TorvinScreenAds::ShowAd(std::string purpose, std::function<void(bool)> onComplete) {
-  TorvinAdsManager* manager = Existing<TorvinAdsManager>();
+  auto* manager = Existing<TorvinAdsManager>();
   if (!manager) {
     engine::Log::Warning("[TorvinScreenAds] no ads manager: the ad is not shown");
     if (onComplete) onComplete(false);
@@ -47,11 +47,9 @@ void TorvinScreenAds::ShowAd(std::string purpose, std::function<void(bool)> onCo
 }
 
 void TorvinScreenAds::ShowBanner() {
-  if (TorvinAdsManager* manager = Existing<TorvinAdsManager>())
-    manager->ShowBanner(AD_TYPE::BANNER_NATIVE);
+  if (auto* manager = Existing<TorvinAdsManager>()) manager->ShowBanner(AD_TYPE::BANNER_NATIVE);
 }
 
 void TorvinScreenAds::HideBanner() {
-  if (TorvinAdsManager* manager = Existing<TorvinAdsManager>())
-    manager->HideBanner(AD_TYPE::BANNER_NATIVE);
+  if (auto* manager = Existing<TorvinAdsManager>()) manager->HideBanner(AD_TYPE::BANNER_NATIVE);
 }
