@@ -30,7 +30,9 @@ namespace {
 // clang-format on
 
 struct Aubio {
-#define LOOPSTAGE_AUBIO_FIELD(field, symbol) decltype(&symbol) field = nullptr;
+// The arguments are a member's name and a function's: in parentheses they would not declare.
+#define LOOPSTAGE_AUBIO_FIELD(field, symbol) \
+  decltype(&symbol) field = nullptr;  // NOLINT(bugprone-macro-parentheses)
   LOOPSTAGE_AUBIO_CALLS(LOOPSTAGE_AUBIO_FIELD)
 #undef LOOPSTAGE_AUBIO_FIELD
   bool ready = false;
@@ -212,7 +214,8 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
   auto data = clip.Data();
   for (int64_t f = 0; f < map.length; ++f) {
     float sum = 0;
-    for (int c = 0; c < channels; ++c) sum += data[static_cast<size_t>(f * channels + c)];
+    for (int c = 0; c < channels; ++c)
+      sum += static_cast<float>(data[static_cast<size_t>(f * channels + c)]);
     mono[static_cast<size_t>(f)] = sum / (32768.0f * static_cast<float>(channels));
   }
   const auto urate = static_cast<uint_t>(clip.Frequency());

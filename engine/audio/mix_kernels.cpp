@@ -1,6 +1,7 @@
 #include "engine/audio/mix_kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -18,11 +19,11 @@ namespace engine::mix {
 // N sources of kChannels (1 or 2), each side summed in their order from the output's value, in
 // registers.
 template <int N, int kChannels, bool kOverwrite>
-[[gnu::always_inline]] inline void Voices(float* __restrict out, const int16_t* const in[],
-                                          const float left[], const float right[], int64_t frames) {
-  const int16_t* src[N];
-  float l[N];
-  float r[N];
+[[gnu::always_inline]] inline void Voices(float* __restrict out, const int16_t* const* in,
+                                          const float* left, const float* right, int64_t frames) {
+  std::array<const int16_t*, N> src;
+  std::array<float, N> l;
+  std::array<float, N> r;
   for (int v = 0; v < N; ++v) {
     src[v] = in[v];
     l[v] = left[v];
@@ -43,8 +44,8 @@ template <int N, int kChannels, bool kOverwrite>
 }
 
 template <int kChannels, bool kOverwrite>
-[[gnu::always_inline]] inline void Pass(float* out, const int16_t* const in[], const float left[],
-                                        const float right[], int count, int64_t frames) {
+[[gnu::always_inline]] inline void Pass(float* out, const int16_t* const* in, const float* left,
+                                        const float* right, int count, int64_t frames) {
   static_assert(kMonoPass == 8);
   switch (count) {
     case 1:
@@ -68,17 +69,16 @@ template <int kChannels, bool kOverwrite>
   }
 }
 
-LOOPSTAGE_MIX_CLONES void AddMono(float* out, const int16_t* const in[], const float left[],
-                                  const float right[], int count, int64_t frames, bool overwrite) {
+LOOPSTAGE_MIX_CLONES void AddMono(float* out, const int16_t* const* in, const float* left,
+                                  const float* right, int count, int64_t frames, bool overwrite) {
   if (overwrite)
     Pass<1, true>(out, in, left, right, count, frames);
   else
     Pass<1, false>(out, in, left, right, count, frames);
 }
 
-LOOPSTAGE_MIX_CLONES void AddStereo(float* out, const int16_t* const in[], const float left[],
-                                    const float right[], int count, int64_t frames,
-                                    bool overwrite) {
+LOOPSTAGE_MIX_CLONES void AddStereo(float* out, const int16_t* const* in, const float* left,
+                                    const float* right, int count, int64_t frames, bool overwrite) {
   if (overwrite)
     Pass<2, true>(out, in, left, right, count, frames);
   else
@@ -146,9 +146,9 @@ LOOPSTAGE_MIX_CLONES int64_t GroupAbsMax(float* __restrict peaks, const float* _
 
 LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float* __restrict x,
                                             int64_t frames, const HalfTaps& taps) {
-  float half[6];
-  float even[6];
-  float odd[6];
+  std::array<float, 6> half;
+  std::array<float, 6> even;
+  std::array<float, 6> odd;
   for (int i = 0; i < 6; ++i) {
     half[i] = taps.half[i];
     even[i] = taps.even[i];

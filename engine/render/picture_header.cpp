@@ -1,6 +1,7 @@
 #include "engine/render/picture_header.h"
 
 #include <jpeglib.h>
+#include <array>
 
 #include <csetjmp>
 #include <cstdio>
@@ -9,7 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 bool Fail(std::string* error, const char* why) {
   if (error) *error = why;
@@ -72,7 +73,7 @@ bool JpegSize(std::span<const std::uint8_t> bytes, PictureSize& size) {
 std::optional<PictureSize> ReadPictureHeader(std::span<const std::uint8_t> bytes,
                                              std::string* error) {
   std::optional<PictureSize> size;
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) {
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature.data(), 8) == 0) {
     size = PngSize(bytes, error);
     if (!size) return std::nullopt;
   } else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {

@@ -1,6 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
 #include <SDL.h>
+#include <array>
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ namespace engine {
 namespace {
 
 Uint8 Byte(float v) {
-  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  return static_cast<Uint8>(std::floor(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
 }
 
 struct CachedTexture {
@@ -694,9 +695,9 @@ struct SceneRenderer::Impl {
   [[nodiscard]] SDL_Rect PassView(const CameraPass& pass) const {
     if (!pass.camera) return {0, 0, width, height};
     const Camera& cam = *pass.camera;
-    return {static_cast<int>(cam.viewportX * static_cast<float>(width) + 0.5f),
-            height - static_cast<int>(
-                         (cam.viewportY + cam.viewportHeight) * static_cast<float>(height) + 0.5f),
+    return {static_cast<int>(std::floor(cam.viewportX * static_cast<float>(width) + 0.5f)),
+            height - static_cast<int>(std::floor(
+                         (cam.viewportY + cam.viewportHeight) * static_cast<float>(height) + 0.5f)),
             cam.PixelWidth(), cam.PixelHeight()};
   }
 
@@ -711,8 +712,8 @@ struct SceneRenderer::Impl {
       if (o->GetComponent<RectMask>()) return false;
     std::array<Vec3, 4> world;
     image->GetRectTransform().GetWorldCorners(world);
-    Vec2 s[4];
-    for (int k = 0; k < 4; ++k) s[k] = project(world[k]);
+    std::array<Vec2, 4> s;
+    for (size_t k = 0; k < 4; ++k) s[k] = project(world[k]);
     auto same = [](float a, float b) { return std::fabs(a - b) < kEdgeSnap; };
     // The corners go round the rectangle: its sides lie along the screen's axes either way.
     const bool upright = same(s[0].x, s[1].x) && same(s[2].x, s[3].x) && same(s[1].y, s[2].y) &&

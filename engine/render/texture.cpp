@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <array>
+#include <cmath>
 
 #include <algorithm>
 #include <atomic>
@@ -141,11 +143,11 @@ std::shared_ptr<Texture> Texture::FromPremultipliedArgb32(const uint8_t* data, i
 std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color) {
   auto texture = std::make_shared<Texture>(width, height);
   const auto byte = [](float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return static_cast<uint8_t>(std::floor(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
   };
-  const uint8_t px[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  const std::array<uint8_t, 4> px = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
   std::vector<uint8_t> rgba(static_cast<size_t>(texture->Width()) * texture->Height() * 4);
-  for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], px, 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], px.data(), 4);
   texture->SetPixels(std::move(rgba));
   return texture;
 }

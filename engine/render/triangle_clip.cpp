@@ -1,6 +1,7 @@
 #include "engine/render/triangle_clip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -8,8 +9,8 @@ namespace {
 
 SDL_Vertex Lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
   auto mix = [t](Uint8 u, Uint8 v) {
-    return static_cast<Uint8>(static_cast<float>(u) +
-                              (static_cast<float>(v) - static_cast<float>(u)) * t + 0.5f);
+    return static_cast<Uint8>(std::floor(
+        static_cast<float>(u) + (static_cast<float>(v) - static_cast<float>(u)) * t + 0.5f));
   };
   return {{a.position.x + (b.position.x - a.position.x) * t,
            a.position.y + (b.position.y - a.position.y) * t},
