@@ -238,7 +238,7 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
     double rate;
     OnsetSettings settings;
   };
-  Band bands[] = {
+  std::array<Band, 4> bands = {{
       {BeatKind::Energy, std::move(mono), rate, {"energy", 256, 0.6f, -35.0f, 90.0f}},
       {BeatKind::Kick,
        Filtered(std::move(bass),
@@ -250,7 +250,7 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
        lowRate,
        {"hfc", 128, 0.3f, -45.0f, 60.0f}},
       {BeatKind::HitHat, {}, rate, {"hfc", 256, 0.3f, -50.0f, 40.0f}},
-  };
+  }};
   bands[3].signal =
       Filtered(bands[0].signal, std::array{HighPass(7000, rate, kQ), HighPass(7000, rate, kQ)});
   for (const Band& band : bands) {

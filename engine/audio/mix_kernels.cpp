@@ -137,7 +137,7 @@ LOOPSTAGE_MIX_CLONES int64_t GroupAbsMax(float* __restrict peaks, const float* _
   for (int64_t at = 0; at < frames; ++groups) {
     const int64_t n = std::min<int64_t>(groups == 0 ? first : kPeakGroup, frames - at);
     // A whole group is a loop of known length, unrolled.
-    peaks[groups] = FromBits(n == kPeakGroup ? AbsMaxBits(samples + 2 * at, 2 * kPeakGroup)
+    peaks[groups] = FromBits(n == kPeakGroup ? AbsMaxBits(samples + 2 * at, int64_t{2} * kPeakGroup)
                                              : AbsMaxBits(samples + 2 * at, 2 * n));
     at += n;
   }
@@ -160,7 +160,7 @@ LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float
     float m = 0;
     float e = 0;
     float o = 0;
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
       const float sum = w[2 * i] + w[2 * (11 - i)];
       const float difference = w[2 * i] - w[2 * (11 - i)];
       m += half[i] * sum;

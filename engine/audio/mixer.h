@@ -107,7 +107,7 @@ class Mixer {
   [[nodiscard]] bool MixSteady(float* out, int64_t frames, bool cleared);
   void MixTails(float* out, int64_t frames);
   void SpawnTail(const Voice& voice);
-  void FadeIn(Voice& voice);
+  static void FadeIn(Voice& voice);
   [[nodiscard]] static bool StartsSilent(const Voice& voice);
   static void Advance(Voice& voice, int64_t frames);
   void Unpark(Voice& voice);

@@ -609,8 +609,8 @@ struct SceneRenderer::Impl {
   // at another size, else a copy of its part (mirrored when it is).
   void CopyRectangle(BatchPicture& picture, const Rectangle& r) {
     const Texture& source = *picture.source;
-    const float tw = static_cast<float>(source.Width());
-    const float th = static_cast<float>(source.Height());
+    const auto tw = static_cast<float>(source.Width());
+    const auto th = static_cast<float>(source.Height());
     const SDL_Rect src{static_cast<int>(std::lround(r.u0 * tw)),
                        static_cast<int>(std::lround(r.vTop * th)),
                        std::max(1, static_cast<int>(std::lround((r.u1 - r.u0) * tw))),

@@ -13,7 +13,9 @@ constexpr double kTimeEpsilon = 1e-7;
 
 // --- promise -------------------------------------------------------------------------------
 
-void Task::promise_type::unhandled_exception() {
+// A member, as the header says, though it uses none of the promise.
+void Task::promise_type::
+    unhandled_exception() {  // NOLINT(readability-convert-member-functions-to-static)
   try {
     throw;
   } catch (const std::exception& e) {

@@ -70,7 +70,7 @@ class [[nodiscard]] Task {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    static void unhandled_exception();
+    void unhandled_exception();
     // NOLINTEND(readability-convert-member-functions-to-static)
 
     // Awaiters: each records what the task waits for and suspends.
