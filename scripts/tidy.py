@@ -22,10 +22,8 @@ import subprocess
 import sys
 import time
 
-# The production code; engine/audio and engine/render join once they are clean.
-DEFAULT_FOLDERS = ["engine/backend", "engine/core", "engine/input", "engine/platform",
-                   "engine/time", "engine/tween", "engine/ui", "base", "sdk", "nativeads",
-                   "adkit", "game", "app", "tools"]
+# The production code (the tests, benchmarks and fuzz targets are not held to it yet).
+DEFAULT_FOLDERS = ["engine", "base", "sdk", "nativeads", "adkit", "game", "app", "tools"]
 
 
 def compile_args(entry):

@@ -1,6 +1,7 @@
 #include "game/scene/screens_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -147,11 +148,12 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     void (GameUICanvas::*method)();
     const char* tag;
   };
-  const Icon icons[] = {{"BtnHome", {90, -90}, {0, 1}, &GameUICanvas::BtnHome, "Home"},
-                        {"BtnReset", {230, -90}, {0, 1}, &GameUICanvas::BtnReset, "Reset"},
-                        {"BtnAuto", {370, -90}, {0, 1}, &GameUICanvas::BtnAuto, "Auto"},
-                        {"BtnUnlock", {-90, -90}, {1, 1}, &GameUICanvas::BtnUnlock, "Unlock all"},
-                        {"BtnAdd", {-230, -90}, {1, 1}, &GameUICanvas::AddSlotInGame, "Add slot"}};
+  const std::array<Icon, 5> icons = {
+      {{"BtnHome", {90, -90}, {0, 1}, &GameUICanvas::BtnHome, "Home"},
+       {"BtnReset", {230, -90}, {0, 1}, &GameUICanvas::BtnReset, "Reset"},
+       {"BtnAuto", {370, -90}, {0, 1}, &GameUICanvas::BtnAuto, "Auto"},
+       {"BtnUnlock", {-90, -90}, {1, 1}, &GameUICanvas::BtnUnlock, "Unlock all"},
+       {"BtnAdd", {-230, -90}, {1, 1}, &GameUICanvas::AddSlotInGame, "Add slot"}}};
   // Their names show as tooltips: on the stage, space under them is the figures'.
   for (const Icon& icon : icons)
     kit.Tag(kit.PictureButton(icon.name, screen, Place::At(icon.at, {120, 120}, icon.anchor),
@@ -199,7 +201,8 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     if (!theme) continue;
     const float x = -500.0f + 500.0f * static_cast<float>(i % 3);
     // The top row clears the icons and their names in the corner.
-    const float y = 260.0f - 250.0f * static_cast<float>(i / 3);
+    const std::size_t row = i / 3;
+    const float y = 260.0f - 250.0f * static_cast<float>(row);
     engine::RectTransform& node = kit.Node(modes[i], &root.Object(), Place::At({x, y}, {420, 220}));
     kit.Picture(node.Object(), "ui/modes/" + std::string(GameStyleName(theme->style)) + ".png");
     node.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(
@@ -222,9 +225,9 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     void (HomeUICanvas::*method)();
     const char* tag;
   };
-  const Icon icons[] = {{"BtnSetting", -90, &HomeUICanvas::BtnSetting, "Settings"},
-                        {"BtnCheckin", -230, &HomeUICanvas::BtnCheckin, "Daily"},
-                        {"BtnRate", -370, &HomeUICanvas::BtnRate, "Rate"}};
+  const std::array<Icon, 3> icons = {{{"BtnSetting", -90, &HomeUICanvas::BtnSetting, "Settings"},
+                                      {"BtnCheckin", -230, &HomeUICanvas::BtnCheckin, "Daily"},
+                                      {"BtnRate", -370, &HomeUICanvas::BtnRate, "Rate"}}};
   for (const Icon& icon : icons)
     kit.Tag(
         kit.PictureButton(icon.name, &root.Object(), Place::At({icon.x, -90}, {120, 120}, topRight),
@@ -235,10 +238,13 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
 
 // The title written in a popup's header band, a row of the translation table by its text.
 const char* PopupTitle(const std::string& popup) {
-  static constexpr std::pair<const char*, const char*> kTitles[] = {
-      {"Unlock", "Unlock All"}, {"UnlockOnce", "Add Slot"},      {"Checkin", "Daily Reward"},
-      {"Setting", "Settings"},  {"Complete", "Battle Complete"},
-  };
+  static constexpr std::array<std::pair<const char*, const char*>, 5> kTitles = {{
+      {"Unlock", "Unlock All"},
+      {"UnlockOnce", "Add Slot"},
+      {"Checkin", "Daily Reward"},
+      {"Setting", "Settings"},
+      {"Complete", "Battle Complete"},
+  }};
   for (const auto& [name, title] : kTitles)
     if (popup == name) return title;
   return nullptr;
@@ -286,9 +292,10 @@ void BuildPopups(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
         void (SettingUICanvas::*method)();
         SceneObject** field;
       };
-      const Toggle toggles[] = {{"Music", &SettingUICanvas::BtnMusic, &setting.Music},
-                                {"Sound", &SettingUICanvas::BtnSound, &setting.Sound},
-                                {"Vibration", &SettingUICanvas::BtnVibration, &setting.Vibration}};
+      const std::array<Toggle, 3> toggles = {
+          {{"Music", &SettingUICanvas::BtnMusic, &setting.Music},
+           {"Sound", &SettingUICanvas::BtnSound, &setting.Sound},
+           {"Vibration", &SettingUICanvas::BtnVibration, &setting.Vibration}}};
       // The rows stand on the three boxes drawn into the panel art, 130 apart.
       float y = 100;
       for (const Toggle& toggle : toggles) {
