@@ -9,7 +9,7 @@ LOOPSTAGE := $(BUILD_DIR)/app/loopstage
 RUN_ARGS ?=
 
 .PHONY: deps deps-dev deps-playtest configure build run test playtest readme-pictures bench clean \
-  format sound-report
+  format tidy sound-report
 
 # What building, running and testing need; `deps-dev` adds the developer extras (clang for
 # fuzzing, SDL_mixer for a benchmark, a virtual display for play-testing).
@@ -66,6 +66,12 @@ sound-report: configure
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+# clang-tidy with the repo's .clang-tidy, warnings as errors, over the folders scripts/tidy.py
+# names (TIDY_FOLDERS picks others); a file unchanged since it last passed is not checked again.
+TIDY_FOLDERS ?=
+tidy: configure
+	@python3 scripts/tidy.py --build $(BUILD_DIR) --jobs $(JOBS) $(TIDY_FOLDERS)
 
 clean:
 	rm -rf build

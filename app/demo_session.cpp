@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/content_location.h"
 #include "app/game_composition.h"
@@ -43,8 +44,8 @@ namespace {
 // played to its end.
 class DemoDirector {
  public:
-  DemoDirector(engine::Engine& engine, const LaunchOptions& options, GameWorld& world)
-      : engine_(engine), options_(options), world_(world), player_(engine, world) {}
+  DemoDirector(engine::Engine& engine, LaunchOptions options, GameWorld& world)
+      : engine_(engine), options_(std::move(options)), world_(world), player_(engine, world) {}
 
   [[nodiscard]] bool Done() const { return done_; }
   [[nodiscard]] bool Failed() const { return failed_; }

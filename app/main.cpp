@@ -75,6 +75,7 @@ std::string FoldersHelp(const engine::Paths::Folders& folders) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): one that escapes aborts, and the crash report has it
 int main(int argc, char** argv) {
   engine::ReturnBigBuffersWhenFreed();
   CLI::App cli{"Loopstage: a music-mixing game"};

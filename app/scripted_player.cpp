@@ -1,6 +1,7 @@
 #include "app/scripted_player.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "adkit/main/ad_loading_gate.h"
 #include "app/game_world.h"
@@ -36,7 +37,7 @@ engine::Input& InputOf(engine::Engine& engine) {
 
 // Frames to wait for `seconds` of real time at the engine's pace (sixty a second).
 int FramesFor(double seconds) {
-  return std::max(1, static_cast<int>(seconds * 60.0 + 0.5));
+  return std::max(1, static_cast<int>(std::lround(seconds * 60.0)));
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ engine::Vec2 ScriptedPlayer::ScreenOf(const engine::SceneObject& node) const {
     // The middle of a UI node, whatever its pivot.
     engine::Vec3 at = node.WorldPosition();
     if (const auto* rect = node.GetComponent<engine::RectTransform>()) {
-      engine::Vec3 corners[4];
+      std::array<engine::Vec3, 4> corners;
       rect->GetWorldCorners(corners);
       at = (corners[0] + corners[2]) * 0.5f;
     }

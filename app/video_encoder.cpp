@@ -1,6 +1,7 @@
 #include "app/video_encoder.h"
 
 #include <fmt/format.h>
+#include <array>
 
 #include <algorithm>
 #include <vector>
@@ -18,9 +19,9 @@ extern "C" {
 namespace {
 
 std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
+  std::array<char, AV_ERROR_MAX_STRING_SIZE> text = {};
+  av_strerror(code, text.data(), text.size());
+  return text.data();
 }
 
 struct CodecDeleter {
@@ -78,9 +79,9 @@ struct VideoEncoder::Impl {
 
   std::string EncodeSound(int count) {
     if (av_frame_make_writable(sound.get()) < 0) return "audio frame not writable";
-    const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(pending.data())};
+    std::array<const uint8_t*, 1> in = {reinterpret_cast<const uint8_t*>(pending.data())};
     sound->nb_samples = count;
-    const int done = swr_convert(resample, sound->data, count, in, count);
+    const int done = swr_convert(resample, sound->data, count, in.data(), count);
     if (done != count) return "resample failed";
     sound->pts = samples;
     samples += count;
@@ -207,9 +208,10 @@ bool VideoEncoder::AddFrame(std::span<const uint8_t> rgba) {
     return false;
   }
   if (av_frame_make_writable(s.picture.get()) < 0) return false;
-  const uint8_t* in[] = {rgba.data()};
-  const int stride[] = {s.options.width * 4};
-  sws_scale(s.scale, in, stride, 0, s.options.height, s.picture->data, s.picture->linesize);
+  const std::array<const uint8_t*, 1> in = {rgba.data()};
+  const std::array<int, 1> stride = {s.options.width * 4};
+  sws_scale(s.scale, in.data(), stride.data(), 0, s.options.height, s.picture->data,
+            s.picture->linesize);
   s.picture->pts = s.frames++;
   const std::string problem = s.Encode(s.video.get(), s.videoStream, s.picture.get());
   if (!problem.empty()) error_ = problem;

@@ -55,5 +55,5 @@ class VideoExport {
   [[nodiscard]] static bool ParseSize(const std::string& text, int& width, int& height);
   // The command line's export: a progress bar on stderr, "progress N" lines on stdout for a
   // game that started it, the outcome in the log; the process's exit code.
-  [[nodiscard]] static int RunCommandLine(const VideoExportOptions& options);
+  [[nodiscard]] static int RunCommandLine(const VideoExportOptions& given);
 };

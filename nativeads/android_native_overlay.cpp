@@ -1,5 +1,7 @@
 #include "nativeads/android_native_overlay.h"
 
+#include <array>
+
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 
@@ -45,22 +47,10 @@ void AndroidNativeOverlay::Construct(const NativeOptions& o) {
     engine::Log::Warning("[AndroidNativeOverlay] No callback proxy: {}", proxy.error);
     return;
   }
-  const JavaValue args[] = {callback_,
-                            o._adUnitId,
-                            o._refresh,
-                            o._x,
-                            o._y,
-                            o._width,
-                            o._height,
-                            o._template,
-                            o._quitType,
-                            o._paddingStart,
-                            o._paddingEnd,
-                            o._paddingTop,
-                            o._paddingBottom,
-                            o._forceAdPortrait,
-                            o._timeClose,
-                            o._reloadOnClick};
+  const auto args = std::to_array<JavaValue>(
+      {callback_, o._adUnitId, o._refresh, o._x, o._y, o._width, o._height, o._template,
+       o._quitType, o._paddingStart, o._paddingEnd, o._paddingTop, o._paddingBottom,
+       o._forceAdPortrait, o._timeClose, o._reloadOnClick});
   auto created = bridge_.New(kOverlayClass, args);
   nativeOverlayAd_ = created.Object();
   if (!nativeOverlayAd_)
@@ -94,27 +84,27 @@ void AndroidNativeOverlay::Destroy() {
 }
 
 void AndroidNativeOverlay::OnApplicationPause(bool pauseStatus) {
-  const JavaValue a[] = {pauseStatus};
+  const std::array<JavaValue, 1> a = {pauseStatus};
   CallJava("onApplicationPause", a);
 }
 void AndroidNativeOverlay::setQuitButtonScale(float scale) {
-  const JavaValue a[] = {scale};
+  const std::array<JavaValue, 1> a = {scale};
   CallJava("setQuitButtonScale", a);
 }
 void AndroidNativeOverlay::setBannerTheme(const std::string& theme) {
-  const JavaValue a[] = {theme};
+  const std::array<JavaValue, 1> a = {theme};
   CallJava("setBannerTheme", a);
 }
 void AndroidNativeOverlay::setRefreshTime(int64_t seconds) {
-  const JavaValue a[] = {seconds};
+  const std::array<JavaValue, 1> a = {seconds};
   CallJava("setRefreshTime", a);
 }
 void AndroidNativeOverlay::setQuitButtonCoverScale(float scale) {
-  const JavaValue a[] = {scale};
+  const std::array<JavaValue, 1> a = {scale};
   CallJava("setQuitButtonCoverScale", a);
 }
 void AndroidNativeOverlay::setEnforceMinViewTimeBeforeHide(bool enable) {
-  const JavaValue a[] = {enable};
+  const std::array<JavaValue, 1> a = {enable};
   CallJava("setEnforceMinViewTimeBeforeHide", a);
 }
 
@@ -130,7 +120,7 @@ void AndroidNativeOverlay::Deliver(const std::string& method, const std::vector<
   } else if (method == "onLoadFailed") {
     JavaObjectPtr error;
     if (!args.empty())
-      if (const auto* o = std::get_if<JavaObjectPtr>(&args[0])) error = *o;
+      if (const auto* o = std::get_if<JavaObjectPtr>(args.data())) error = *o;
     if (OnLoadFailed.HasSubscribers()) {
       OnLoadFailed.Raise(LoadAdError(bridge_, error));
     } else {
@@ -144,7 +134,7 @@ void AndroidNativeOverlay::Deliver(const std::string& method, const std::vector<
 // A paid report that cannot be read is dropped without a message.
 void AndroidNativeOverlay::RaisePaid(const std::vector<JavaValue>& args) {
   if (args.size() < 2) return;
-  const auto* valueObject = std::get_if<JavaObjectPtr>(&args[0]);
+  const auto* valueObject = std::get_if<JavaObjectPtr>(args.data());
   if (!valueObject || !*valueObject) return;
   const JavaObjectPtr value = *valueObject;
   auto currency = bridge_.CallMethod<std::string>(value, "getCurrencyCode").As<std::string>();

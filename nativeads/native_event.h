@@ -3,6 +3,8 @@
 // event is raised; removed ones are not called any more, added ones from the next raise on.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,9 +44,7 @@ class NativeEvent {
     std::shared_ptr<Handler> handler;
   };
   [[nodiscard]] bool IsLive(Id id) const {
-    for (const auto& e : handlers_)
-      if (e.id == id) return true;
-    return false;
+    return std::ranges::any_of(handlers_, [id](const auto& e) { return e.id == id; });
   }
   std::vector<Entry> handlers_;
   Id lastId_ = 0;

@@ -49,9 +49,10 @@ Builder& Builder::PositionAndSize(float x, float y, float width, float height) {
   return *this;
 }
 Builder& Builder::PositionAndSize(const engine::RectTransform& rectTransform, bool minSizeMedia) {
-  engine::Vec3 corners[4];
+  std::array<engine::Vec3, 4> corners;
   rectTransform.GetWorldCorners(corners);
-  const engine::Vec3 bottomLeft = corners[0], topRight = corners[2];
+  const engine::Vec3 bottomLeft = corners[0];
+  const engine::Vec3 topRight = corners[2];
   return PositionAndSize(engine::Rect{bottomLeft.x, bottomLeft.y, topRight.x - bottomLeft.x,
                                       topRight.y - bottomLeft.y},
                          minSizeMedia);

@@ -1,6 +1,7 @@
 #include "nativeads/native_overlay_view.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -49,7 +50,7 @@ void NativeOverlayView::ReadOverlays(int32_t count) {
   auto& bridge = sdk::java::JavaBridge::Get();
   if (count < readCount_) Forget();
   for (int32_t i = std::max(readCount_, 0); i < count; ++i) {
-    const sdk::java::JavaValue index[] = {i};
+    const std::array<sdk::java::JavaValue, 1> index = {i};
     sdk::java::JavaObjectPtr overlay =
         bridge
             .CallStatic(kControl, "overlay", sdk::java::JavaReturn::Object("java.lang.Object"),

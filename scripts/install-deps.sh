@@ -20,6 +20,8 @@ packages=(
   fonts-dejavu-core fonts-droid-fallback
   # the package and its checks (the install test)
   help2man lintian desktop-file-utils appstream
+  # make tidy (a step of CI)
+  clang-tidy python3
 )
 developer_extras=(
   # make fuzz: libFuzzer

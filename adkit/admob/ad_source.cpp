@@ -14,7 +14,10 @@ AdSource::AdSource(Text name, Text id, Text instanceName, Text instanceId, Text 
 
 AdSource AdSource::FromResponseInfo(const sdk::adnetwork::ResponseInfoPtr& info) {
   if (!info) return {};
-  Text name, id, instanceName, instanceId;
+  Text name;
+  Text id;
+  Text instanceName;
+  Text instanceId;
   if (const auto& adapter = info->LoadedAdapterResponseInfo) {
     name = adapter->AdSourceName;
     id = adapter->AdSourceId;
@@ -27,9 +30,13 @@ AdSource AdSource::FromResponseInfo(const sdk::adnetwork::ResponseInfoPtr& info)
     if (it == info->ResponseExtras->end()) return std::nullopt;
     return it->second;
   };
-  return AdSource(std::move(name), std::move(id), std::move(instanceName), std::move(instanceId),
-                  extra("mediation_group_name"), extra("mediation_ab_test_name"),
-                  extra("mediation_ab_test_variant"));
+  return {std::move(name),
+          std::move(id),
+          std::move(instanceName),
+          std::move(instanceId),
+          extra("mediation_group_name"),
+          extra("mediation_ab_test_name"),
+          extra("mediation_ab_test_variant")};
 }
 
 }  // namespace TVKit::Ads::AdMob

@@ -19,7 +19,7 @@ GoogleAdsAppOpen::~GoogleAdsAppOpen() {
   Destroy();
 }
 
-double GoogleAdsAppOpen::Now() const {
+double GoogleAdsAppOpen::Now() {
   auto* e = engine::Engine::Current();
   return e ? e->GetClock().RealTimeSinceStartup() : 0.0;
 }

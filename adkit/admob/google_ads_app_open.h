@@ -29,15 +29,15 @@ class GoogleAdsAppOpen final : public GoogleAdsUnit, public ShowableEvents, publ
   // Not while its show runs, nor once the ad has expired.
   bool IsReady() override;
   void Destroy() override;
-  void SetRefreshTime(int64_t) override {}
-  void SetQuitButtonScale(float) override {}
+  void SetRefreshTime(int64_t /*refreshTime*/) override {}
+  void SetQuitButtonScale(float /*scale*/) override {}
 
  private:
   void OnLoadCompleted(std::shared_ptr<sdk::adnetwork::AppOpenAd> ad,
                        const std::optional<sdk::adnetwork::LoadAdError>& error);
   void ReloadLater();
   engine::Task ReloadAfter(double seconds, std::weak_ptr<char> alive);
-  [[nodiscard]] double Now() const;
+  [[nodiscard]] static double Now();
 
   // Start with no handler: raised only when someone subscribed.
   std::shared_ptr<sdk::adnetwork::AppOpenAd> appOpenAd_;

@@ -28,8 +28,8 @@ class GoogleAdsBanner final : public GoogleAdsUnit, public IAdsBanner {
   void Load() override;
   void Destroy() override;
   bool IsReady() override { return isLoaded_; }
-  void SetRefreshTime(int64_t) override {}
-  void SetBannerTheme(const std::string&) override {}
+  void SetRefreshTime(int64_t /*refreshTime*/) override {}
+  void SetBannerTheme(const std::string& /*theme*/) override {}
 
   // The SDK view, for the desktop drawing hook; null once destroyed.
   [[nodiscard]] const sdk::adnetwork::BannerView* View() const { return bannerView_.get(); }

@@ -24,9 +24,9 @@ class GoogleAdsInterstitial final : public GoogleAdsUnit,
   void Show(BoolCallback onCallback) override;
   bool IsReady() override;
   void Destroy() override;
-  void SetRefreshTime(int64_t) override {}
-  void SetQuitButtonScale(float) override {}
-  void SetQuitButtonCoverScale(float) override {}
+  void SetRefreshTime(int64_t /*refreshTime*/) override {}
+  void SetQuitButtonScale(float /*scale*/) override {}
+  void SetQuitButtonCoverScale(float /*scale*/) override {}
 
  private:
   void OnLoadCompleted(std::shared_ptr<sdk::adnetwork::InterstitialAd> ad,

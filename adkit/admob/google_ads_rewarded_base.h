@@ -22,8 +22,8 @@ template <typename AdT>
 class GoogleAdsRewardedBase : public GoogleAdsUnit, public ShowableEvents, public IAdsRewarded {
  public:
   ~GoogleAdsRewardedBase() override { Destroy(); }
-  void SetRefreshTime(int64_t) override {}
-  void SetQuitButtonScale(float) override {}
+  void SetRefreshTime(int64_t /*refreshTime*/) override {}
+  void SetQuitButtonScale(float /*scale*/) override {}
 
   void Load() override {
     // An ad on screen is kept until its show ends: released now, its close would never come.

@@ -40,7 +40,7 @@ class GoogleUMPConsent final : public IConsentProvider {
   // The SDK's value at the moment of the call.
   [[nodiscard]] bool CanRequestAds() override;
 
-  [[nodiscard]] bool IsPrivacyOptionsRequired();
+  [[nodiscard]] static bool IsPrivacyOptionsRequired();
   // onDone receives the form error, or none when the form closed without error. The
   // requirement is not checked here; callers check IsPrivacyOptionsRequired first.
   void ShowPrivacyOptionsForm(std::function<void(const FormError&)> onDone);

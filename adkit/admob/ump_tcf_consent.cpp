@@ -1,5 +1,7 @@
 #include "adkit/admob/ump_tcf_consent.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "engine/platform/log.h"
@@ -47,9 +49,8 @@ bool UmpTcfConsent::HasVendorConsent(int vendorId, const std::optional<std::vect
     }
     if (!HasTcfBit(KeyVendorConsents, vendorId)) return false;
     if (!purposes) throw std::invalid_argument("purposes is null");
-    for (int purpose : *purposes)
-      if (!HasTcfBit(KeyPurposeConsents, purpose)) return false;
-    return true;
+    return std::ranges::all_of(*purposes,
+                               [](int purpose) { return HasTcfBit(KeyPurposeConsents, purpose); });
   } catch (const std::exception& e) {
     engine::Log::Warning("{} Read TCF failed: {}", logTag, e.what());
     return false;
@@ -68,7 +69,7 @@ bool UmpTcfConsent::HasTcfBit(const char* key, int id) {
 
 std::string UmpTcfConsent::ReadTcfString(const char* key) {
   Released prefs{GetDefaultSharedPreferences()};
-  const JavaValue args[] = {std::string(key), std::string()};
+  const std::array<JavaValue, 2> args = {std::string(key), std::string()};
   auto r = JavaBridge::Get().Call(prefs.object, "getString",
                                   JavaReturn{sdk::java::JavaType::String}, args);
   if (!r.Ok()) throw std::runtime_error(r.error);
@@ -78,7 +79,7 @@ std::string UmpTcfConsent::ReadTcfString(const char* key) {
 
 int UmpTcfConsent::ReadTcfInt(const char* key) {
   Released prefs{GetDefaultSharedPreferences()};
-  const JavaValue args[] = {std::string(key), int32_t{0}};
+  const std::array<JavaValue, 2> args = {std::string(key), int32_t{0}};
   auto r =
       JavaBridge::Get().Call(prefs.object, "getInt", JavaReturn{sdk::java::JavaType::Int}, args);
   if (!r.Ok()) throw std::runtime_error(r.error);
@@ -94,7 +95,8 @@ JavaObjectPtr UmpTcfConsent::GetDefaultSharedPreferences() {
   Released contextHandle{context};
   auto name = bridge.CallMethod<std::string>(context, "getPackageName");
   if (!name.Ok()) throw std::runtime_error(name.error);
-  const JavaValue args[] = {name.As<std::string>().value_or("") + "_preferences", int32_t{0}};
+  const std::array<JavaValue, 2> args = {name.As<std::string>().value_or("") + "_preferences",
+                                         int32_t{0}};
   auto prefs = bridge.Call(context, "getSharedPreferences",
                            JavaReturn::Object("android.content.SharedPreferences"), args);
   if (!prefs.Ok()) throw std::runtime_error(prefs.error);

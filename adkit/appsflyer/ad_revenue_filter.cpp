@@ -38,8 +38,8 @@ FilterState& State() {
 
 std::string Trim(std::string_view text) {
   const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  auto begin = std::find_if(text.begin(), text.end(), notSpace);
-  auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
+  const auto* begin = std::find_if(text.begin(), text.end(), notSpace);
+  const auto* end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
   return begin < end ? std::string(begin, end) : std::string();
 }
 

@@ -1,12 +1,13 @@
 #include "adkit/appsflyer/apps_flyer_settings.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 
 #include "adkit/appsflyer/game_apps_flyer.h"
-#include "engine/platform/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/log.h"
 
 namespace TVKit::Ads {
 namespace {
@@ -17,12 +18,12 @@ struct Field {
   std::string AppsFlyerSettings::*member;
 };
 
-constexpr Field kFields[] = {
+constexpr std::array<Field, 4> kFields = {{
     {"devKey", "LOOPSTAGE_APPSFLYER_DEV_KEY", &AppsFlyerSettings::devKey},
     {"appIdAndroid", "LOOPSTAGE_APPSFLYER_APP_ID_ANDROID", &AppsFlyerSettings::appIdAndroid},
     {"appIdIOS", "LOOPSTAGE_APPSFLYER_APP_ID_IOS", &AppsFlyerSettings::appIdIOS},
     {"appID", "LOOPSTAGE_APPSFLYER_APP_ID", &AppsFlyerSettings::appID},
-};
+}};
 
 nlohmann::json ReadFile(const std::filesystem::path& file) {
   const engine::FileRead read = engine::ReadRegularFile(file);

@@ -73,11 +73,11 @@ void TorvinAdsManager::Initialize(Callback onInitializedCallback) {
   RegisterAdUnits();
 
   paidId_ = AdMob::GoogleAdsMediation::OnPaid().Add(
-      [this](const sdk::adnetwork::AdValue& value) { SendPaidRevenue(value); });
+      [](const sdk::adnetwork::AdValue& value) { SendPaidRevenue(value); });
   if (providers_.mediation)
     mediationCompletedId_ = providers_.mediation->OnMediationInitializeCompleted().Add(
         [this] { OnMediationCompleted(); });
-  manager_->onRequestShowATT = [this] { RequestShowATT(); };
+  manager_->onRequestShowATT = [] { RequestShowATT(); };
 
   manager_->Initialize();
 }

@@ -195,8 +195,8 @@ class TorvinAdsManager final
   void AfterAd(const IAdsObject* unit);
   // Answers a request whose unit is no longer ready at its show: no close will come.
   void AnswerNotReady(AD_TYPE key, const BoolCallback& onComplete);
-  void SendPaidRevenue(const sdk::adnetwork::AdValue& value);
-  void RequestShowATT();
+  static void SendPaidRevenue(const sdk::adnetwork::AdValue& value);
+  static void RequestShowATT();
 
   // Loading.
   void LoadAllAds();

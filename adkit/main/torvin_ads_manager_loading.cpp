@@ -1,6 +1,8 @@
 // Loading: the units marked for preloading once start-up completes, a single unit on request
 // with its load result, and the readiness questions.
 #include "adkit/main/torvin_ads_manager.h"
+
+#include <algorithm>
 #include "adkit/runtime/i_ads_showable.h"
 #include "engine/platform/log.h"
 
@@ -41,9 +43,9 @@ void TorvinAdsManager::PreloadAdsWaitShow(AD_TYPE type, BoolCallback onComplete)
 
 bool TorvinAdsManager::IsPreloadAd(AD_TYPE type) {
   if (!adsData) return false;
-  for (const AdUnitConfig& config : adsData->GetAdUnitConfigs())
-    if (config.ad_type == type && config.preload_ad) return true;
-  return false;
+  return std::ranges::any_of(adsData->GetAdUnitConfigs(), [type](const AdUnitConfig& config) {
+    return config.ad_type == type && config.preload_ad;
+  });
 }
 
 bool TorvinAdsManager::AdsIsReady(AD_TYPE type) {

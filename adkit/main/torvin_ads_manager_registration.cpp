@@ -56,7 +56,7 @@ engine::Rect TorvinAdsManager::ScreenRect(const engine::RectTransform* element) 
     const engine::Screen& screen = engine::Screen::Of(engine::Engine::Current());
     return {0, static_cast<float>(screen.Height() - 100), static_cast<float>(screen.Width()), 100};
   }
-  engine::Vec3 corners[4];
+  std::array<engine::Vec3, 4> corners;
   element->GetWorldCorners(corners);
   // Lower left, upper left, upper right, lower right.
   return {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};

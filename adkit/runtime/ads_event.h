@@ -63,7 +63,7 @@ class Event final : public EventSource<Args...> {
 
   Event() = default;
   // Starts with one empty handler, as the kit's units do, so it always has a subscriber.
-  explicit Event(PrefilledTag) { ResetToEmptyHandler(); }
+  explicit Event(PrefilledTag /*unused*/) { ResetToEmptyHandler(); }
 
   void Invoke(Args... args) const {
     std::vector<std::shared_ptr<const typename EventSource<Args...>::Handler>> snapshot;

@@ -36,10 +36,10 @@ std::string VNativeAdsUnit::ServedAdUnitId(const SourcePtr& source) const {
 
 AdMob::AdSource VNativeAdsUnit::ToAdSource(const SourcePtr& source) {
   if (!source) return {};
-  return AdMob::AdSource(source->ad_source_name, source->ad_source_id,
-                         source->ad_source_instance_name, source->ad_source_instance_id,
-                         source->mediation_group_name, source->mediation_ab_test_name,
-                         source->mediation_ab_test_variant);
+  return {source->ad_source_name,           source->ad_source_id,
+          source->ad_source_instance_name,  source->ad_source_instance_id,
+          source->mediation_group_name,     source->mediation_ab_test_name,
+          source->mediation_ab_test_variant};
 }
 
 }  // namespace TVKit::Ads::VNative

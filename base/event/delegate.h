@@ -3,6 +3,7 @@
 // which is what unsubscribing by handler needs. Plain value, no allocation; thread-neutral.
 #pragma once
 
+#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -40,12 +41,12 @@ class Delegate {
   [[nodiscard]] const void* Target() const { return target_; }
 
   void operator()(Args... args) const {
-    if (ops_) ops_->invoke(target_, storage_, static_cast<Args>(args)...);
+    if (ops_) ops_->invoke(target_, storage_.data(), static_cast<Args>(args)...);
   }
 
   friend bool operator==(const Delegate& a, const Delegate& b) {
     if (a.ops_ != b.ops_ || a.target_ != b.target_) return false;
-    return !a.ops_ || a.ops_->same(a.storage_, b.storage_);
+    return !a.ops_ || a.ops_->same(a.storage_.data(), b.storage_.data());
   }
 
  private:
@@ -59,7 +60,7 @@ class Delegate {
   template <typename Pointer>
   void Store(Pointer pointer) {
     static_assert(sizeof(Pointer) <= kStorage && std::is_trivially_copyable_v<Pointer>);
-    std::memcpy(storage_, &pointer, sizeof(Pointer));
+    std::memcpy(storage_.data(), &pointer, sizeof(Pointer));
   }
   template <typename Pointer>
   static Pointer Load(const unsigned char* storage) {
@@ -73,7 +74,7 @@ class Delegate {
     return Load<Pointer>(a) == Load<Pointer>(b);
   }
 
-  static void CallFree(void*, const unsigned char* storage, Args... args) {
+  static void CallFree(void* /*unused*/, const unsigned char* storage, Args... args) {
     Load<Function>(storage)(static_cast<Args>(args)...);
   }
   static constexpr Ops FreeOps{&CallFree, &Same<Function>};
@@ -90,5 +91,5 @@ class Delegate {
 
   void* target_ = nullptr;
   const Ops* ops_ = nullptr;
-  alignas(void*) unsigned char storage_[kStorage] = {};
+  alignas(void*) std::array<unsigned char, kStorage> storage_ = {};
 };

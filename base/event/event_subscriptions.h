@@ -12,7 +12,7 @@
 class EventSubscriptions {
  public:
   EventSubscriptions() = default;
-  EventSubscriptions(const EventSubscriptions&) {}
+  EventSubscriptions(const EventSubscriptions& /*unused*/) {}
   EventSubscriptions& operator=(const EventSubscriptions&) = delete;
   EventSubscriptions(EventSubscriptions&& other) noexcept : undo_(std::move(other.undo_)) {
     other.undo_.clear();

@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <array>
 
 #include <algorithm>
 #include <memory>
@@ -16,10 +17,10 @@ std::string& Passphrase() {
 std::string OpenSslReason(std::string_view what) {
   std::string message(what);
   if (unsigned long code = ERR_get_error(); code != 0) {
-    char buffer[256];
-    ERR_error_string_n(code, buffer, sizeof buffer);
+    std::array<char, 256> buffer{};
+    ERR_error_string_n(code, buffer.data(), buffer.size());
     message += " (";
-    message += buffer;
+    message += buffer.data();
     message += ")";
   }
   ERR_clear_error();
@@ -58,7 +59,7 @@ std::string Crypt(std::string_view input, bool encrypt) {
     throw HashLibError(OpenSslReason(encrypt ? "encryption failed"
                                              : "decryption failed: bad block length or padding"));
   }
-  out.resize(static_cast<std::size_t>(written + finalWritten));
+  out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(finalWritten));
   return out;
 }
 
@@ -115,7 +116,7 @@ std::string HashLib::Base64Decode(std::string_view text) {
     ERR_clear_error();
     throw HashLibError("invalid Base64 text");
   }
-  out.resize(static_cast<std::size_t>(written + finalWritten));
+  out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(finalWritten));
   return out;
 }
 

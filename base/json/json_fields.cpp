@@ -1,5 +1,6 @@
 #include "base/json/json_fields.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -23,11 +24,11 @@ const nlohmann::ordered_json* Find(const nlohmann::ordered_json& j, std::string_
 
 double FloatForJson(float value) {
   if (!std::isfinite(value)) return static_cast<double>(value);
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::array<char, 32> buffer{};
+  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   if (ec != std::errc{}) return static_cast<double>(value);
   double widened = 0.0;
-  std::from_chars(buffer, end, widened);
+  std::from_chars(buffer.data(), end, widened);
   return widened;
 }
 

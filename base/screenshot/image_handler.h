@@ -17,7 +17,7 @@ class ImageHandler : public engine::Cloneable<ImageHandler, MonoSingleton<ImageH
  public:
   static constexpr const char* kFolderName = "images";
 
-  size_t maxBytes = 16u * 1024u * 1024u;
+  size_t maxBytes = size_t{16} * 1024 * 1024;
   double timeoutSeconds = 30;
 
   // Starts the download task; refuses (with an error line) a name that is not a plain file

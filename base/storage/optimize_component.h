@@ -43,6 +43,8 @@ class OptimizeComponent {
       return;
     } else if constexpr (std::is_same_v<T, bool>) {
       builder += piece ? "True" : "False";
+      // Each branch compiles for other types; the check compares the bodies as written.
+      // NOLINTNEXTLINE(bugprone-branch-clone)
     } else if constexpr (std::is_pointer_v<T> && !std::is_convertible_v<T, std::string_view>) {
       if (piece) Append(builder, *piece);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {

@@ -56,7 +56,8 @@ class RuntimeStorageData {
     if (!record) return nullptr;
     const bool read =
         ReadRecord(type, [&](const nlohmann::ordered_json& j) { from_json(j, *record); });
-    return read ? std::move(record) : ReadNew<T>(type);
+    if (read) return record;
+    return ReadNew<T>(type);
   }
 
   // A fresh default record; null when `type` is not the type of T.

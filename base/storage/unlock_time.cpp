@@ -1,6 +1,7 @@
 #include "base/storage/unlock_time.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/storage/storage_platform.h"
 #include "engine/platform/device.h"
@@ -8,9 +9,9 @@
 namespace {
 
 // Every culture the platform can report; the game may have written stamps under any of them.
-constexpr const char* kWrittenCultures[] = {"en-US", "en-GB", "en-AU", "vi-VN", "de-DE",
-                                            "fr-FR", "es-ES", "it-IT", "pt-BR", "ru-RU",
-                                            "ja-JP", "zh-CN", "id-ID", "nl-NL"};
+constexpr std::array kWrittenCultures = {"en-US", "en-GB", "en-AU", "vi-VN", "de-DE",
+                                         "fr-FR", "es-ES", "it-IT", "pt-BR", "ru-RU",
+                                         "ja-JP", "zh-CN", "id-ID", "nl-NL"};
 
 engine::Culture CurrentCulture() {
   const engine::Device* device = StoragePlatform::Device();

@@ -16,10 +16,9 @@ AudioSource::AudioSource(const AudioSource& other)
       mute_(other.mute_),
       pan_(other.pan_) {}
 
-AudioSource::~AudioSource() {
-  // The audio system may already be gone when the engine shuts down after it; OnDestroy has
-  // released the voice in the normal case.
-}
+// The audio system may already be gone when the engine shuts down after it; OnDestroy has
+// released the voice in the normal case.
+AudioSource::~AudioSource() = default;
 
 AudioSystem* AudioSource::Acquire() {
   if (system_ && system_->IsAlive(voice_)) return system_;

@@ -30,7 +30,9 @@ namespace {
 // clang-format on
 
 struct Aubio {
-#define LOOPSTAGE_AUBIO_FIELD(field, symbol) decltype(&symbol) field = nullptr;
+// The arguments are a member's name and a function's: in parentheses they would not declare.
+#define LOOPSTAGE_AUBIO_FIELD(field, symbol) \
+  decltype(&symbol) field = nullptr;  // NOLINT(bugprone-macro-parentheses)
   LOOPSTAGE_AUBIO_CALLS(LOOPSTAGE_AUBIO_FIELD)
 #undef LOOPSTAGE_AUBIO_FIELD
   bool ready = false;
@@ -77,12 +79,16 @@ struct Biquad {
 
 // Second-order sections after the audio EQ cookbook (R. Bristow-Johnson).
 Biquad LowPass(double f0, double rate, double q) {
-  double w = 2 * std::numbers::pi * f0 / rate, c = std::cos(w), alpha = std::sin(w) / (2 * q);
+  double w = 2 * std::numbers::pi * f0 / rate;
+  double c = std::cos(w);
+  double alpha = std::sin(w) / (2 * q);
   double a0 = 1 + alpha;
   return {(1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
 }
 Biquad HighPass(double f0, double rate, double q) {
-  double w = 2 * std::numbers::pi * f0 / rate, c = std::cos(w), alpha = std::sin(w) / (2 * q);
+  double w = 2 * std::numbers::pi * f0 / rate;
+  double c = std::cos(w);
+  double alpha = std::sin(w) / (2 * q);
   double a0 = 1 + alpha;
   return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
 }
@@ -90,7 +96,8 @@ Biquad HighPass(double f0, double rate, double q) {
 // one sample goes through every section before the next, so the sections' sums overlap.
 template <size_t N>
 std::vector<smpl_t> Filtered(std::vector<smpl_t> signal, const std::array<Biquad, N>& chain) {
-  std::array<double, N> z1{}, z2{};
+  std::array<double, N> z1{};
+  std::array<double, N> z2{};
   for (smpl_t& sample : signal) {
     double x = sample;
     for (size_t k = 0; k < N; ++k) {
@@ -207,7 +214,8 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
   auto data = clip.Data();
   for (int64_t f = 0; f < map.length; ++f) {
     float sum = 0;
-    for (int c = 0; c < channels; ++c) sum += data[static_cast<size_t>(f * channels + c)];
+    for (int c = 0; c < channels; ++c)
+      sum += static_cast<float>(data[static_cast<size_t>(f * channels + c)]);
     mono[static_cast<size_t>(f)] = sum / (32768.0f * static_cast<float>(channels));
   }
   const auto urate = static_cast<uint_t>(clip.Frequency());
@@ -218,7 +226,8 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
   // filter that clears the way for the first decimation.
   constexpr size_t kLowFactor = 4;   // 12 kHz: the snare band, up to 4 kHz
   constexpr size_t kBassFactor = 2;  // and again: 6 kHz, the kick band, up to 100 Hz
-  const double lowRate = rate / kLowFactor, bassRate = lowRate / kBassFactor;
+  const double lowRate = rate / kLowFactor;
+  const double bassRate = lowRate / kBassFactor;
   const std::vector<smpl_t> low = Decimated(
       Filtered(mono, std::array{LowPass(4000, rate, kQ), LowPass(4000, rate, kQ)}), kLowFactor);
   std::vector<smpl_t> bass =
@@ -229,7 +238,7 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
     double rate;
     OnsetSettings settings;
   };
-  Band bands[] = {
+  std::array<Band, 4> bands = {{
       {BeatKind::Energy, std::move(mono), rate, {"energy", 256, 0.6f, -35.0f, 90.0f}},
       {BeatKind::Kick,
        Filtered(std::move(bass),
@@ -241,7 +250,7 @@ BeatMap BeatMap::Analyse(const AudioClip& clip) {
        lowRate,
        {"hfc", 128, 0.3f, -45.0f, 60.0f}},
       {BeatKind::HitHat, {}, rate, {"hfc", 256, 0.3f, -50.0f, 40.0f}},
-  };
+  }};
   bands[3].signal =
       Filtered(bands[0].signal, std::array{HighPass(7000, rate, kQ), HighPass(7000, rate, kQ)});
   for (const Band& band : bands) {

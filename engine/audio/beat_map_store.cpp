@@ -58,7 +58,7 @@ std::shared_ptr<const BeatMap> BeatMapStore::Find(const AudioClipPtr& clip) {
   pending_.insert(clip->ContentHash());
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({clip, directory_});
+    queue_.emplace_back(clip, directory_);
     if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
   }
   wake_.notify_one();

@@ -20,9 +20,11 @@ LoudnessFigures MeasureLoudness(std::span<const float> samples, int channels, in
   double lufs = -HUGE_VAL;
   if (ebur128_loudness_global(state, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs))
     figures.integratedLufs = lufs;
-  double truePeak = 0, samplePeak = 0;
+  double truePeak = 0;
+  double samplePeak = 0;
   for (int c = 0; c < channels; ++c) {
-    double tp = 0, sp = 0;
+    double tp = 0;
+    double sp = 0;
     ebur128_true_peak(state, static_cast<unsigned>(c), &tp);
     ebur128_sample_peak(state, static_cast<unsigned>(c), &sp);
     truePeak = std::max(truePeak, tp);

@@ -1,6 +1,7 @@
 #include "engine/audio/master_bus.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -29,7 +30,8 @@ MasterBus::MasterBus(int sampleRate, Options options)
       passQuiet_(options.passQuietChunks),
       ceiling_(FromDb(options.ceilingDbtp - kAimMarginDb)),
       release_(static_cast<float>(
-          1.0 - std::exp(-static_cast<double>(kGroup) / (options.releaseSeconds * sampleRate)))),
+          1.0 - std::exp(-static_cast<double>(kGroup) /
+                         (options.releaseSeconds * static_cast<double>(sampleRate))))),
       line_(static_cast<size_t>(kLatencyFrames + kChunk) * 2, 0.0f),
       spare_(line_.size(), 0.0f),
       gains_(kChunk, 1.0f) {
@@ -165,11 +167,12 @@ float MasterBus::Interpolate(const float* samples, int64_t from, int64_t to) noe
     window = samples + 2 * (from - kHistory);
   } else {
     std::copy(history_.begin(), history_.end(), stage_.begin());
-    std::copy(samples, samples + 2 * to, stage_.begin() + 2 * kHistory);
+    std::copy(samples, samples + static_cast<std::ptrdiff_t>(2) * to,
+              stage_.begin() + static_cast<std::ptrdiff_t>(2) * kHistory);
   }
-  float peaks[2 * kGroup];
-  mix::InterpolatedPeaks(peaks, window, to - from, taps_);
-  return mix::AbsMax(peaks, 2 * (to - from));
+  std::array<float, static_cast<std::size_t>(2) * kGroup> peaks;
+  mix::InterpolatedPeaks(peaks.data(), window, to - from, taps_);
+  return mix::AbsMax(peaks.data(), 2 * (to - from));
 }
 
 void MasterBus::Analyse(const float* samples, int64_t frames, float loudest) noexcept {

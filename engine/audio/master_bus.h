@@ -83,8 +83,8 @@ class MasterBus {
 
   // Detector: the last kHistory frames analysed (interleaved), and room for them followed by a
   // chunk's first frames, for the windows that reach back before the chunk.
-  std::array<float, kHistory * 2> history_{};
-  std::array<float, (kHistory + 2 * kGroup) * 2> stage_{};
+  std::array<float, static_cast<std::size_t>(kHistory) * 2> history_{};
+  std::array<float, static_cast<std::size_t>(kHistory + 2 * kGroup) * 2> stage_{};
   float spread_ = 1;  // no interpolated point exceeds the loudest sample around it by more
   float groupPeak_ = 0;
   // The loudest sample of the group being analysed so far, and of the one before it (bounds

@@ -1,6 +1,7 @@
 #include "engine/audio/mix_kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -18,19 +19,21 @@ namespace engine::mix {
 // N sources of kChannels (1 or 2), each side summed in their order from the output's value, in
 // registers.
 template <int N, int kChannels, bool kOverwrite>
-[[gnu::always_inline]] inline void Voices(float* __restrict out, const int16_t* const in[],
-                                          const float left[], const float right[], int64_t frames) {
-  const int16_t* src[N];
-  float l[N], r[N];
+[[gnu::always_inline]] inline void Voices(float* __restrict out, const int16_t* const* in,
+                                          const float* left, const float* right, int64_t frames) {
+  std::array<const int16_t*, N> src;
+  std::array<float, N> l;
+  std::array<float, N> r;
   for (int v = 0; v < N; ++v) {
     src[v] = in[v];
     l[v] = left[v];
     r[v] = right[v];
   }
   for (int64_t i = 0; i < frames; ++i) {
-    float a = kOverwrite ? 0.0f : out[2 * i], b = kOverwrite ? 0.0f : out[2 * i + 1];
+    float a = kOverwrite ? 0.0f : out[2 * i];
+    float b = kOverwrite ? 0.0f : out[2 * i + 1];
     for (int v = 0; v < N; ++v) {
-      const float x = static_cast<float>(src[v][kChannels * i]);
+      const auto x = static_cast<float>(src[v][kChannels * i]);
       const float y = kChannels == 2 ? static_cast<float>(src[v][kChannels * i + 1]) : x;
       a += x * l[v];
       b += y * r[v];
@@ -41,8 +44,8 @@ template <int N, int kChannels, bool kOverwrite>
 }
 
 template <int kChannels, bool kOverwrite>
-[[gnu::always_inline]] inline void Pass(float* out, const int16_t* const in[], const float left[],
-                                        const float right[], int count, int64_t frames) {
+[[gnu::always_inline]] inline void Pass(float* out, const int16_t* const* in, const float* left,
+                                        const float* right, int count, int64_t frames) {
   static_assert(kMonoPass == 8);
   switch (count) {
     case 1:
@@ -66,17 +69,16 @@ template <int kChannels, bool kOverwrite>
   }
 }
 
-LOOPSTAGE_MIX_CLONES void AddMono(float* out, const int16_t* const in[], const float left[],
-                                  const float right[], int count, int64_t frames, bool overwrite) {
+LOOPSTAGE_MIX_CLONES void AddMono(float* out, const int16_t* const* in, const float* left,
+                                  const float* right, int count, int64_t frames, bool overwrite) {
   if (overwrite)
     Pass<1, true>(out, in, left, right, count, frames);
   else
     Pass<1, false>(out, in, left, right, count, frames);
 }
 
-LOOPSTAGE_MIX_CLONES void AddStereo(float* out, const int16_t* const in[], const float left[],
-                                    const float right[], int count, int64_t frames,
-                                    bool overwrite) {
+LOOPSTAGE_MIX_CLONES void AddStereo(float* out, const int16_t* const* in, const float* left,
+                                    const float* right, int count, int64_t frames, bool overwrite) {
   if (overwrite)
     Pass<2, true>(out, in, left, right, count, frames);
   else
@@ -135,7 +137,7 @@ LOOPSTAGE_MIX_CLONES int64_t GroupAbsMax(float* __restrict peaks, const float* _
   for (int64_t at = 0; at < frames; ++groups) {
     const int64_t n = std::min<int64_t>(groups == 0 ? first : kPeakGroup, frames - at);
     // A whole group is a loop of known length, unrolled.
-    peaks[groups] = FromBits(n == kPeakGroup ? AbsMaxBits(samples + 2 * at, 2 * kPeakGroup)
+    peaks[groups] = FromBits(n == kPeakGroup ? AbsMaxBits(samples + 2 * at, int64_t{2} * kPeakGroup)
                                              : AbsMaxBits(samples + 2 * at, 2 * n));
     at += n;
   }
@@ -144,7 +146,9 @@ LOOPSTAGE_MIX_CLONES int64_t GroupAbsMax(float* __restrict peaks, const float* _
 
 LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float* __restrict x,
                                             int64_t frames, const HalfTaps& taps) {
-  float half[6], even[6], odd[6];
+  std::array<float, 6> half;
+  std::array<float, 6> even;
+  std::array<float, 6> odd;
   for (int i = 0; i < 6; ++i) {
     half[i] = taps.half[i];
     even[i] = taps.even[i];
@@ -153,8 +157,10 @@ LOOPSTAGE_MIX_CLONES void InterpolatedPeaks(float* __restrict peaks, const float
   // Both channels at once: sample j's window is every other sample from j on.
   for (int64_t j = 0; j < 2 * frames; ++j) {
     const float* w = x + j;
-    float m = 0, e = 0, o = 0;
-    for (int i = 0; i < 6; ++i) {
+    float m = 0;
+    float e = 0;
+    float o = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
       const float sum = w[2 * i] + w[2 * (11 - i)];
       const float difference = w[2 * i] - w[2 * (11 - i)];
       m += half[i] * sum;

@@ -3,6 +3,7 @@
 // `left` and `right` are a voice's gain on each side (its level times its pan).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace engine::mix {
@@ -13,10 +14,10 @@ namespace engine::mix {
 // (from 0 with `overwrite`, the output's old value unread), so the result is bit for bit that of
 // adding the sources one by one.
 inline constexpr int kMonoPass = 8;
-void AddMono(float* out, const int16_t* const in[], const float left[], const float right[],
-             int count, int64_t frames, bool overwrite);
+void AddMono(float* out, const int16_t* const* in, const float* left, const float* right, int count,
+             int64_t frames, bool overwrite);
 // The same for interleaved stereo sources: out[2i] gets in_L * left, out[2i+1] in_R * right.
-void AddStereo(float* out, const int16_t* const in[], const float left[], const float right[],
+void AddStereo(float* out, const int16_t* const* in, const float* left, const float* right,
                int count, int64_t frames, bool overwrite);
 
 // A gain that moves by `step` per frame (times the fixed pan gains on each side), into
@@ -39,7 +40,7 @@ int64_t GroupAbsMax(float* peaks, const float* samples, int64_t frames, int64_t 
 // three-quarter points mirror each other, so of their taps only the symmetric (`even`) and the
 // antisymmetric (`odd`) halves are kept. Tap i of 0..5 weighs frames i and 11 - i of a window.
 struct HalfTaps {
-  float half[6], even[6], odd[6];
+  std::array<float, 6> half, even, odd;
 };
 // For each frame q of [0, frames) of interleaved stereo `x`, on either channel: the largest of
 // the frame q + 6 itself and of the three points interpolated between frames q + 5 and q + 6

@@ -1,6 +1,7 @@
 #include "engine/audio/mix_recorder.h"
 
 #include <sndfile.h>
+#include <array>
 
 #include <algorithm>
 #include <ctime>
@@ -171,9 +172,9 @@ std::string MixRecorder::FileStem(std::string_view theme,
   const std::time_t t = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
   localtime_r(&t, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, " %Y-%m-%d %H-%M-%S", &local);
-  return name + stamp;
+  std::array<char, 32> stamp{};
+  std::strftime(stamp.data(), stamp.size(), " %Y-%m-%d %H-%M-%S", &local);
+  return name + stamp.data();
 }
 
 }  // namespace engine

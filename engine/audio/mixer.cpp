@@ -1,6 +1,7 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -19,8 +20,9 @@ constexpr int16_t kSilentStart = 64;
 // One voice at a steady gain: the same kernel, and so the same samples, as a pass of many.
 void AddVoice(float* out, const int16_t* in, int channels, int64_t frames, float left,
               float right) {
-  const int16_t* sources[1] = {in};
-  (channels == 2 ? mix::AddStereo : mix::AddMono)(out, sources, &left, &right, 1, frames, false);
+  const std::array<const int16_t*, 1> sources = {in};
+  (channels == 2 ? mix::AddStereo : mix::AddMono)(out, sources.data(), &left, &right, 1, frames,
+                                                  false);
 }
 }  // namespace
 
@@ -119,14 +121,15 @@ bool Mixer::MixSteady(float* out, int64_t frames, bool cleared) {
     const auto add = steady == &steadyMono_ ? &mix::AddMono : &mix::AddStereo;
     for (size_t k = 0; k < steady->size(); k += mix::kMonoPass) {
       const size_t count = std::min<size_t>(mix::kMonoPass, steady->size() - k);
-      const int16_t* in[mix::kMonoPass];
-      float left[mix::kMonoPass], right[mix::kMonoPass];
+      std::array<const int16_t*, mix::kMonoPass> in;
+      std::array<float, mix::kMonoPass> left;
+      std::array<float, mix::kMonoPass> right;
       for (size_t v = 0; v < count; ++v) {
         in[v] = (*steady)[k + v].data;
         left[v] = (*steady)[k + v].left;
         right[v] = (*steady)[k + v].right;
       }
-      add(out, in, left, right, static_cast<int>(count), frames, !cleared);
+      add(out, in.data(), left.data(), right.data(), static_cast<int>(count), frames, !cleared);
       cleared = true;
     }
   }

@@ -101,15 +101,15 @@ class Mixer {
 
   void ApplyCommands();
   void Apply(const AudioCommand& command);
-  void Retarget(Voice& voice);
-  void MixVoice(Voice& voice, float* out, int64_t frames);
+  static void Retarget(Voice& voice);
+  static void MixVoice(Voice& voice, float* out, int64_t frames);
   // Answers whether `out` now holds the block's sum (`cleared`: it did before).
   [[nodiscard]] bool MixSteady(float* out, int64_t frames, bool cleared);
   void MixTails(float* out, int64_t frames);
   void SpawnTail(const Voice& voice);
-  void FadeIn(Voice& voice);
+  static void FadeIn(Voice& voice);
   [[nodiscard]] static bool StartsSilent(const Voice& voice);
-  void Advance(Voice& voice, int64_t frames);
+  static void Advance(Voice& voice, int64_t frames);
   void Unpark(Voice& voice);
   [[nodiscard]] static bool Sounding(const Voice& v) {
     return v.playing && !v.paused && (v.gain != 0 || v.rampLeft > 0);

@@ -5,6 +5,7 @@
 // capacity costs no start-up time nor resident memory it does not use.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -43,7 +44,7 @@ class SpscQueue {
   bool PushAll(std::span<const T> items) {
     if (items.size() > FreeSpace()) return false;
     size_t tail = tail_.load(std::memory_order_relaxed);
-    for (const T& item : items) ::new (buffer_[tail++ & mask_].bytes) T(item);
+    for (const T& item : items) ::new (buffer_[tail++ & mask_].bytes.data()) T(item);
     tail_.store(tail, std::memory_order_release);
     return true;
   }
@@ -52,7 +53,7 @@ class SpscQueue {
   bool Pop(T& out) {
     size_t head = head_.load(std::memory_order_relaxed);
     if (head == tail_.load(std::memory_order_acquire)) return false;
-    out = *std::launder(reinterpret_cast<T*>(buffer_[head & mask_].bytes));
+    out = *std::launder(reinterpret_cast<T*>(buffer_[head & mask_].bytes.data()));
     head_.store(head + 1, std::memory_order_release);
     return true;
   }
@@ -63,9 +64,10 @@ class SpscQueue {
 
  private:
   struct Slot {
-    alignas(T) std::byte bytes[sizeof(T)];
+    alignas(T) std::array<std::byte, sizeof(T)> bytes;
   };
-  std::unique_ptr<Slot[]> buffer_;
+  // An array left uninitialised, which a std::vector would not be: no page is touched early.
+  std::unique_ptr<Slot[]> buffer_;  // NOLINT(modernize-avoid-c-arrays)
   size_t size_ = 0;
   size_t mask_ = 0;
   alignas(64) std::atomic<size_t> head_{0};

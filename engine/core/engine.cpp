@@ -34,7 +34,9 @@ Engine* Engine::Current() {
 }
 
 void Engine::RunServices(FramePhase phase) {
-  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnFramePhase(phase);
+  // A service may add another while this runs: an index survives the vector growing.
+  for (size_t i = 0; i < serviceOrder_.size(); ++i)  // NOLINT(modernize-loop-convert)
+    serviceOrder_[i]->OnFramePhase(phase);
 }
 
 void Engine::Frame() {

@@ -21,8 +21,10 @@ Mat4 Mat4::ScaleMatrix(Vec3 s) {
 Mat4 Mat4::RotationEuler(Vec3 degrees) {
   auto axis = [](int a, float deg) {
     Mat4 r;
-    const float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
-    const int i = (a + 1) % 3, j = (a + 2) % 3;
+    const float c = std::cos(deg * kDegToRad);
+    const float s = std::sin(deg * kDegToRad);
+    const int i = (a + 1) % 3;
+    const int j = (a + 2) % 3;
     r.m[i][i] = c;
     r.m[i][j] = s;
     r.m[j][i] = -s;
@@ -55,8 +57,9 @@ Vec3 Mat4::MultiplyPoint(Vec3 p) const {
 
 Mat4 Mat4::Inverse() const {
   // General 4x4 inverse by cofactors (transforms here are affine but scale may be non-uniform).
-  const float* a = &m[0][0];
-  float inv[16];
+  std::array<float, 16> a{};
+  for (int i = 0; i < 16; ++i) a[i] = m[i / 4][i % 4];
+  std::array<float, 16> inv{};
   inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
            a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
   inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] -
@@ -93,8 +96,7 @@ Mat4 Mat4::Inverse() const {
   Mat4 r;
   if (det == 0) return r;
   det = 1.0f / det;
-  float* out = &r.m[0][0];
-  for (int i = 0; i < 16; ++i) out[i] = inv[i] * det;
+  for (int i = 0; i < 16; ++i) r.m[i / 4][i % 4] = inv[i] * det;
   return r;
 }
 

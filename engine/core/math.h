@@ -2,6 +2,7 @@
 // Plain data; no thread affinity.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -52,13 +53,15 @@ struct Color {
   static constexpr Color Black() { return {0, 0, 0, 1}; }
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
   static constexpr Color FromBytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+            static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
   }
 };
 
 // Column-major 4x4 matrix: m[column][row].
 struct Mat4 {
-  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  std::array<std::array<float, 4>, 4> m = {
+      {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
   static Mat4 Identity() { return {}; }
   static Mat4 Translation(Vec3 t);

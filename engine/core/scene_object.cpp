@@ -30,8 +30,10 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::PropagateActivation(bool nowActive) {
+  // Awake, OnEnable and OnDisable may add components and children: indices survive the
+  // vectors growing where iterators would not.
   if (nowActive) {
-    for (size_t i = 0; i < components_.size(); ++i) {
+    for (size_t i = 0; i < components_.size(); ++i) {  // NOLINT(modernize-loop-convert)
       Component* c = components_[i].get();
       if (c->destroyed_) continue;
       if (!c->awoken_) {
@@ -46,7 +48,7 @@ void SceneObject::PropagateActivation(bool nowActive) {
       if (!ActiveInHierarchy()) return;
     }
   } else {
-    for (size_t i = 0; i < components_.size(); ++i) {
+    for (size_t i = 0; i < components_.size(); ++i) {  // NOLINT(modernize-loop-convert)
       Component* c = components_[i].get();
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
@@ -55,7 +57,7 @@ void SceneObject::PropagateActivation(bool nowActive) {
       scene_->GetEngine().Tasks().StopAllOwnedBy(c);
     }
   }
-  for (size_t i = 0; i < children_.size(); ++i) {
+  for (size_t i = 0; i < children_.size(); ++i) {  // NOLINT(modernize-loop-convert)
     SceneObject* child = children_[i].get();
     if (child->activeSelf_ && !child->destroyed_ && child->ActiveInHierarchy() == nowActive)
       child->PropagateActivation(nowActive);

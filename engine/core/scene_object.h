@@ -112,11 +112,13 @@ class SceneObject {
     return components_;
   }
 
-  // Visits this object and every descendant, depth first, in child order.
+  // Visits this object and every descendant, depth first, in child order. `f` may add
+  // children, hence the index.
   template <typename F>
   void VisitTree(F&& f) {
     f(*this);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->VisitTree(f);
+    for (size_t i = 0; i < children_.size(); ++i)  // NOLINT(modernize-loop-convert)
+      children_[i]->VisitTree(f);
   }
 
  private:

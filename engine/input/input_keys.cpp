@@ -1,4 +1,5 @@
 // The keyboard half of the input service.
+#include <array>
 #include <iterator>
 
 #include "engine/input/input.h"
@@ -76,22 +77,22 @@ void Input::RefreshKeys() {
 }
 
 std::string_view KeyName(KeyCode key) {
-  static constexpr std::string_view kNames[] = {
-      "None",       "A",         "B",        "C",         "D",          "E",           "F",
-      "G",          "H",         "I",        "J",         "K",          "L",           "M",
-      "N",          "O",         "P",        "Q",         "R",          "S",           "T",
-      "U",          "V",         "W",        "X",         "Y",          "Z",           "0",
-      "1",          "2",         "3",        "4",         "5",          "6",           "7",
-      "8",          "9",         "Num 0",    "Num 1",     "Num 2",      "Num 3",       "Num 4",
-      "Num 5",      "Num 6",     "Num 7",    "Num 8",     "Num 9",      "F1",          "F2",
-      "F3",         "F4",        "F5",       "F6",        "F7",         "F8",          "F9",
-      "F10",        "F11",       "F12",      "Up",        "Down",       "Left",        "Right",
-      "Enter",      "Num Enter", "Space",    "Tab",       "Escape",     "Backspace",   "Delete",
-      "Home",       "End",       "Page Up",  "Page Down", "Left Shift", "Right Shift", "Left Ctrl",
-      "Right Ctrl", "Left Alt",  "Right Alt"};
-  static_assert(std::size(kNames) == static_cast<size_t>(KeyCode::Count), "a name per key");
+  static constexpr auto kNames = std::to_array<std::string_view>(
+      {"None",       "A",         "B",        "C",         "D",          "E",           "F",
+       "G",          "H",         "I",        "J",         "K",          "L",           "M",
+       "N",          "O",         "P",        "Q",         "R",          "S",           "T",
+       "U",          "V",         "W",        "X",         "Y",          "Z",           "0",
+       "1",          "2",         "3",        "4",         "5",          "6",           "7",
+       "8",          "9",         "Num 0",    "Num 1",     "Num 2",      "Num 3",       "Num 4",
+       "Num 5",      "Num 6",     "Num 7",    "Num 8",     "Num 9",      "F1",          "F2",
+       "F3",         "F4",        "F5",       "F6",        "F7",         "F8",          "F9",
+       "F10",        "F11",       "F12",      "Up",        "Down",       "Left",        "Right",
+       "Enter",      "Num Enter", "Space",    "Tab",       "Escape",     "Backspace",   "Delete",
+       "Home",       "End",       "Page Up",  "Page Down", "Left Shift", "Right Shift", "Left Ctrl",
+       "Right Ctrl", "Left Alt",  "Right Alt"});
+  static_assert(kNames.size() == static_cast<size_t>(KeyCode::Count), "a name per key");
   const auto i = static_cast<size_t>(key);
-  return i < std::size(kNames) ? kNames[i] : std::string_view("?");
+  return i < kNames.size() ? kNames[i] : std::string_view("?");
 }
 
 }  // namespace engine

@@ -22,7 +22,7 @@ struct ScriptedInput::State {
 };
 
 ScriptedInput::ScriptedInput(Engine& engine) : engine_(engine), state_(std::make_shared<State>()) {
-  Input* input = engine.GetService<Input>();
+  auto* input = engine.GetService<Input>();
   if (!input) input = &engine.AddService<Input>();
   // The feeder holds the state, not this object: a script that went away feeds nothing.
   input->AddSource([state = state_, &engine](Input& in) {

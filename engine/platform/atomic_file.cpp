@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -85,10 +86,10 @@ std::filesystem::path TemporaryName(const std::filesystem::path& file) {
   if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
     bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
-  char suffix[17];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(bits));
-  return file.parent_path() /
-         ("." + file.filename().native() + ".tmp-" + std::to_string(::getpid()) + "-" + suffix);
+  std::array<char, 17> suffix{};
+  std::snprintf(suffix.data(), suffix.size(), "%016llx", static_cast<unsigned long long>(bits));
+  return file.parent_path() / ("." + file.filename().native() + ".tmp-" +
+                               std::to_string(::getpid()) + "-" + suffix.data());
 }
 
 // The target may be missing or a regular file; a link or anything else is refused.

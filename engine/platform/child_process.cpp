@@ -1,15 +1,14 @@
 #include "engine/platform/child_process.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-
-extern char** environ;
 
 namespace engine {
 
@@ -20,8 +19,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
     return nullptr;
   };
   if (argv.empty()) return fail("no program");
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return fail(std::strerror(errno));
+  std::array<int, 2> ends{};
+  if (pipe2(ends.data(), O_CLOEXEC) != 0) return fail(std::strerror(errno));
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -50,11 +49,11 @@ ChildProcess::~ChildProcess() {
 }
 
 std::vector<std::string> ChildProcess::ReadLines() {
-  char chunk[4096];
+  std::array<char, 4096> chunk{};
   for (;;) {
-    const ssize_t n = output_ >= 0 ? read(output_, chunk, sizeof chunk) : 0;
+    const ssize_t n = output_ >= 0 ? read(output_, chunk.data(), chunk.size()) : 0;
     if (n > 0) {
-      buffer_.append(chunk, static_cast<size_t>(n));
+      buffer_.append(chunk.data(), static_cast<size_t>(n));
       continue;
     }
     if (n == 0 && output_ >= 0) {

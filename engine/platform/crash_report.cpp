@@ -21,15 +21,15 @@ constexpr std::array kSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // Everything the handler reads is set up before the handlers go in, and fixed-size: the
 // handler must not allocate. Lines are written under the log lock, one writer at a time.
 struct CrashState {
-  char path[4096] = {};
-  char lines[CrashReport::kLines][CrashReport::kLineBytes] = {};
-  size_t lengths[CrashReport::kLines] = {};
+  std::array<char, 4096> path = {};
+  std::array<std::array<char, CrashReport::kLineBytes>, CrashReport::kLines> lines = {};
+  std::array<size_t, CrashReport::kLines> lengths = {};
   std::atomic<size_t> next{0};
   std::atomic<bool> installed{false};
   int sinkId = -1;
-  struct sigaction previous[kSignals.size()] = {};
+  std::array<struct sigaction, kSignals.size()> previous = {};
   // The handler runs on its own stack, so a stack overflow still gets a report.
-  alignas(16) char altStack[64 * 1024] = {};
+  alignas(16) std::array<char, size_t{64}* 1024> altStack = {};
 };
 
 CrashState& State() {
@@ -68,7 +68,7 @@ void Put(int fd, const char* text) {
 }
 
 void PutNumber(int fd, long value) {
-  char digits[24];
+  std::array<char, 24> digits{};
   size_t n = 0;
   const bool negative = value < 0;
   unsigned long v =
@@ -78,8 +78,8 @@ void PutNumber(int fd, long value) {
     v /= 10;
   } while (v > 0);
   if (negative) digits[n++] = '-';
-  std::reverse(digits, digits + n);
-  Put(fd, digits, n);
+  std::reverse(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(n));
+  Put(fd, digits.data(), n);
 }
 
 void OnFatalSignal(int signal) {
@@ -95,29 +95,29 @@ std::filesystem::path CrashReport::Install(const std::filesystem::path& dir) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::array<char, 32> stamp{};
+  std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local);
   const std::filesystem::path path =
-      dir / ("crash-" + std::string(stamp) + "-" + std::to_string(::getpid()) + ".txt");
+      dir / ("crash-" + std::string(stamp.data()) + "-" + std::to_string(::getpid()) + ".txt");
   const std::string text = path.string();
-  if (text.size() >= sizeof s.path) {
+  if (text.size() >= s.path.size()) {
     Log::Warning("[CrashReport] the report path is too long: {}", text);
     return {};
   }
-  std::memcpy(s.path, text.c_str(), text.size() + 1);
+  std::memcpy(s.path.data(), text.c_str(), text.size() + 1);
   if (s.installed.exchange(true)) return path;
 
   s.sinkId = Log::AddSink([&s](const LogLine& line) {
     const size_t slot = s.next.load(std::memory_order_relaxed) % kLines;
     const size_t length = std::min(line.text.size(), kLineBytes);
-    std::memcpy(s.lines[slot], line.text.data(), length);
+    std::memcpy(s.lines[slot].data(), line.text.data(), length);
     s.lengths[slot] = length;
     s.next.fetch_add(1, std::memory_order_release);
   });
 
   stack_t stack{};
-  stack.ss_sp = s.altStack;
-  stack.ss_size = sizeof s.altStack;
+  stack.ss_sp = s.altStack.data();
+  stack.ss_size = s.altStack.size();
   sigaltstack(&stack, nullptr);
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
@@ -138,7 +138,7 @@ void CrashReport::Uninstall() {
 bool CrashReport::Write(int signal) noexcept {
   CrashState& s = State();
   if (!s.installed.load() || s.path[0] == '\0') return false;
-  const int fd = ::open(s.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(s.path.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   Put(fd, "Loopstage crashed: signal ");
   PutNumber(fd, signal);
@@ -151,7 +151,7 @@ bool CrashReport::Write(int signal) noexcept {
   for (size_t i = end > kLines ? end - kLines : 0; i < end; ++i) {
     const size_t slot = i % kLines;
     Put(fd, "  ");
-    Put(fd, s.lines[slot], std::min(s.lengths[slot], kLineBytes));
+    Put(fd, s.lines[slot].data(), std::min(s.lengths[slot], kLineBytes));
     Put(fd, "\n");
   }
   ::close(fd);

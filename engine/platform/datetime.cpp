@@ -174,7 +174,8 @@ std::optional<LocalDateTime> ParseDateTime(std::string_view text, std::string_vi
       continue;
     }
     if (t.letter == 't') {
-      std::string_view am = t.count >= 2 ? "AM" : "A", pmText = t.count >= 2 ? "PM" : "P";
+      std::string_view am = t.count >= 2 ? "AM" : "A";
+      std::string_view pmText = t.count >= 2 ? "PM" : "P";
       if (text.substr(pos, am.size()) == am) {
         pm = 0;
       } else if (text.substr(pos, pmText.size()) == pmText) {

@@ -15,8 +15,8 @@ namespace engine {
 class LogFile {
  public:
   struct Options {
-    size_t maxBytes = 1024 * 1024;  // a file is rotated once it would grow past this
-    size_t maxFiles = 3;            // loopstage.log plus this many older ones
+    size_t maxBytes = size_t{1024} * 1024;  // a file is rotated once it would grow past this
+    size_t maxFiles = 3;                    // loopstage.log plus this many older ones
     LogLevel minimum = LogLevel::Info;
   };
   static constexpr const char* kFileName = "loopstage.log";

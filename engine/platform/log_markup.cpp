@@ -56,7 +56,9 @@ std::optional<std::string> ColourSgr(std::string_view value) {
     return ColourSgr("#" + wide);
   }
   if (value.size() != 6 && value.size() != 8) return std::nullopt;
-  const auto r = Hex(value.substr(0, 2)), g = Hex(value.substr(2, 2)), b = Hex(value.substr(4, 2));
+  const auto r = Hex(value.substr(0, 2));
+  const auto g = Hex(value.substr(2, 2));
+  const auto b = Hex(value.substr(4, 2));
   if (!r || !g || !b || (value.size() == 8 && !Hex(value.substr(6, 2)))) return std::nullopt;
   return fmt::format("38;2;{};{};{}", *r, *g, *b);
 }
@@ -112,7 +114,8 @@ std::string StripMarkup(std::string_view text) {
 
 std::string MarkupToAnsi(std::string_view text, std::string_view base) {
   std::vector<std::string> colours;  // the open colour tags, innermost last
-  bool bold = false, italic = false;
+  bool bold = false;
+  bool italic = false;
   auto state = [&] {
     std::string sgr = "\x1b[0m";
     sgr += base;

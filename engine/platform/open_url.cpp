@@ -10,8 +10,6 @@
 
 #include "engine/platform/log.h"
 
-extern char** environ;
-
 namespace engine {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
@@ -11,10 +13,10 @@ void Camera::SetScreenSize(int width, int height) {
 }
 
 int Camera::PixelWidth() const {
-  return static_cast<int>(static_cast<float>(screenWidth_) * viewportWidth + 0.5f);
+  return static_cast<int>(std::floor(static_cast<float>(screenWidth_) * viewportWidth + 0.5f));
 }
 int Camera::PixelHeight() const {
-  return static_cast<int>(static_cast<float>(screenHeight_) * viewportHeight + 0.5f);
+  return static_cast<int>(std::floor(static_cast<float>(screenHeight_) * viewportHeight + 0.5f));
 }
 
 float Camera::Aspect() const {

@@ -1,6 +1,7 @@
 #include "engine/render/collider.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -27,13 +28,15 @@ void BoxCollider::WorldBounds(Vec3& min, Vec3& max) const {
 }
 
 std::optional<RaycastHit> BoxCollider::Cast(const Ray& ray, float maxDistance) {
-  Vec3 lo, hi;
+  Vec3 lo;
+  Vec3 hi;
   WorldBounds(lo, hi);
-  const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-  const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-  const float mn[3] = {lo.x, lo.y, lo.z};
-  const float mx[3] = {hi.x, hi.y, hi.z};
-  float tEnter = 0, tExit = maxDistance;
+  const std::array<float, 3> o = {ray.origin.x, ray.origin.y, ray.origin.z};
+  const std::array<float, 3> d = {ray.direction.x, ray.direction.y, ray.direction.z};
+  const std::array<float, 3> mn = {lo.x, lo.y, lo.z};
+  const std::array<float, 3> mx = {hi.x, hi.y, hi.z};
+  float tEnter = 0;
+  float tExit = maxDistance;
   int enterAxis = -1;
   float enterSign = 0;
   for (int a = 0; a < 3; ++a) {

@@ -1,5 +1,7 @@
 #include "engine/render/draw_list.h"
 
+#include <array>
+
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -11,11 +13,11 @@ DrawBatch& DrawList::BatchFor(const std::shared_ptr<Texture>& texture) {
   return batches_.back();
 }
 
-void DrawList::AddQuad(const std::shared_ptr<Texture>& texture, const Vec3 corners[4],
-                       const Vec2 uvs[4], Color color) {
+void DrawList::AddQuad(const std::shared_ptr<Texture>& texture, std::span<const Vec3, 4> corners,
+                       std::span<const Vec2, 4> uvs, Color color) {
   DrawBatch& b = BatchFor(texture);
-  static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
-  for (int i : kOrder) b.vertices.push_back({corners[i], color, uvs[i]});
+  static constexpr std::array<std::size_t, 6> kOrder = {0, 1, 2, 0, 2, 3};
+  for (std::size_t i : kOrder) b.vertices.push_back({corners[i], color, uvs[i]});
 }
 
 void DrawList::AddTriangles(const std::shared_ptr<Texture>& texture,
@@ -30,17 +32,23 @@ void DrawList::AddSprite(const Sprite& sprite, const Mat4& world, Color color, b
   if (!texture || texture->Width() == 0 || texture->Height() == 0) return;
   const Vec2 size = sprite.WorldSize();
   const Vec2 pivot = sprite.Pivot();
-  const float x0 = -pivot.x * size.x, x1 = x0 + size.x;
-  const float y0 = -pivot.y * size.y, y1 = y0 + size.y;
-  const Vec3 corners[4] = {world.MultiplyPoint({x0, y0, 0}), world.MultiplyPoint({x1, y0, 0}),
-                           world.MultiplyPoint({x1, y1, 0}), world.MultiplyPoint({x0, y1, 0})};
+  const float x0 = -pivot.x * size.x;
+  const float x1 = x0 + size.x;
+  const float y0 = -pivot.y * size.y;
+  const float y1 = y0 + size.y;
+  const std::array<Vec3, 4> corners = {
+      world.MultiplyPoint({x0, y0, 0}), world.MultiplyPoint({x1, y0, 0}),
+      world.MultiplyPoint({x1, y1, 0}), world.MultiplyPoint({x0, y1, 0})};
   const IntRect r = sprite.Rect();
-  const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
-  float u0 = static_cast<float>(r.x) / tw, u1 = static_cast<float>(r.x + r.width) / tw;
-  float vTop = static_cast<float>(r.y) / th, vBottom = static_cast<float>(r.y + r.height) / th;
+  const auto tw = static_cast<float>(texture->Width());
+  const auto th = static_cast<float>(texture->Height());
+  float u0 = static_cast<float>(r.x) / tw;
+  float u1 = static_cast<float>(r.x + r.width) / tw;
+  float vTop = static_cast<float>(r.y) / th;
+  float vBottom = static_cast<float>(r.y + r.height) / th;
   if (flipX) std::swap(u0, u1);
   if (flipY) std::swap(vTop, vBottom);
-  const Vec2 uvs[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+  const std::array<Vec2, 4> uvs = {{{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}}};
   AddQuad(texture, corners, uvs, color);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -28,8 +29,8 @@ class DrawList {
  public:
   // One textured quad; corners in the order bottom-left, bottom-right, top-right, top-left,
   // with their texture coordinates.
-  void AddQuad(const std::shared_ptr<Texture>& texture, const Vec3 corners[4], const Vec2 uvs[4],
-               Color color);
+  void AddQuad(const std::shared_ptr<Texture>& texture, std::span<const Vec3, 4> corners,
+               std::span<const Vec2, 4> uvs, Color color);
   // The sprite's rectangle placed by `world` (its pivot at the origin), in world units.
   void AddSprite(const Sprite& sprite, const Mat4& world, Color color, bool flipX = false,
                  bool flipY = false);

@@ -27,7 +27,7 @@ namespace {
 // overrides sorting opens its own batch; its subtree returns to the outer batch afterwards.
 void Walk(SceneObject& o, std::vector<CanvasBatch>& batches, int current) {
   if (!o.ActiveInHierarchy()) return;
-  if (Canvas* c = o.GetComponent<Canvas>();
+  if (auto* c = o.GetComponent<Canvas>();
       c && c->Enabled() && (current < 0 || c->overrideSorting)) {
     batches.push_back({c, {}});
     current = static_cast<int>(batches.size()) - 1;

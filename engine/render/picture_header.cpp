@@ -1,6 +1,7 @@
 #include "engine/render/picture_header.h"
 
 #include <jpeglib.h>
+#include <array>
 
 #include <csetjmp>
 #include <cstdio>
@@ -9,7 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 bool Fail(std::string* error, const char* why) {
   if (error) *error = why;
@@ -25,7 +26,8 @@ std::optional<PictureSize> PngSize(std::span<const std::uint8_t> bytes, std::str
     return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
            (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
   };
-  const std::uint32_t w = be32(16), h = be32(20);
+  const std::uint32_t w = be32(16);
+  const std::uint32_t h = be32(20);
   if (w > 0x7fffffffu || h > 0x7fffffffu) {
     Fail(error, "a PNG with an impossible size");
     return std::nullopt;
@@ -42,7 +44,7 @@ void JpegFailed(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-void JpegQuiet(j_common_ptr, int) {}
+void JpegQuiet(j_common_ptr /*unused*/, int /*unused*/) {}
 
 // libjpeg reads the markers up to the frame header and stops before any pixel data.
 bool JpegSize(std::span<const std::uint8_t> bytes, PictureSize& size) {
@@ -71,7 +73,7 @@ bool JpegSize(std::span<const std::uint8_t> bytes, PictureSize& size) {
 std::optional<PictureSize> ReadPictureHeader(std::span<const std::uint8_t> bytes,
                                              std::string* error) {
   std::optional<PictureSize> size;
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) {
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature.data(), 8) == 0) {
     size = PngSize(bytes, error);
     if (!size) return std::nullopt;
   } else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {

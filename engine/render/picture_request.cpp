@@ -1,12 +1,13 @@
 #include "engine/render/picture_request.h"
 
 #include <curl/curl.h>
+#include <array>
 
 #include <chrono>
 #include <future>
 #include <mutex>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -40,7 +41,7 @@ struct PictureRequest::Impl {
   std::future<std::pair<std::shared_ptr<Texture>, std::string>> decoding;
   size_t maxBytes = 0;
   bool tooLarge = false;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
+  std::array<char, CURL_ERROR_SIZE> errorBuffer = {};
 
   static size_t Write(char* data, size_t size, size_t count, void* self) {
     auto* impl = static_cast<Impl*>(self);
@@ -82,7 +83,7 @@ PictureRequest::PictureRequest(std::string url, PictureRequestOptions options)
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::Write);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, impl_.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, impl_->errorBuffer);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, impl_->errorBuffer.data());
   curl_easy_setopt(e, CURLOPT_USERAGENT, "Loopstage");
   curl_multi_add_handle(impl_->multi, e);
 }
@@ -127,7 +128,7 @@ void PictureRequest::Finish(int curlResult) {
   if (impl_->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
     error_ = "The picture exceeds the size limit of " + std::to_string(impl_->maxBytes) + " bytes";
   } else if (result != CURLE_OK) {
-    error_ = impl_->errorBuffer[0] ? impl_->errorBuffer : curl_easy_strerror(result);
+    error_ = impl_->errorBuffer[0] ? impl_->errorBuffer.data() : curl_easy_strerror(result);
   } else if (status_ < 200 || status_ >= 300) {
     error_ = "HTTP error " + std::to_string(status_);
   } else {

@@ -2,7 +2,8 @@
 // the bytes received and a time limit, the answer decoded into a Texture. The transfer is
 // non-blocking and advanced by Poll() on the owner's thread (a timed task polls it once a
 // frame); the answer is decoded on a worker that owns the bytes and nothing else (its header
-// checked against the picture limits first), and Poll() takes the picture over when ready. One request per object; not copyable.
+// checked against the picture limits first), and Poll() takes the picture over when ready. One
+// request per object; not copyable.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@ namespace engine {
 class Texture;
 
 struct PictureRequestOptions {
-  size_t maxBytes = 16u * 1024u * 1024u;
+  size_t maxBytes = size_t{16} * 1024 * 1024;
   long timeoutMs = 30000;
   long connectTimeoutMs = 10000;
   long maxRedirects = 5;

@@ -1,6 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
 #include <SDL.h>
+#include <array>
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ namespace engine {
 namespace {
 
 Uint8 Byte(float v) {
-  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  return static_cast<Uint8>(std::floor(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
 }
 
 struct CachedTexture {
@@ -265,7 +266,8 @@ struct SceneRenderer::Impl {
     c.source = t;
     if (c.texture && c.version == t->Version()) return c.texture;
     if (c.texture && (c.version != t->Version())) {
-      int w = 0, h = 0;
+      int w = 0;
+      int h = 0;
       SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
       if (w != t->Width() || h != t->Height()) {
         SDL_DestroyTexture(c.texture);
@@ -510,10 +512,16 @@ struct SceneRenderer::Impl {
     if (!same(v[0].position, v[3].position) || !same(v[2].position, v[4].position)) return false;
     for (int k = 1; k < 6; ++k)
       if (!sameColor(v[0].color, v[k].color)) return false;
-    const SDL_Vertex &c0 = v[0], &c1 = v[1], &c2 = v[2], &c3 = v[5];
-    const float e1x = c1.position.x - c0.position.x, e1y = c1.position.y - c0.position.y;
-    const float e2x = c3.position.x - c0.position.x, e2y = c3.position.y - c0.position.y;
-    const float w = std::sqrt(e1x * e1x + e1y * e1y), h = std::sqrt(e2x * e2x + e2y * e2y);
+    const SDL_Vertex& c0 = v[0];
+    const SDL_Vertex& c1 = v[1];
+    const SDL_Vertex& c2 = v[2];
+    const SDL_Vertex& c3 = v[5];
+    const float e1x = c1.position.x - c0.position.x;
+    const float e1y = c1.position.y - c0.position.y;
+    const float e2x = c3.position.x - c0.position.x;
+    const float e2y = c3.position.y - c0.position.y;
+    const float w = std::sqrt(e1x * e1x + e1y * e1y);
+    const float h = std::sqrt(e2x * e2x + e2y * e2y);
     r.color = c0.color;
     if (w < 1e-3f || h < 1e-3f) {
       r.empty = true;
@@ -528,7 +536,8 @@ struct SceneRenderer::Impl {
     r.angle = std::atan2(e1y, e1x) * 180.0 / 3.14159265358979;
     // The rectangle's own "down" (SDL y) is against the second side; the other way round the
     // picture is mirrored.
-    const float perpX = -e1y / w, perpY = e1x / w;
+    const float perpX = -e1y / w;
+    const float perpY = e1x / w;
     const bool mirrored = (perpX * -e2x + perpY * -e2y) < 0;
     r.u0 = c0.tex_coord.x;
     r.u1 = c1.tex_coord.x;
@@ -543,7 +552,8 @@ struct SceneRenderer::Impl {
       r.flip ^= SDL_FLIP_VERTICAL;
     }
     if (mirrored) r.flip ^= SDL_FLIP_VERTICAL;
-    const float cx = (c0.position.x + c2.position.x) / 2, cy = (c0.position.y + c2.position.y) / 2;
+    const float cx = (c0.position.x + c2.position.x) / 2;
+    const float cy = (c0.position.y + c2.position.y) / 2;
     r.dst = {cx - w / 2, cy - h / 2, w, h};
     return true;
   }
@@ -555,7 +565,8 @@ struct SceneRenderer::Impl {
     if (!ReadRectangle(v, r)) return false;
     if (r.empty) return true;  // nothing to draw
     // Fully outside the visible area: nothing to do.
-    const float cx = r.dst.x + r.dst.w / 2, cy = r.dst.y + r.dst.h / 2;
+    const float cx = r.dst.x + r.dst.w / 2;
+    const float cy = r.dst.y + r.dst.h / 2;
     const float reach = (r.dst.w + r.dst.h) / 2;
     if (cx + reach <= clip.x0 || cx - reach >= clip.x1 || cy + reach <= clip.y0 ||
         cy - reach >= clip.y1)
@@ -586,8 +597,10 @@ struct SceneRenderer::Impl {
       return std::fabs(at - static_cast<float>(limit)) < kEdgeSnap ? static_cast<float>(limit) : at;
     };
     const SDL_FRect& dst = r.dst;
-    const float x0 = edge(dst.x, width), y0 = edge(dst.y, height), x1 = edge(dst.x + dst.w, width),
-                y1 = edge(dst.y + dst.h, height);
+    const float x0 = edge(dst.x, width);
+    const float y0 = edge(dst.y, height);
+    const float x1 = edge(dst.x + dst.w, width);
+    const float y1 = edge(dst.y + dst.h, height);
     const SDL_FRect area{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderFillRectF(renderer, &area);
   }
@@ -596,7 +609,8 @@ struct SceneRenderer::Impl {
   // at another size, else a copy of its part (mirrored when it is).
   void CopyRectangle(BatchPicture& picture, const Rectangle& r) {
     const Texture& source = *picture.source;
-    const float tw = static_cast<float>(source.Width()), th = static_cast<float>(source.Height());
+    const auto tw = static_cast<float>(source.Width());
+    const auto th = static_cast<float>(source.Height());
     const SDL_Rect src{static_cast<int>(std::lround(r.u0 * tw)),
                        static_cast<int>(std::lround(r.vTop * th)),
                        std::max(1, static_cast<int>(std::lround((r.u1 - r.u0) * tw))),
@@ -604,8 +618,8 @@ struct SceneRenderer::Impl {
     // An opaque picture drawn at full alpha needs no blending: a plain copy.
     const bool opaque = r.color.a == 255 && Opaque(picture.source);
     const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    const int iw = static_cast<int>(std::lround(r.dst.w)),
-              ih = static_cast<int>(std::lround(r.dst.h));
+    const int iw = static_cast<int>(std::lround(r.dst.w));
+    const int ih = static_cast<int>(std::lround(r.dst.h));
     if (r.flip == SDL_FLIP_NONE && (iw != src.w || ih != src.h)) {
       if (SDL_Texture* pre = Scaled(picture.source, src, iw, ih)) {
         Tint(pre, r.color, blend);
@@ -625,7 +639,7 @@ struct SceneRenderer::Impl {
                         static_cast<SDL_RendererFlip>(r.flip));
   }
 
-  void Tint(SDL_Texture* texture, SDL_Color color, SDL_BlendMode blend) {
+  static void Tint(SDL_Texture* texture, SDL_Color color, SDL_BlendMode blend) {
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
     SDL_SetTextureBlendMode(texture, blend);
@@ -644,14 +658,20 @@ struct SceneRenderer::Impl {
   template <typename Project>
   bool MaskClip(const Graphic& g, const Project& project, ClipRect& area) {
     bool any = false;
-    float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
+    float x0 = -1e9f;
+    float y0 = -1e9f;
+    float x1 = 1e9f;
+    float y1 = 1e9f;
     for (const SceneObject* o = g.Object().Parent(); o; o = o->Parent()) {
       if (!o->GetComponent<RectMask>()) continue;
       auto* rt = o->GetComponent<RectTransform>();
       if (!rt) continue;
-      Vec3 corners[4];
+      std::array<Vec3, 4> corners;
       rt->GetWorldCorners(corners);
-      float mx0 = 1e9f, my0 = 1e9f, mx1 = -1e9f, my1 = -1e9f;
+      float mx0 = 1e9f;
+      float my0 = 1e9f;
+      float mx1 = -1e9f;
+      float my1 = -1e9f;
       for (const Vec3& c : corners) {
         const Vec2 s = project(c);
         mx0 = std::min(mx0, s.x);
@@ -675,9 +695,9 @@ struct SceneRenderer::Impl {
   [[nodiscard]] SDL_Rect PassView(const CameraPass& pass) const {
     if (!pass.camera) return {0, 0, width, height};
     const Camera& cam = *pass.camera;
-    return {static_cast<int>(cam.viewportX * static_cast<float>(width) + 0.5f),
-            height - static_cast<int>(
-                         (cam.viewportY + cam.viewportHeight) * static_cast<float>(height) + 0.5f),
+    return {static_cast<int>(std::floor(cam.viewportX * static_cast<float>(width) + 0.5f)),
+            height - static_cast<int>(std::floor(
+                         (cam.viewportY + cam.viewportHeight) * static_cast<float>(height) + 0.5f)),
             cam.PixelWidth(), cam.PixelHeight()};
   }
 
@@ -690,10 +710,10 @@ struct SceneRenderer::Impl {
     if (Byte(g.DrawColor().a) != 255) return false;
     for (const SceneObject* o = g.Object().Parent(); o; o = o->Parent())
       if (o->GetComponent<RectMask>()) return false;
-    Vec3 world[4];
+    std::array<Vec3, 4> world;
     image->GetRectTransform().GetWorldCorners(world);
-    Vec2 s[4];
-    for (int k = 0; k < 4; ++k) s[k] = project(world[k]);
+    std::array<Vec2, 4> s;
+    for (size_t k = 0; k < 4; ++k) s[k] = project(world[k]);
     auto same = [](float a, float b) { return std::fabs(a - b) < kEdgeSnap; };
     // The corners go round the rectangle: its sides lie along the screen's axes either way.
     const bool upright = same(s[0].x, s[1].x) && same(s[2].x, s[3].x) && same(s[1].y, s[2].y) &&
@@ -868,10 +888,10 @@ struct SceneRenderer::Impl {
       }
       Play(drawn[i]);
       const ClipRect& b = drawn[i].bounds;
-      const int x0 = std::max(0, static_cast<int>(std::floor(b.x0))),
-                y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
-      const int x1 = std::min(width, static_cast<int>(std::ceil(b.x1))),
-                y1 = std::min(height, static_cast<int>(std::ceil(b.y1)));
+      const int x0 = std::max(0, static_cast<int>(std::floor(b.x0)));
+      const int y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
+      const int x1 = std::min(width, static_cast<int>(std::ceil(b.x1)));
+      const int y1 = std::min(height, static_cast<int>(std::ceil(b.y1)));
       if (x1 > x0 && y1 > y0) drawnLive.push_back({x0, y0, x1 - x0, y1 - y0});
     }
   }
@@ -925,7 +945,8 @@ void SceneRenderer::Draw(const Scene& scene, const SortingLayers* layers, int wi
   // A first pass over the whole screen that may keep still layers paints all of it itself.
   // The picture is kept where the design screen is drawn pixel for pixel: copied onto a window
   // of another size it would be scaled once whole, not each layer on its own.
-  int outW = 0, outH = 0;
+  int outW = 0;
+  int outH = 0;
   SDL_GetRendererOutputSize(im.renderer, &outW, &outH);
   const bool keepStill = im.keepStillLayers && im.software && outW == width && outH == height &&
                          start.pass < passes.size() && !start.covered &&

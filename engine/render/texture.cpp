@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <array>
+#include <cmath>
 
 #include <algorithm>
 #include <atomic>
@@ -120,7 +122,9 @@ std::shared_ptr<Texture> Texture::FromPremultipliedArgb32(const uint8_t* data, i
     for (int x = 0; x < width; ++x) {
       const uint32_t p = row[x];
       const uint32_t a = p >> 24;
-      uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      uint32_t r = (p >> 16) & 0xFF;
+      uint32_t g = (p >> 8) & 0xFF;
+      uint32_t b = p & 0xFF;
       if (a != 0 && a != 255) {  // undo the premultiplication, rounding to nearest
         r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
         g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
@@ -139,11 +143,11 @@ std::shared_ptr<Texture> Texture::FromPremultipliedArgb32(const uint8_t* data, i
 std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color) {
   auto texture = std::make_shared<Texture>(width, height);
   const auto byte = [](float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return static_cast<uint8_t>(std::floor(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
   };
-  const uint8_t px[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  const std::array<uint8_t, 4> px = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
   std::vector<uint8_t> rgba(static_cast<size_t>(texture->Width()) * texture->Height() * 4);
-  for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], px, 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], px.data(), 4);
   texture->SetPixels(std::move(rgba));
   return texture;
 }
@@ -223,7 +227,8 @@ Sint64 SDLCALL SeekGrow(SDL_RWops* ops, Sint64 offset, int whence) {
   if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return SizeGrow(ops);
   return -1;
 }
-size_t SDLCALL ReadGrow(SDL_RWops*, void*, size_t, size_t) {
+size_t SDLCALL ReadGrow(SDL_RWops* /*unused*/, void* /*unused*/, size_t /*unused*/,
+                        size_t /*unused*/) {
   return 0;
 }
 int SDLCALL CloseGrow(SDL_RWops* ops) {

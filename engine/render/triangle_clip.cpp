@@ -1,6 +1,7 @@
 #include "engine/render/triangle_clip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -8,8 +9,8 @@ namespace {
 
 SDL_Vertex Lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
   auto mix = [t](Uint8 u, Uint8 v) {
-    return static_cast<Uint8>(static_cast<float>(u) +
-                              (static_cast<float>(v) - static_cast<float>(u)) * t + 0.5f);
+    return static_cast<Uint8>(std::floor(
+        static_cast<float>(u) + (static_cast<float>(v) - static_cast<float>(u)) * t + 0.5f));
   };
   return {{a.position.x + (b.position.x - a.position.x) * t,
            a.position.y + (b.position.y - a.position.y) * t},
@@ -24,8 +25,12 @@ SDL_Vertex Lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
 // Clips one triangle to the rectangle and appends the pieces. Every triangle reaching the SDL
 // renderer lies inside its target: the software rasteriser must never see pixels outside.
 void ClipTriangle(const SDL_Vertex* tri, const ClipRect& r, std::vector<SDL_Vertex>& out) {
-  bool inside = true, outside = false;
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  bool inside = true;
+  bool outside = false;
+  float minX = 1e30f;
+  float minY = 1e30f;
+  float maxX = -1e30f;
+  float maxY = -1e30f;
   for (int i = 0; i < 3; ++i) {
     minX = std::min(minX, tri[i].position.x);
     maxX = std::max(maxX, tri[i].position.x);
@@ -39,13 +44,15 @@ void ClipTriangle(const SDL_Vertex* tri, const ClipRect& r, std::vector<SDL_Vert
     out.insert(out.end(), tri, tri + 3);
     return;
   }
-  std::vector<SDL_Vertex> poly(tri, tri + 3), next;
+  std::vector<SDL_Vertex> poly(tri, tri + 3);
+  std::vector<SDL_Vertex> next;
   auto clipEdge = [&](auto value, float limit, bool keepGreater) {
     next.clear();
     for (size_t i = 0; i < poly.size(); ++i) {
       const SDL_Vertex& a = poly[i];
       const SDL_Vertex& b = poly[(i + 1) % poly.size()];
-      const float va = value(a), vb = value(b);
+      const float va = value(a);
+      const float vb = value(b);
       const bool ina = keepGreater ? va >= limit : va <= limit;
       const bool inb = keepGreater ? vb >= limit : vb <= limit;
       if (ina) next.push_back(a);

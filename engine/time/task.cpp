@@ -13,7 +13,9 @@ constexpr double kTimeEpsilon = 1e-7;
 
 // --- promise -------------------------------------------------------------------------------
 
-void Task::promise_type::unhandled_exception() {
+// A member, as the header says, though it uses none of the promise.
+void Task::promise_type::
+    unhandled_exception() {  // NOLINT(readability-convert-member-functions-to-static)
   try {
     throw;
   } catch (const std::exception& e) {
@@ -23,7 +25,7 @@ void Task::promise_type::unhandled_exception() {
   }
 }
 
-std::suspend_always Task::promise_type::await_transform(NextFrame) {
+std::suspend_always Task::promise_type::await_transform(NextFrame /*unused*/) {
   return await_transform(WaitFrames{1});
 }
 
@@ -57,7 +59,7 @@ std::suspend_always Task::promise_type::await_transform(WaitWhile w) {
   return {};
 }
 
-std::suspend_always Task::promise_type::await_transform(EndOfFrame) {
+std::suspend_always Task::promise_type::await_transform(EndOfFrame /*unused*/) {
   wait = WaitKind::EndOfFrame;
   return {};
 }

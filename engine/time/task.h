@@ -64,23 +64,27 @@ class [[nodiscard]] Task {
     TaskHandle child;
 
     Task get_return_object() { return Task(Handle::from_promise(*this)); }
+    // The coroutine's own code calls these on the promise; made static, every coroutine body
+    // would reach a static member through an instance.
+    // NOLINTBEGIN(readability-convert-member-functions-to-static)
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // NOLINTEND(readability-convert-member-functions-to-static)
 
     // Awaiters: each records what the task waits for and suspends.
-    std::suspend_always await_transform(NextFrame);
+    std::suspend_always await_transform(NextFrame /*unused*/);
     std::suspend_always await_transform(WaitFrames w);
     std::suspend_always await_transform(WaitSeconds w);
     std::suspend_always await_transform(WaitRealSeconds w);
     std::suspend_always await_transform(WaitUntil w);
     std::suspend_always await_transform(WaitWhile w);
-    std::suspend_always await_transform(EndOfFrame);
+    std::suspend_always await_transform(EndOfFrame /*unused*/);
     struct ChildAwaiter {
       bool done;
       [[nodiscard]] bool await_ready() const noexcept { return done; }
-      void await_suspend(std::coroutine_handle<>) const noexcept {}
+      void await_suspend(std::coroutine_handle<> /*unused*/) const noexcept {}
       void await_resume() const noexcept {}
     };
     ChildAwaiter await_transform(Task child);
@@ -142,11 +146,11 @@ class TaskScheduler {
   };
 
   TaskHandle Install(Task::Handle handle, const Component* owner, uint32_t parent);
-  void Resume(uint32_t slot);
+  void Resume(uint32_t index);
   [[nodiscard]] bool Due(const Slot& slot, bool endOfFrame) const;
-  [[nodiscard]] bool IsExecuting(uint32_t slot) const;
-  void Finish(uint32_t slot);
-  void Release(uint32_t slot);
+  [[nodiscard]] bool IsExecuting(uint32_t index) const;
+  void Finish(uint32_t index);
+  void Release(uint32_t index);
 
   const Clock& clock_;
   std::vector<Slot> slots_;

@@ -45,7 +45,7 @@ TweenManager::~TweenManager() {
 }
 
 TweenHandle TweenManager::MakeHandle(uint32_t index) const {
-  return TweenHandle(store_, index, store_->slots[index]->generation);
+  return {store_, index, store_->slots[index]->generation};
 }
 
 TweenHandle TweenManager::To(std::function<float()> getter, std::function<void(float)> setter,
@@ -106,7 +106,7 @@ TweenHandle TweenManager::DelayedCall(float seconds, std::function<void()> actio
 
 Sequence TweenManager::CreateSequence() {
   TweenId id = store_->Create(TweenKind::Sequence);
-  return Sequence(store_, id.index, id.generation);
+  return {store_, id.index, id.generation};
 }
 
 void TweenManager::Kill(const TweenHandle& handle, bool complete) {

@@ -84,7 +84,7 @@ struct TweenStore {
   void Flush();
 
  private:
-  void RenderValue(Tween& t, int loop, double local);
+  static void RenderValue(Tween& t, int loop, double local);
   void RenderSequence(TweenId id, int loop, double local);
   void RenderSequenceAt(TweenId id, double position);
   void RestartChildren(Tween& sequence);

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,8 @@ std::string KeptKey(std::string_view text, const std::vector<std::string>& faces
   std::string key = fmt::format("{} {} {} ttf {}.{}.{}\n", pixelSize, wrapWidth, alignment,
                                 ttf->major, ttf->minor, ttf->patch);
   for (const auto& face : faces) {
-    std::error_code sizeError, timeError;
+    std::error_code sizeError;
+    std::error_code timeError;
     const auto size = std::filesystem::file_size(face, sizeError);
     const auto time = std::filesystem::last_write_time(face, timeError);
     key += fmt::format("{} {} {}\n", face, sizeError ? 0 : size,
@@ -111,11 +113,11 @@ bool WriteKept(const std::filesystem::path& file, const std::string& key, const 
     *error = ec.message();
     return false;
   }
-  const uint32_t size[3] = {static_cast<uint32_t>(picture.Width()),
-                            static_cast<uint32_t>(picture.Height()),
-                            static_cast<uint32_t>(key.size())};
+  const std::array<uint32_t, 3> size = {static_cast<uint32_t>(picture.Width()),
+                                        static_cast<uint32_t>(picture.Height()),
+                                        static_cast<uint32_t>(key.size())};
   std::string bytes(kKeptTag);
-  bytes.append(reinterpret_cast<const char*>(size), sizeof size);
+  bytes.append(reinterpret_cast<const char*>(size.data()), sizeof size);
   bytes += key;
   const std::vector<uint8_t>& rgba = picture.Pixels();
   for (size_t i = 3; i < rgba.size(); i += 4) bytes += static_cast<char>(rgba[i]);
@@ -127,9 +129,9 @@ bool WriteKept(const std::filesystem::path& file, const std::string& key, const 
 std::shared_ptr<Texture> FontLibrary::DecodeKept(std::string_view bytes, std::string_view key,
                                                  bool* stale) {
   if (stale) *stale = false;
-  uint32_t size[3] = {};
+  std::array<uint32_t, 3> size = {};
   if (bytes.size() < kKeptHeader || !bytes.starts_with(kKeptTag)) return nullptr;
-  std::memcpy(size, bytes.data() + kKeptTag.size(), sizeof size);
+  std::memcpy(size.data(), bytes.data() + kKeptTag.size(), sizeof size);
   const uint64_t pixels = static_cast<uint64_t>(size[0]) * size[1];
   // Every count is checked against the bytes at hand before anything is allocated.
   if (pixels == 0 || size[0] > (1u << 15) || size[1] > (1u << 15) ||
@@ -266,7 +268,8 @@ struct FontLibrary::Impl {
   static int RunsWidth(const std::vector<Run>& runs) {
     int total = 0;
     for (const auto& r : runs) {
-      int w = 0, h = 0;
+      int w = 0;
+      int h = 0;
       if (TTF_SizeUTF8(r.font, r.text.c_str(), &w, &h) == 0) total += w;
     }
     return total;
@@ -284,13 +287,15 @@ struct FontLibrary::Impl {
     auto overflows = [&](size_t from, size_t last) {
       return RunsWidth(Runs(chain, cps, from, last + 1)) > wrap;
     };
-    size_t lineStart = start, scanFrom = start;  // a line never ends before scanFrom
+    size_t lineStart = start;
+    size_t scanFrom = start;  // a line never ends before scanFrom
     for (;;) {
       // A line ends after one character at least.
       const size_t earliest = std::max(scanFrom, lineStart + 1);
       if (earliest >= end) break;
       // The first overflowing character lies in [fits, over] once `over` overflows.
-      size_t fits = earliest, over = earliest;
+      size_t fits = earliest;
+      size_t over = earliest;
       bool overflow = overflows(lineStart, over);
       for (size_t step = 1; !overflow && over + 1 < end; step *= 2) {
         fits = over + 1;
@@ -311,22 +316,22 @@ struct FontLibrary::Impl {
           cut = k;
           break;
         }
-      lines.push_back({lineStart, cut});
+      lines.emplace_back(lineStart, cut);
       lineStart = cps[cut] == U' ' ? cut + 1 : cut;
       scanFrom = over + 1;
     }
-    lines.push_back({lineStart, end});
+    lines.emplace_back(lineStart, end);
   }
 
   // Lines after splitting at '\n' and greedy word wrapping at `wrap` pixels.
-  std::vector<std::pair<size_t, size_t>> Lines(const std::vector<TTF_Font*>& chain,
-                                               const std::vector<char32_t>& cps, int wrap) {
+  static std::vector<std::pair<size_t, size_t>> Lines(const std::vector<TTF_Font*>& chain,
+                                                      const std::vector<char32_t>& cps, int wrap) {
     std::vector<std::pair<size_t, size_t>> lines;
     size_t start = 0;
     for (size_t i = 0; i <= cps.size(); ++i) {
       if (i < cps.size() && cps[i] != U'\n') continue;
       if (wrap <= 0) {
-        lines.push_back({start, i});
+        lines.emplace_back(start, i);
       } else {
         Wrap(chain, cps, start, i, wrap, lines);
       }
@@ -372,9 +377,9 @@ void FontLibrary::AddFallbackFace(const std::string& path) {
 }
 
 bool FontLibrary::HasGlyph(char32_t codepoint, int pixelSize) {
-  for (TTF_Font* f : impl_->Chain(defaultFace_, pixelSize, {codepoint}))
-    if (TTF_GlyphIsProvided32(f, codepoint)) return true;
-  return false;
+  return std::ranges::any_of(
+      impl_->Chain(defaultFace_, pixelSize, {codepoint}),
+      [codepoint](TTF_Font* f) { return TTF_GlyphIsProvided32(f, codepoint); });
 }
 
 Vec2 FontLibrary::Measure(std::string_view text, const std::string& face, int pixelSize,

@@ -1,6 +1,7 @@
 #include "engine/ui/image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -43,10 +44,13 @@ struct Uv {
 
 Uv SpriteUv(const std::shared_ptr<Sprite>& sprite) {
   if (!sprite || !sprite->GetTexture()) return {0, 1, 1, 0};
-  const float tw = static_cast<float>(sprite->GetTexture()->Width());
-  const float th = static_cast<float>(sprite->GetTexture()->Height());
+  const auto tw = static_cast<float>(sprite->GetTexture()->Width());
+  const auto th = static_cast<float>(sprite->GetTexture()->Height());
   const IntRect r = sprite->Rect();
-  return {r.x / tw, (r.y + r.height) / th, (r.x + r.width) / tw, r.y / th};
+  const auto x = static_cast<float>(r.x);
+  const auto y = static_cast<float>(r.y);
+  return {x / tw, (y + static_cast<float>(r.height)) / th, (x + static_cast<float>(r.width)) / tw,
+          y / th};
 }
 
 // Local point of the rectangle at normalised (s, t) and its texture coordinate.
@@ -58,7 +62,8 @@ DrawVertex Vertex(const Mat4& world, const Rect& r, const Uv& uv, float s, float
 // Point where a ray from the centre of the unit square at `angle` (radians, 0 = +x,
 // counter-clockwise) leaves it, in normalised coordinates.
 Vec2 SquareEdge(float angle) {
-  const float dx = std::cos(angle), dy = std::sin(angle);
+  const float dx = std::cos(angle);
+  const float dy = std::sin(angle);
   const float scale = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
   return {0.5f + dx * scale, 0.5f + dy * scale};
 }
@@ -77,8 +82,10 @@ void Image::Populate(DrawList& out) const {
 
   auto quad = [&](float s0, float t0, float s1, float t1) {
     std::vector<DrawVertex> v;
-    const DrawVertex a = Vertex(world, r, uv, s0, t0, c), b = Vertex(world, r, uv, s1, t0, c),
-                     cc = Vertex(world, r, uv, s1, t1, c), d = Vertex(world, r, uv, s0, t1, c);
+    const DrawVertex a = Vertex(world, r, uv, s0, t0, c);
+    const DrawVertex b = Vertex(world, r, uv, s1, t0, c);
+    const DrawVertex cc = Vertex(world, r, uv, s1, t1, c);
+    const DrawVertex d = Vertex(world, r, uv, s0, t1, c);
     v.insert(v.end(), {a, b, cc, a, cc, d});
     out.AddTriangles(texture, std::move(v));
   };
@@ -109,17 +116,18 @@ void Image::Populate(DrawList& out) const {
   // Radial: a fan from the centre, starting at the origin side and sweeping `amount` of a
   // turn; the square's corners inside the sweep keep the edges straight.
   constexpr float kPi = 3.14159265358979f;
-  static constexpr float kStartAngle[4] = {-kPi / 2, 0, kPi / 2, kPi};  // bottom right top left
+  // bottom, right, top, left
+  static constexpr std::array<float, 4> kStartAngle = {-kPi / 2, 0, kPi / 2, kPi};
   const float start = kStartAngle[std::clamp(fillOrigin, 0, 3)];
   const float sweep = amount * 2 * kPi * (fillClockwise ? -1.0f : 1.0f);
   std::vector<Vec2> rim{SquareEdge(start)};
   // Walk the corners in sweep order.
   std::vector<std::pair<float, Vec2>> corners;
   for (int k = 0; k < 4; ++k) {
-    const float cornerAngle = kPi / 4 + k * kPi / 2;
+    const float cornerAngle = kPi / 4 + static_cast<float>(k) * kPi / 2;
     float rel = fillClockwise ? start - cornerAngle : cornerAngle - start;
     rel = std::fmod(std::fmod(rel, 2 * kPi) + 2 * kPi, 2 * kPi);
-    if (rel < std::fabs(sweep)) corners.push_back({rel, SquareEdge(cornerAngle)});
+    if (rel < std::fabs(sweep)) corners.emplace_back(rel, SquareEdge(cornerAngle));
   }
   std::sort(corners.begin(), corners.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -29,7 +29,7 @@ class InputLayers {
   [[nodiscard]] int TopId() const;
   [[nodiscard]] bool Covered() const { return TopId() >= 0; }
   // Gives the key to the topmost layer that is up; false when none is (the key is the game's).
-  bool HandKey(const Input::KeyPress& press) const;
+  [[nodiscard]] bool HandKey(const Input::KeyPress& press) const;
 
  private:
   struct Entry {

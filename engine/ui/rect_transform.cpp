@@ -14,8 +14,10 @@ Rect RectTransform::ParentRect() const {
 
 Vec2 RectTransform::AnchorReference() const {
   const Rect pr = ParentRect();
-  const float ax0 = pr.x + anchorMin.x * pr.width, ax1 = pr.x + anchorMax.x * pr.width;
-  const float ay0 = pr.y + anchorMin.y * pr.height, ay1 = pr.y + anchorMax.y * pr.height;
+  const float ax0 = pr.x + anchorMin.x * pr.width;
+  const float ax1 = pr.x + anchorMax.x * pr.width;
+  const float ay0 = pr.y + anchorMin.y * pr.height;
+  const float ay1 = pr.y + anchorMax.y * pr.height;
   return {ax0 + (ax1 - ax0) * pivot.x, ay0 + (ay1 - ay0) * pivot.y};
 }
 
@@ -64,7 +66,7 @@ Rect RectTransform::GetRect() const {
   return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
+void RectTransform::GetWorldCorners(std::array<Vec3, 4>& corners) const {
   const Rect r = GetRect();
   const Mat4 w = Object().WorldMatrix();
   corners[0] = w.MultiplyPoint({r.xMin(), r.yMin(), 0});

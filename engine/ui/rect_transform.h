@@ -30,7 +30,7 @@ class RectTransform : public Cloneable<RectTransform> {
   // In the node's own space: the pivot at the origin.
   [[nodiscard]] Rect GetRect() const;
   // World corners in the order bottom left, top left, top right, bottom right.
-  void GetWorldCorners(Vec3 corners[4]) const;
+  void GetWorldCorners(std::array<Vec3, 4>& corners) const;
   // Whether a world point (projected on the node's plane) lies inside the rectangle.
   [[nodiscard]] bool ContainsWorldPoint(Vec3 world) const;
 

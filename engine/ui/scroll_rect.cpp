@@ -73,7 +73,7 @@ bool ScrollRect::ContentBounds(Vec2& lo, Vec2& hi) const {
   RectTransform* view = View();
   if (!content || !view) return false;
   // Content bounds in the viewport's space (content is the viewport's child).
-  Vec3 corners[4];
+  std::array<Vec3, 4> corners;
   content->GetWorldCorners(corners);
   const Mat4 toView = view->Object().WorldMatrix().Inverse();
   lo = {1e30f, 1e30f};
@@ -87,7 +87,8 @@ bool ScrollRect::ContentBounds(Vec2& lo, Vec2& hi) const {
 }
 
 ScrollRect::Overflow ScrollRect::Hidden() const {
-  Vec2 lo, hi;
+  Vec2 lo;
+  Vec2 hi;
   if (!ContentBounds(lo, hi)) return {};
   const Rect v = View()->GetRect();
   return {std::max(0.0f, v.xMin() - lo.x), std::max(0.0f, hi.x - v.xMax()),
@@ -96,7 +97,8 @@ ScrollRect::Overflow ScrollRect::Hidden() const {
 
 Vec2 ScrollRect::ClampOffset(Vec2 delta) const {
   if (movementType == MovementType::Unrestricted || !content) return {};
-  Vec2 lo, hi;
+  Vec2 lo;
+  Vec2 hi;
   if (!ContentBounds(lo, hi)) return {};
   const Rect v = View()->GetRect();
   // A content smaller than the view is treated as the view's size around its pivot.

@@ -38,8 +38,11 @@ class Selectable : public Component {
   // are looked up again when the scene changed; a copy starts without them).
   struct Lookups {
     Lookups() = default;
-    Lookups(const Lookups&) {}
-    Lookups& operator=(const Lookups&) { return *this; }
+    Lookups(const Lookups& /*other*/) {}
+    // Copies nothing, so assigning to itself is as harmless as any other assignment.
+    Lookups& operator=(const Lookups& /*other*/) {  // NOLINT(bugprone-unhandled-self-assignment)
+      return *this;
+    }
     uint64_t version = UINT64_MAX;
     Graphic* graphic = nullptr;
     std::vector<AlphaGroup*> groups;

@@ -15,7 +15,8 @@ float Slider::NormalizedValue() const {
 }
 
 void Slider::SetValueWithoutNotify(float value) {
-  const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  const float lo = std::min(minValue, maxValue);
+  const float hi = std::max(minValue, maxValue);
   value = std::clamp(value, lo, hi);
   if (wholeNumbers) value = std::round(value);
   value_ = value;

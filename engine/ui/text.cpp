@@ -1,6 +1,7 @@
 #include "engine/ui/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -23,7 +24,7 @@ float Text::PixelsPerUnit() const {
 }
 
 Vec2 Text::PreferredSize() const {
-  FontLibrary* fonts = GetEngine().GetService<FontLibrary>();
+  auto* fonts = GetEngine().GetService<FontLibrary>();
   if (!fonts) return {};
   const int px = std::max(1, static_cast<int>(std::lround(fontSize)));
   const int wrap = wordWrap ? static_cast<int>(GetRectTransform().Size().x) : 0;
@@ -34,7 +35,8 @@ Rect Text::TextRect() const {
   const Rect r = GetRectTransform().GetRect();
   const Vec2 size = PreferredSize();
   const int a = static_cast<int>(alignment);
-  const int column = a % 3, row = a / 3;
+  const int column = a % 3;
+  const int row = a / 3;
   const float x = column == 0   ? r.x
                   : column == 1 ? r.x + (r.width - size.x) / 2
                                 : r.xMax() - size.x;
@@ -44,7 +46,7 @@ Rect Text::TextRect() const {
 
 void Text::Populate(DrawList& out) const {
   if (text.empty()) return;
-  FontLibrary* fonts = GetEngine().GetService<FontLibrary>();
+  auto* fonts = GetEngine().GetService<FontLibrary>();
   if (!fonts) return;
   const Color c = DrawColor();
   if (c.a <= 0) return;
@@ -62,10 +64,10 @@ void Text::Populate(DrawList& out) const {
   const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) / 2 : r.xMax() - w;
   const float y = row == 0 ? r.yMax() - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
   const Mat4 world = Object().WorldMatrix();
-  const Vec3 corners[4] = {world.MultiplyPoint({x, y, 0}), world.MultiplyPoint({x + w, y, 0}),
-                           world.MultiplyPoint({x + w, y + h, 0}),
-                           world.MultiplyPoint({x, y + h, 0})};
-  const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  const std::array<Vec3, 4> corners = {
+      world.MultiplyPoint({x, y, 0}), world.MultiplyPoint({x + w, y, 0}),
+      world.MultiplyPoint({x + w, y + h, 0}), world.MultiplyPoint({x, y + h, 0})};
+  const std::array<Vec2, 4> uvs = {{{0, 1}, {1, 1}, {1, 0}, {0, 0}}};
   out.AddQuad(texture, corners, uvs, c);
 }
 

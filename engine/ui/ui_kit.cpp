@@ -1,5 +1,6 @@
 #include "engine/ui/ui_kit.h"
 
+#include <array>
 #include <utility>
 
 #include "engine/core/scene.h"
@@ -69,7 +70,8 @@ Text& UiKit::Caption(SceneObject& parent, const std::string& text, const TextSty
 }
 
 Text& UiKit::Tag(SceneObject& under, const std::string& text, bool onHover) const {
-  constexpr float kHeight = 34, kGap = 4;
+  constexpr float kHeight = 34;
+  constexpr float kGap = 4;
   const auto* rect = under.GetComponent<RectTransform>();
   const Vec2 size = rect ? rect->Size() : Vec2{0, 0};
   RectTransform& tag =
@@ -106,10 +108,10 @@ RectTransform& UiKit::Frame(const std::string& name, SceneObject* parent, float 
     const char* name;
     Vec2 min, max, size;
   };
-  const Edge edges[] = {{"Top", {0, 1}, {1, 1}, {0, thickness}},
-                        {"Bottom", {0, 0}, {1, 0}, {0, thickness}},
-                        {"Left", {0, 0}, {0, 1}, {thickness, 0}},
-                        {"Right", {1, 0}, {1, 1}, {thickness, 0}}};
+  const std::array<Edge, 4> edges = {{{"Top", {0, 1}, {1, 1}, {0, thickness}},
+                                      {"Bottom", {0, 0}, {1, 0}, {0, thickness}},
+                                      {"Left", {0, 0}, {0, 1}, {thickness, 0}},
+                                      {"Right", {1, 0}, {1, 1}, {thickness, 0}}}};
   for (const Edge& edge : edges)
     Fill(Node(edge.name, &frame.Object(), Place::Span(edge.min, edge.max, edge.size)).Object(),
          colour, false);

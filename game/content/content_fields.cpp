@@ -1,6 +1,7 @@
 #include "game/content/content_fields.h"
 
 #include <fmt/format.h>
+#include <array>
 
 #include <algorithm>
 #include <charconv>
@@ -33,16 +34,16 @@ std::vector<std::string> ReadStringList(const FieldReader& field) {
 ColorRGBA ReadColor(const FieldReader& field) {
   const std::string text = field.String();
   const bool shapeOk = (text.size() == 7 || text.size() == 9) && text[0] == '#';
-  unsigned channels[4] = {255, 255, 255, 255};
+  std::array<unsigned, 4> channels = {255, 255, 255, 255};
   bool digitsOk = shapeOk;
   for (std::size_t i = 0; digitsOk && 1 + 2 * i < text.size(); ++i) {
     const char* first = text.data() + 1 + 2 * i;
     const auto result = std::from_chars(first, first + 2, channels[i], 16);
     digitsOk = result.ec == std::errc() && result.ptr == first + 2;
   }
-  if (!digitsOk)
-    field.Fail(fmt::format("\"{}\" is not a colour \"#RRGGBB\" or \"#RRGGBBAA\"", text));
-  return {channels[0] / 255.0f, channels[1] / 255.0f, channels[2] / 255.0f, channels[3] / 255.0f};
+  if (!digitsOk) field.Fail(fmt::format(R"("{}" is not a colour "#RRGGBB" or "#RRGGBBAA")", text));
+  const auto unit = [&](std::size_t i) { return static_cast<float>(channels[i]) / 255.0f; };
+  return {unit(0), unit(1), unit(2), unit(3)};
 }
 
 ScreenRect ReadRect(const FieldReader& field) {

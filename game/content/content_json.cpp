@@ -82,7 +82,7 @@ FieldReader FieldReader::Child(std::string_view key) const {
   if (it == value_->end()) {
     throw ContentError(*file_, MemberPath(key), "missing");
   }
-  return FieldReader(*file_, *it, MemberPath(key));
+  return {*file_, *it, MemberPath(key)};
 }
 
 std::optional<FieldReader> FieldReader::Optional(std::string_view key) const {

@@ -29,6 +29,8 @@ class ContentError : public std::runtime_error {
 
 // A parsed file. `displayName` is the folder and file name ("content/characters.json"), so the
 // message reads the same wherever the content folder lives.
+// The check takes json's destructor, which this runs, for one that may throw.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct JsonDocument {
   std::string displayName;
   nlohmann::json root;

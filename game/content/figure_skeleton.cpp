@@ -22,8 +22,8 @@ namespace {
 bool PngSize(const fs::path& file, int& width, int& height) {
   const engine::FileRead head = engine::ReadFileStart(file, engine::kPngHeaderBytes);
   if (!head.Ok()) return false;
-  const auto size = engine::ReadPictureHeader(std::span(
-      reinterpret_cast<const std::uint8_t*>(head.bytes.data()), head.bytes.size()));
+  const auto size = engine::ReadPictureHeader(
+      std::span(reinterpret_cast<const std::uint8_t*>(head.bytes.data()), head.bytes.size()));
   if (!size) return false;
   width = size->width;
   height = size->height;
@@ -136,7 +136,8 @@ json ConvertBone(const json& b, size_t index, float ppu, const fs::path& dir) {
   bone["y"] = offset[1] / ppu;
   bone["drawOrder"] = DrawOrder(b, where);
   if (const std::string image = Text(b, "image", where); !image.empty()) {
-    int w = 0, h = 0;
+    int w = 0;
+    int h = 0;
     if (!PngSize(dir / image, w, h))
       Refuse(Field(where, "image"), image + " is not a readable PNG");
     const auto pivot = Pixels(b, "pivot", where);

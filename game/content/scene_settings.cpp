@@ -38,8 +38,8 @@ void ReadHome(const FieldReader& node, SceneSettings::HomeUICanvasSettings& out)
   const FieldReader buttons = node.Child("_btnModes");
   for (const FieldReader& button : buttons.Elements()) {
     const std::string name = button.String();
-    const auto it = std::find_if(kThemeButtons.begin(), kThemeButtons.end(),
-                                 [&](const ThemeButton& b) { return b.modeName == name; });
+    const auto* const it = std::find_if(kThemeButtons.begin(), kThemeButtons.end(),
+                                        [&](const ThemeButton& b) { return b.modeName == name; });
     if (it == kThemeButtons.end()) button.Fail(fmt::format("\"{}\" is not a theme button", name));
     if (std::find(out._btnModes.begin(), out._btnModes.end(), name) != out._btnModes.end()) {
       button.Fail(fmt::format("\"{}\" is listed twice", name));

@@ -1,6 +1,7 @@
 #include "game/content/translation_table.h"
 
 #include <fmt/format.h>
+#include <array>
 
 #include <set>
 
@@ -17,7 +18,7 @@ TranslationTable TranslationTableLoader::Load(const std::filesystem::path& file,
     row.defaultText = entry.Child("defaultText").NonEmptyString();
     const FieldReader texts = entry.Child("Lanaguage");
     auto& l = row.Lanaguage;
-    std::string* slots[] = {&l.English, &l.China, &l.France, &l.Japan, &l.Portuguese, &l.Spanish};
+    const std::array slots = {&l.English, &l.China, &l.France, &l.Japan, &l.Portuguese, &l.Spanish};
     for (std::size_t i = 0; i < kLanguageNames.size(); ++i) {
       *slots[i] = texts.Child(kLanguageNames[i]).String();
     }

@@ -44,14 +44,14 @@ HelpOverlay& BuildHelp(const UiKit& kit, SceneObject& canvas) {
                 Place::At({0, 540 - kBannerBand - height / 2}, {1500, height}));
   engine::RectTransform& root = nodes.backdrop;
   engine::RectTransform& panel = nodes.window;
-  HelpOverlay& help = root.Object().AddComponent<HelpOverlay>();
+  auto& help = root.Object().AddComponent<HelpOverlay>();
   root.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(&help,
                                                                              &HelpOverlay::Hide);
-  kit.Fill(panel.Object(), kPanelColour, true);
+  engine::UiKit::Fill(panel.Object(), kPanelColour, true);
   // A header band in the popups' blue, under the title.
   engine::RectTransform& band =
       kit.Node("Band", &panel.Object(), Place::Span({0, 1}, {1, 1}, {0, 120}, {0, -60}));
-  kit.Fill(band.Object(), {0.23f, 0.53f, 1, 0.35f}, false);
+  engine::UiKit::Fill(band.Object(), {0.23f, 0.53f, 1, 0.35f}, false);
   engine::RectTransform& title =
       kit.Node("Title", &panel.Object(), Place::At({0, -60}, {1200, 90}, {0.5f, 1}));
   kit.Caption(title.Object(), "Keys", {.fontSize = 68, .color = kFocusColour});
@@ -91,10 +91,10 @@ MixRecording& BuildRecording(const UiKit& kit, SceneObject& canvas, SceneObject&
   // The notice hangs under the top buttons, in the middle, over both screens.
   engine::RectTransform& notice =
       kit.Node("RecordingNotice", &canvas, Place::At({0, -130}, {1500, 60}, {0.5f, 1}));
-  MixRecording& recording = notice.Object().AddComponent<MixRecording>();
+  auto& recording = notice.Object().AddComponent<MixRecording>();
   engine::RectTransform& back =
       kit.Node("Background", &notice.Object(), Place::At({0, 0}, {400, 60}));
-  recording.labelBackground = &kit.Fill(back.Object(), {0, 0, 0, 0.6f}, false);
+  recording.labelBackground = &engine::UiKit::Fill(back.Object(), {0, 0, 0, 0.6f}, false);
   recording.label = &kit.Caption(back.Object(), "", {.fontSize = 34});
   back.Object().SetActive(false);
 
@@ -141,7 +141,7 @@ void DesktopControlsBuilder::Build(engine::Scene& scene, SceneObject& canvas, Bu
             "Help");
 
   SceneObject& keys = scene.CreateObject("KeyboardPlay");
-  KeyboardPlay& play = keys.AddComponent<KeyboardPlay>();
+  auto& play = keys.AddComponent<KeyboardPlay>();
   play.canvasSystem = out.canvasSystem;
   play.home = out.home;
   play.game = out.game;

@@ -226,7 +226,7 @@ void KeyboardPlay::FrameAround(engine::RectTransform& frame,
     frame.Object().SetActive(false);
     return;
   }
-  engine::Vec3 corners[4];
+  std::array<engine::Vec3, 4> corners;
   rect->GetWorldCorners(corners);
   const engine::Vec3 scale =
       frame.Object().Parent() ? frame.Object().Parent()->LossyScale() : engine::Vec3::One();

@@ -38,7 +38,7 @@ std::vector<SceneObject*> KeyboardPlay::BarItems() const {
 
 std::vector<SceneObject*> KeyboardPlay::Figures() {
   std::vector<SceneObject*> figures;
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!spawn) return figures;
   for (SceneObject* slot : spawn->RuntimeDataObjects)
     if (slot && Contains(spawn->CreateObjects, slot)) figures.push_back(slot);
@@ -46,7 +46,7 @@ std::vector<SceneObject*> KeyboardPlay::Figures() {
 }
 
 SceneObject* KeyboardPlay::NearestFreeSlot(engine::Vec2 target) {
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!spawn) return nullptr;
   SceneObject* best = nullptr;
   float bestDistance = 0;
@@ -62,7 +62,7 @@ SceneObject* KeyboardPlay::NearestFreeSlot(engine::Vec2 target) {
 }
 
 SceneObject* KeyboardPlay::SelectedFigure() const {
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!selected_ || !spawn || !Contains(spawn->CreateObjects, selected_)) return nullptr;
   return selected_;
 }
@@ -114,7 +114,7 @@ void KeyboardPlay::HandleGame(const engine::Input::KeyPress& press) {
   }
   if (const int digit = engine::DigitOf(press.key); digit >= 0) {
     const auto figures = Figures();
-    const size_t index = static_cast<size_t>(digit == 0 ? 9 : digit - 1);
+    const auto index = static_cast<size_t>(digit == 0 ? 9 : digit - 1);
     if (index < figures.size()) SelectFigure(figures[index]);
     return;
   }
@@ -166,7 +166,7 @@ void KeyboardPlay::PlaceFocused() {
     return;
   }
   SceneObject* icon = item->Find("Icon");
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!icon || !spawn) return;
   if (!icon->ActiveSelf()) {
     // Already on the stage: the key picks its figure instead.

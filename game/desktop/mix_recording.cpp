@@ -73,7 +73,7 @@ bool MixRecording::StartRecording() {
   const bool offline = dynamic_cast<engine::OfflineRenderer*>(&audio->Device()) != nullptr;
   recorder_ = std::make_unique<engine::MixRecorder>(
       audio->GetMixer(), engine::MixRecorder::Options{.lossless = offline});
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   const std::string theme(GameStyleName(game ? game->Style : GameStyle::Normal));
   const auto when = now ? now() : std::chrono::system_clock::now();
   const std::filesystem::path base = TargetFolder() / engine::MixRecorder::FileStem(theme, when);

@@ -76,7 +76,7 @@ std::optional<fs::path> MixControls::BtnSave() {
 }
 
 bool MixControls::AtHome() {
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   if (!canvas || canvas->ScreenID != CanvasSystem::kHome) return false;
   GameLoadingUICanvas* loading = canvas->_loadingUICanvas;
   if (loading && loading->_content && loading->_content->ActiveSelf()) return false;
@@ -86,12 +86,12 @@ bool MixControls::AtHome() {
 bool MixControls::Open(const fs::path& file) {
   // At launch the screens are not up yet: the file opens, or says what is wrong with it, once
   // the home screen shows.
-  CanvasSystem* screens = Existing<CanvasSystem>();
+  auto* screens = Existing<CanvasSystem>();
   if (!AtHome() && !(screens && screens->ScreenID == CanvasSystem::kGame)) {
     pendingFile_ = file;
     return true;
   }
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   const MixReadResult read = MixLibrary::Load(file, spawn ? spawn->CharacterData : nullptr);
   if (!read.mix) {
     engine::Log::Warning("[MixControls] {} not opened: {}", file.string(), read.error);
@@ -104,7 +104,7 @@ bool MixControls::Open(const fs::path& file) {
                                 : fmt::format("Playing {} ({} left out: {})", file.stem().string(),
                                               read.notes.size(), read.notes.front()));
   pending_ = *read.mix;
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   if (playback) playback->Stop();
   if (canvas && canvas->ScreenID == CanvasSystem::kGame && canvas->_gameUICanvas)
     canvas->_gameUICanvas->BtnHome();

@@ -156,7 +156,7 @@ MixReadResult ReadMixJson(std::string_view text, const CharacterDataSO* catalog)
     return Refuse("not a mix file (no JSON object)");
   const auto format = document.find("format");
   if (format == document.end() || !format->is_string() || format->get<std::string>() != kFormat)
-    return Refuse("not a mix file (\"format\" is not \"loopmix\")");
+    return Refuse(R"(not a mix file ("format" is not "loopmix"))");
   std::string error;
   const auto version = Integer(document, "version", error, "the mix");
   if (!version) return Refuse(error);

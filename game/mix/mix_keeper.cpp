@@ -19,7 +19,7 @@ int64_t MixerFrames() {
 }
 
 bool OnGameScreen() {
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   return canvas && canvas->ScreenID == CanvasSystem::kGame;
 }
 
@@ -58,7 +58,7 @@ void MixKeeper::OnTheme(const std::string& /*theme*/) {
     baseline_ = true;
     return;
   }
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   inSession_ = true;
   baseline_ = true;
   ++sessions_;
@@ -72,7 +72,7 @@ void MixKeeper::OnTheme(const std::string& /*theme*/) {
 }
 
 int MixKeeper::SlotOf(const engine::SceneObject* figure) {
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!spawn || !figure) return -1;
   const auto& slots = spawn->RuntimeDataObjects;
   const auto found = std::find(slots.begin(), slots.end(), figure);
@@ -93,7 +93,7 @@ void MixKeeper::OnFigureButton(const std::string& msg, engine::SceneObject* targ
 
 std::vector<MixKeeper::SlotState> MixKeeper::ReadStage() {
   std::vector<SlotState> out;
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!spawn) return out;
   for (engine::SceneObject* object : spawn->RuntimeDataObjects) {
     SlotState state;

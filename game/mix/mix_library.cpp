@@ -1,6 +1,7 @@
 #include "game/mix/mix_library.h"
 
 #include <fmt/format.h>
+#include <array>
 
 #include <algorithm>
 #include <ctime>
@@ -19,9 +20,9 @@ std::string LocalStamp(std::chrono::system_clock::time_point when) {
   const std::time_t t = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
   localtime_r(&t, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  return stamp;
+  std::array<char, 32> stamp{};
+  std::strftime(stamp.data(), stamp.size(), "%Y-%m-%d %H:%M:%S", &local);
+  return stamp.data();
 }
 
 void Fail(std::string* error, std::string text) {
@@ -105,7 +106,7 @@ std::optional<fs::path> MixLibrary::Rename(const fs::path& file, std::string_vie
     return std::nullopt;
   }
   if (!SafeName(name)) {
-    Fail(error, fmt::format("\"{}\" cannot name a file (no / \\ : * ? \" < > |, not empty)", name));
+    Fail(error, fmt::format(R"("{}" cannot name a file (no / \ : * ? " < > |, not empty))", name));
     return std::nullopt;
   }
   const fs::path target = folder_ / (std::string(name) + std::string(kExtension));

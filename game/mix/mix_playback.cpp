@@ -32,14 +32,14 @@ constexpr std::array<std::pair<GameStyle, void (HomeUICanvas::*)()>, 9> kThemeBu
 }};
 
 engine::SceneObject* InSlot(int slot) {
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!spawn || slot < 0 || static_cast<size_t>(slot) >= spawn->RuntimeDataObjects.size())
     return nullptr;
   return spawn->RuntimeDataObjects[static_cast<size_t>(slot)];
 }
 
 Character* FigureIn(int slot) {
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   engine::SceneObject* object = InSlot(slot);
   if (!spawn || !object) return nullptr;
   const auto& figures = spawn->CreateObjects;
@@ -49,7 +49,7 @@ Character* FigureIn(int slot) {
 
 // The bar's icon of `id` goes, as it does when the icon is dropped on the stage.
 void HideBarIcon(const std::string& id) {
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   GameUICanvas* game = canvas ? canvas->_gameUICanvas : nullptr;
   if (!game || !game->Content) return;
   for (engine::SceneObject* item : game->Content->Children())
@@ -60,15 +60,14 @@ void HideBarIcon(const std::string& id) {
 }  // namespace
 
 bool MixPlayback::OpenTheme(GameStyle theme) {
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   HomeUICanvas* home = canvas ? canvas->_homeUICanvas : nullptr;
   if (!home) return false;
-  for (const auto& [style, button] : kThemeButtons)
-    if (style == theme) {
-      (home->*button)();
-      return true;
-    }
-  return false;
+  const auto* found = std::ranges::find_if(
+      kThemeButtons, [theme](const auto& entry) { return entry.first == theme; });
+  if (found == kThemeButtons.end()) return false;
+  (home->*found->second)();
+  return true;
 }
 
 bool MixPlayback::Play(MixDocument mix) {
@@ -120,7 +119,7 @@ void MixPlayback::Update() {
     keeper->onPlayerAction = [this](const MixAction&) { tookOver_ = true; };
     // The stage starts with the mix's slot count (a theme lays out its own; a mix made after
     // added slots, or by hand, may hold more).
-    GameManager* game = Existing<GameManager>();
+    auto* game = Existing<GameManager>();
     while (game && game->NumberOfCharacter < std::min(mix_->slots, kMostSlots))
       if (!Apply(MixAction::Of(0, MixActionKind::AddSlot))) break;
   }
@@ -143,7 +142,7 @@ void MixPlayback::Update() {
 }
 
 bool MixPlayback::Apply(const MixAction& action) {
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!spawn) return false;
   auto expect = [this, &action] {
     if (keeper) keeper->ExpectFromReplay(action);
@@ -186,7 +185,7 @@ bool MixPlayback::Apply(const MixAction& action) {
       return true;
     }
     case MixActionKind::AddSlot: {
-      GameManager* game = Existing<GameManager>();
+      auto* game = Existing<GameManager>();
       if (!game || game->NumberOfCharacter >= kMostSlots) return false;
       expect();
       game->NumberOfCharacter += 1;
@@ -194,7 +193,7 @@ bool MixPlayback::Apply(const MixAction& action) {
       return true;
     }
     case MixActionKind::Reset: {
-      CanvasSystem* canvas = Existing<CanvasSystem>();
+      auto* canvas = Existing<CanvasSystem>();
       if (!canvas || !canvas->_gameUICanvas) return false;
       expect();
       canvas->_gameUICanvas->BtnReset();

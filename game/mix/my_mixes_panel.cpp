@@ -1,6 +1,7 @@
 #include "game/mix/my_mixes_panel.h"
 
 #include <fmt/format.h>
+#include <array>
 
 #include <algorithm>
 
@@ -36,8 +37,8 @@ MyMixesPanel& MyMixesPanel::Build(const engine::UiKit& kit, engine::SceneObject&
   const engine::PopupNodes nodes =
       kit.Popup("MyMixes", &parent, {0, 0, 0, 0.7f}, "Window", Place::At({0, -60}, {1560, 860}));
   engine::SceneObject& window = nodes.window.Object();
-  kit.Fill(window, {0.1f, 0.11f, 0.18f, 1});
-  MyMixesPanel& panel = nodes.backdrop.Object().AddComponent<MyMixesPanel>();
+  engine::UiKit::Fill(window, {0.1f, 0.11f, 0.18f, 1});
+  auto& panel = nodes.backdrop.Object().AddComponent<MyMixesPanel>();
   panel.controls = &controls;
   kit.Label("Title", &window, Place::At({0, -60}, {1200, 90}, {0.5f, 1}), "My mixes",
             {.fontSize = 60});
@@ -50,7 +51,7 @@ MyMixesPanel& MyMixesPanel::Build(const engine::UiKit& kit, engine::SceneObject&
     engine::RectTransform& row = kit.Node(fmt::format("Row{}", i), &window,
                                           Place::At({0, y}, {1480, kRowHeight}, {0.5f, 1}));
     Row out;
-    out.background = &kit.Fill(row.Object(), kRowColour, false);
+    out.background = &engine::UiKit::Fill(row.Object(), kRowColour, false);
     out.name = &kit.Label("Name", &row.Object(), Place::At({-400, 20}, {640, 50}), "",
                           {.fontSize = 34, .alignment = engine::TextAnchor::MiddleLeft});
     out.details = &kit.Label("Details", &row.Object(), Place::At({-400, -26}, {640, 40}), "",
@@ -65,12 +66,12 @@ MyMixesPanel& MyMixesPanel::Build(const engine::UiKit& kit, engine::SceneObject&
       float x;
       float width;
     };
-    const Action actions[] = {
+    const std::array<Action, 4> actions = {{
         {"BtnPlay", "Play", {0.16f, 0.6f, 0.36f, 1}, &MyMixesPanel::PlayRow, 90, 150},
         {"BtnRename", "Rename", {0.2f, 0.42f, 0.75f, 1}, &MyMixesPanel::RenameRow, 255, 150},
         {"BtnDelete", "Delete", {0.72f, 0.22f, 0.26f, 1}, &MyMixesPanel::DeleteRow, 420, 150},
         {"BtnExport", "Export video", {0.5f, 0.3f, 0.7f, 1}, &MyMixesPanel::ExportRow, 615, 210},
-    };
+    }};
     for (const Action& action : actions) {
       const float width = action.act == &MyMixesPanel::ExportRow ? 200.f : 160.f;
       const float at = action.act == &MyMixesPanel::ExportRow ? action.x + 20 : action.x;
@@ -100,10 +101,10 @@ MyMixesPanel& MyMixesPanel::Build(const engine::UiKit& kit, engine::SceneObject&
   // The export's bar sits in the title row, left of the title.
   engine::RectTransform& bar =
       kit.Node("ExportProgress", &window, Place::At({310, -60}, {560, 50}, {0, 1}));
-  kit.Fill(bar.Object(), {0.05f, 0.05f, 0.08f, 1}, false);
+  engine::UiKit::Fill(bar.Object(), {0.05f, 0.05f, 0.08f, 1}, false);
   engine::RectTransform& fill =
       kit.Node("Fill", &bar.Object(), Place::At({0, 0}, {0, 50}, {0, 0.5f}).Pivot({0, 0.5f}));
-  kit.Fill(fill.Object(), {0.5f, 0.3f, 0.7f, 1}, false);
+  engine::UiKit::Fill(fill.Object(), {0.5f, 0.3f, 0.7f, 1}, false);
   panel.progressLabel = &kit.Caption(bar.Object(), "", small);
   panel.progress = &bar;
   panel.progressFill = &fill;

@@ -24,7 +24,7 @@ namespace {
 
 // Runs `change` behind the loading overlay, in a later frame than the overlay's callback.
 void BehindLoading(engine::Engine& engine, std::function<void()> change) {
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   GameLoadingUICanvas* loading = canvas ? canvas->GetLoadingUICanvas() : nullptr;
   engine::MainThreadDispatcher* queue = &engine.Dispatcher();
   auto post = [queue, change = std::move(change)]() mutable { queue->Post(std::move(change)); };
@@ -55,7 +55,7 @@ std::string CompleteUICanvas::ScoreText(int left, int right) {
 
 void CompleteUICanvas::onShow() {
   choiceMade_ = false;
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   const GameUICanvas* screen = canvas ? canvas->GetGameUICanvas() : nullptr;
   const float fill = screen && screen->Mode3ScoreImage ? screen->Mode3ScoreImage->fillAmount : 0.5f;
   const GameManager* game = Existing<GameManager>();
@@ -75,10 +75,10 @@ void CompleteUICanvas::onHide() {
 void CompleteUICanvas::BtnHome() {
   choiceMade_ = true;
   BehindLoading(GetEngine(), [this] {
-    if (CanvasSystem* canvas = Existing<CanvasSystem>()) canvas->ChooseScreen(CanvasSystem::kHome);
-    if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
-    if (SoundSpawn* sounds = Existing<SoundSpawn>()) sounds->MuteAll();
-    if (MusicManager* music = Existing<MusicManager>()) music->PlaySound(Music::Main, 1.0f);
+    if (auto* canvas = Existing<CanvasSystem>()) canvas->ChooseScreen(CanvasSystem::kHome);
+    if (auto* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
+    if (auto* sounds = Existing<SoundSpawn>()) sounds->MuteAll();
+    if (auto* music = Existing<MusicManager>()) music->PlaySound(Music::Main, 1.0f);
     Hide();
     if (GameAds::Instance) GameAds::Instance->OnIngameToHome();
   });
@@ -87,12 +87,12 @@ void CompleteUICanvas::BtnHome() {
 void CompleteUICanvas::BtnReplay() {
   choiceMade_ = true;
   BehindLoading(GetEngine(), [this] {
-    if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
-    if (SoundSpawn* sounds = Existing<SoundSpawn>()) sounds->MuteAll();
-    GameManager* game = Existing<GameManager>();
+    if (auto* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
+    if (auto* sounds = Existing<SoundSpawn>()) sounds->MuteAll();
+    auto* game = Existing<GameManager>();
     if (game) game->State = GameState::Playing;
-    if (GridInCamera* grid = Existing<GridInCamera>()) grid->CreatePosition();
-    CanvasSystem* canvas = Existing<CanvasSystem>();
+    if (auto* grid = Existing<GridInCamera>()) grid->CreatePosition();
+    auto* canvas = Existing<CanvasSystem>();
     if (GameUICanvas* screen = canvas ? canvas->GetGameUICanvas() : nullptr) screen->Mode3UIReset();
     GameEvent::OnUIThemeMethod(std::string(GameStyleName(game ? game->Style : GameStyle::Normal)));
     Hide();

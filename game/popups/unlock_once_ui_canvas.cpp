@@ -7,7 +7,7 @@
 #include "game/stage/game_spawn.h"
 
 void UnlockOnceUICanvas::ShowAd() {
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   if (game && game->NumberOfCharacter > kMaxSlots - 1) {
     Hide();
     return;
@@ -22,9 +22,8 @@ void UnlockOnceUICanvas::ShowAd() {
                 if (!completed) return;
                 queue->Post([this, alive] {
                   if (!*alive) return;
-                  if (GameManager* session = Existing<GameManager>())
-                    session->NumberOfCharacter += 1;
-                  if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->CreateNewPositionCharacter();
+                  if (auto* session = Existing<GameManager>()) session->NumberOfCharacter += 1;
+                  if (auto* spawn = Existing<GameSpawn>()) spawn->CreateNewPositionCharacter();
                   Hide();
                 });
               });

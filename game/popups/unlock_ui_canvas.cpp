@@ -67,7 +67,7 @@ void UnlockUICanvas::Update() {
   }
   if (UnlockAll) {
     UnlockAll = false;
-    CanvasSystem* canvas = Existing<CanvasSystem>();
+    auto* canvas = Existing<CanvasSystem>();
     if (GameUICanvas* game = canvas ? canvas->GetGameUICanvas() : nullptr)
       game->UnlockAllCharacter();
     Hide();

@@ -19,7 +19,7 @@ BuiltMixScreens MixScreensBuilder::Build(engine::Scene& scene, const BuiltScreen
   out.keeper = &holder.AddComponent<MixKeeper>();
   out.playback = &holder.AddComponent<MixPlayback>();
   out.playback->keeper = out.keeper;
-  MixControls& controls = holder.AddComponent<MixControls>();
+  auto& controls = holder.AddComponent<MixControls>();
   out.controls = &controls;
   controls.keeper = out.keeper;
   controls.playback = out.playback;
@@ -36,7 +36,7 @@ BuiltMixScreens MixScreensBuilder::Build(engine::Scene& scene, const BuiltScreen
       "MixNotice", &canvas, Place::At({0, MixControls::kNoticeGameY}, {1400, 70}, {0.5f, 0}));
   engine::RectTransform& back =
       kit.Node("Background", &notice.Object(), Place::At({0, 0}, {400, 70}));
-  controls.noticeBackground = &kit.Fill(back.Object(), {0, 0, 0, 0.6f}, false);
+  controls.noticeBackground = &engine::UiKit::Fill(back.Object(), {0, 0, 0, 0.6f}, false);
   controls.notice = &kit.Caption(back.Object(), "", {.fontSize = 34});
   back.Object().SetActive(false);
 

@@ -1,6 +1,7 @@
 #include "game/scene/screens_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -47,10 +48,15 @@ constexpr engine::Color kSwitchOn{0.1f, 0.47f, 0.22f, 1};
 // rounded 28 on a picture 360 wide, drawn with its aspect kept. The band is lifted a little off
 // the card's bottom edge and narrowed so that its corners stay inside the rounded ones.
 Place CaptionBand(const engine::Image& picture) {
-  constexpr float kArtWidth = 360, kInset = 6, kRadius = 28, kLift = 8, kHeight = 56;
+  constexpr float kArtWidth = 360;
+  constexpr float kInset = 6;
+  constexpr float kRadius = 28;
+  constexpr float kLift = 8;
+  constexpr float kHeight = 56;
   const engine::Rect drawn = picture.DrawnRect();
   const float unit = drawn.width / kArtWidth;
-  const float radius = kRadius * unit, lift = kLift * unit;
+  const float radius = kRadius * unit;
+  const float lift = kLift * unit;
   const float bottom = drawn.y + kInset * unit + lift;
   // The corner's circle reaches this far beyond its centre at the band's bottom edge.
   const float reach = std::sqrt(radius * radius - (radius - lift) * (radius - lift));
@@ -87,7 +93,7 @@ const SceneObject& BuildItemTemplate(const UiKit& kit) {
   SceneObject& root = kit.GetScene().CreateTemplate("CharacterUI");
   auto& rootRect = root.AddComponent<engine::RectTransform>();
   rootRect.sizeDelta = {170, 170};
-  kit.Fill(root, {1, 1, 1, 0.15f});
+  engine::UiKit::Fill(root, {1, 1, 1, 0.15f});
   auto& handle = root.AddComponent<CharacterUIHandle>();
   engine::RectTransform& iconRect = kit.Node("Icon", &root, Place::At({0, 0}, {150, 150}));
   handle.icon = &kit.Picture(iconRect.Object(), "");
@@ -96,7 +102,7 @@ const SceneObject& BuildItemTemplate(const UiKit& kit) {
   // The badge covers the whole item and takes its touches: a locked item never starts a drag of
   // its character; a click or a drag on it offers the unlock.
   engine::RectTransform& badge = kit.Node("Lock", &root, Place::At({0, 0}, {170, 170}));
-  kit.Fill(badge.Object(), {0, 0, 0, 0.45f});
+  engine::UiKit::Fill(badge.Object(), {0, 0, 0, 0.45f});
   engine::RectTransform& lockIcon =
       kit.Node("LockIcon", &badge.Object(), Place::At({0, 0}, {90, 90}));
   kit.Picture(lockIcon.Object(), "ui/buttons/Lock.png").raycastTarget = false;
@@ -113,7 +119,7 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
   // The game screen wakes when a theme is chosen: its activation is the entry into a game,
   // from which the periodic ad counts.
   root.Object().SetActive(false);
-  GameUICanvas& game = root.Object().AddComponent<GameUICanvas>();
+  auto& game = root.Object().AddComponent<GameUICanvas>();
   out.game = &game;
   game.ads = recipe.ads;
   if (recipe.settings) {
@@ -123,7 +129,7 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
   // The bottom bar: a horizontal scroll view over the items.
   engine::RectTransform& bar =
       kit.Node("Bar", &root.Object(), Place::Span({0, 0}, {1, 0}, {0, 220}).Pivot({0.5f, 0}));
-  kit.Fill(bar.Object(), {0.08f, 0.08f, 0.12f, 0.85f});
+  engine::UiKit::Fill(bar.Object(), {0.08f, 0.08f, 0.12f, 0.85f});
   bar.Object().AddComponent<engine::RectMask>();
   auto& scroll = bar.Object().AddComponent<engine::ScrollRect>();
   scroll.vertical = false;
@@ -142,11 +148,12 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     void (GameUICanvas::*method)();
     const char* tag;
   };
-  const Icon icons[] = {{"BtnHome", {90, -90}, {0, 1}, &GameUICanvas::BtnHome, "Home"},
-                        {"BtnReset", {230, -90}, {0, 1}, &GameUICanvas::BtnReset, "Reset"},
-                        {"BtnAuto", {370, -90}, {0, 1}, &GameUICanvas::BtnAuto, "Auto"},
-                        {"BtnUnlock", {-90, -90}, {1, 1}, &GameUICanvas::BtnUnlock, "Unlock all"},
-                        {"BtnAdd", {-230, -90}, {1, 1}, &GameUICanvas::AddSlotInGame, "Add slot"}};
+  const std::array<Icon, 5> icons = {
+      {{"BtnHome", {90, -90}, {0, 1}, &GameUICanvas::BtnHome, "Home"},
+       {"BtnReset", {230, -90}, {0, 1}, &GameUICanvas::BtnReset, "Reset"},
+       {"BtnAuto", {370, -90}, {0, 1}, &GameUICanvas::BtnAuto, "Auto"},
+       {"BtnUnlock", {-90, -90}, {1, 1}, &GameUICanvas::BtnUnlock, "Unlock all"},
+       {"BtnAdd", {-230, -90}, {1, 1}, &GameUICanvas::AddSlotInGame, "Add slot"}}};
   // Their names show as tooltips: on the stage, space under them is the figures'.
   for (const Icon& icon : icons)
     kit.Tag(kit.PictureButton(icon.name, screen, Place::At(icon.at, {120, 120}, icon.anchor),
@@ -161,15 +168,15 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
   // banner strip at the top.
   engine::RectTransform& score =
       kit.Node("Mode3Score", screen, Place::At({0, -170}, {800, 40}, {0.5f, 1}));
-  kit.Fill(score.Object(), {0.9f, 0.2f, 0.25f, 1});
+  engine::UiKit::Fill(score.Object(), {0.9f, 0.2f, 0.25f, 1});
   engine::RectTransform& fill = kit.Stretch("Fill", &score.Object());
-  engine::Image& fillImage = kit.Fill(fill.Object(), {0.2f, 0.5f, 1, 1});
+  engine::Image& fillImage = engine::UiKit::Fill(fill.Object(), {0.2f, 0.5f, 1, 1});
   fillImage.type = engine::ImageType::Filled;
   fillImage.fillMethod = engine::FillMethod::Horizontal;
   fillImage.fillAmount = 0.5f;
   engine::RectTransform& marker =
       kit.Node("Marker", &score.Object(), Place::At({400, 0}, {24, 70}, {0, 0.5f}));
-  kit.Fill(marker.Object(), engine::Color::White());
+  engine::UiKit::Fill(marker.Object(), engine::Color::White());
   game.Mode3ScoreObject = &score;
   game.Mode3ScoreImage = &fillImage;
   game.Mode3TargetPosition = &marker;
@@ -179,8 +186,8 @@ void BuildGameScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
 void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
                      const ScreensRecipe& recipe) {
   engine::RectTransform& root = kit.Stretch("HomeUICanvas", canvas);
-  kit.Fill(root.Object(), {0.1f, 0.12f, 0.2f, 1});
-  HomeUICanvas& home = root.Object().AddComponent<HomeUICanvas>();
+  engine::UiKit::Fill(root.Object(), {0.1f, 0.12f, 0.2f, 1});
+  auto& home = root.Object().AddComponent<HomeUICanvas>();
   out.home = &home;
   if (recipe.settings) home.storePageUrl = recipe.settings->storePageUrl;
   std::vector<std::string> modes;
@@ -194,7 +201,8 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     if (!theme) continue;
     const float x = -500.0f + 500.0f * static_cast<float>(i % 3);
     // The top row clears the icons and their names in the corner.
-    const float y = 260.0f - 250.0f * static_cast<float>(i / 3);
+    const std::size_t row = i / 3;
+    const float y = 260.0f - 250.0f * static_cast<float>(row);
     engine::RectTransform& node = kit.Node(modes[i], &root.Object(), Place::At({x, y}, {420, 220}));
     kit.Picture(node.Object(), "ui/modes/" + std::string(GameStyleName(theme->style)) + ".png");
     node.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(
@@ -206,7 +214,7 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     // palest card art for white letters to read.
     engine::RectTransform& caption = kit.Node(
         "Caption", &node.Object(), CaptionBand(*node.Object().GetComponent<engine::Image>()));
-    kit.Fill(caption.Object(), {0, 0, 0, 0.6f}).raycastTarget = false;
+    engine::UiKit::Fill(caption.Object(), {0, 0, 0, 0.6f}).raycastTarget = false;
     kit.Caption(caption.Object(), GameStyleCaption(theme->style), {.fontSize = 40});
     home._btnModes.push_back(&node.Object());
   }
@@ -217,9 +225,9 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
     void (HomeUICanvas::*method)();
     const char* tag;
   };
-  const Icon icons[] = {{"BtnSetting", -90, &HomeUICanvas::BtnSetting, "Settings"},
-                        {"BtnCheckin", -230, &HomeUICanvas::BtnCheckin, "Daily"},
-                        {"BtnRate", -370, &HomeUICanvas::BtnRate, "Rate"}};
+  const std::array<Icon, 3> icons = {{{"BtnSetting", -90, &HomeUICanvas::BtnSetting, "Settings"},
+                                      {"BtnCheckin", -230, &HomeUICanvas::BtnCheckin, "Daily"},
+                                      {"BtnRate", -370, &HomeUICanvas::BtnRate, "Rate"}}};
   for (const Icon& icon : icons)
     kit.Tag(
         kit.PictureButton(icon.name, &root.Object(), Place::At({icon.x, -90}, {120, 120}, topRight),
@@ -230,10 +238,13 @@ void BuildHomeScreen(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
 
 // The title written in a popup's header band, a row of the translation table by its text.
 const char* PopupTitle(const std::string& popup) {
-  static constexpr std::pair<const char*, const char*> kTitles[] = {
-      {"Unlock", "Unlock All"}, {"UnlockOnce", "Add Slot"},      {"Checkin", "Daily Reward"},
-      {"Setting", "Settings"},  {"Complete", "Battle Complete"},
-  };
+  static constexpr std::array<std::pair<const char*, const char*>, 5> kTitles = {{
+      {"Unlock", "Unlock All"},
+      {"UnlockOnce", "Add Slot"},
+      {"Checkin", "Daily Reward"},
+      {"Setting", "Settings"},
+      {"Complete", "Battle Complete"},
+  }};
   for (const auto& [name, title] : kTitles)
     if (popup == name) return title;
   return nullptr;
@@ -268,27 +279,29 @@ T& BuildPopup(const UiKit& kit, SceneObject* layer, const SceneSettings::PopupSe
 void BuildPopups(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
                  const ScreensRecipe& recipe) {
   engine::RectTransform& layer = kit.Stretch("PopupUICanvas", canvas);
-  PopupUICanvas& popups = layer.Object().AddComponent<PopupUICanvas>();
+  auto& popups = layer.Object().AddComponent<PopupUICanvas>();
   out.popups = &popups;
   std::vector<SceneSettings::PopupSettings> list;
   if (recipe.settings) list = recipe.settings->popupUICanvas;
   for (const auto& entry : list) {
     if (entry.popup == "Setting") {
-      SettingUICanvas& setting = BuildPopup<SettingUICanvas>(kit, &layer.Object(), entry);
+      auto& setting = BuildPopup<SettingUICanvas>(kit, &layer.Object(), entry);
       SceneObject* panel = &setting.panel->Object();
       struct Toggle {
         const char* name;
         void (SettingUICanvas::*method)();
         SceneObject** field;
       };
-      const Toggle toggles[] = {{"Music", &SettingUICanvas::BtnMusic, &setting.Music},
-                                {"Sound", &SettingUICanvas::BtnSound, &setting.Sound},
-                                {"Vibration", &SettingUICanvas::BtnVibration, &setting.Vibration}};
+      const std::array<Toggle, 3> toggles = {
+          {{"Music", &SettingUICanvas::BtnMusic, &setting.Music},
+           {"Sound", &SettingUICanvas::BtnSound, &setting.Sound},
+           {"Vibration", &SettingUICanvas::BtnVibration, &setting.Vibration}}};
       // The rows stand on the three boxes drawn into the panel art, 130 apart.
       float y = 100;
       for (const Toggle& toggle : toggles) {
         engine::RectTransform& node = kit.Node(toggle.name, panel, Place::At({0, y}, {740, 100}));
-        kit.Fill(node.Object(), engine::Color::Clear());  // the whole row takes the click
+        engine::UiKit::Fill(node.Object(),
+                            engine::Color::Clear());  // the whole row takes the click
         node.Object().AddComponent<engine::Button>().onClick.AddPersistentListener(&setting,
                                                                                    toggle.method);
         kit.Label("Label", &node.Object(), Place::At({-130, 0}, {420, 100}), toggle.name,
@@ -299,16 +312,16 @@ void BuildPopups(const UiKit& kit, SceneObject* canvas, BuiltScreens& out,
         // by the green indicator (named after the row) reading "ON" with its knob on the right.
         const Place track = Place::At({255, 0}, {170, 64});
         engine::RectTransform& off = kit.Node("Switch", &node.Object(), track);
-        kit.Fill(off.Object(), kSwitchOff, false);
+        engine::UiKit::Fill(off.Object(), kSwitchOff, false);
         kit.Label("Off", &off.Object(), Place::At({25, 0}, {100, 64}), "OFF",
                   {.fontSize = 30, .color = kInk});
-        kit.Fill(kit.Node("Knob", &off.Object(), Place::At({-55, 0}, {48, 48})).Object(),
-                 engine::Color::White(), false);
+        engine::UiKit::Fill(kit.Node("Knob", &off.Object(), Place::At({-55, 0}, {48, 48})).Object(),
+                            engine::Color::White(), false);
         engine::RectTransform& on = kit.Node(toggle.name, &node.Object(), track);
-        kit.Fill(on.Object(), kSwitchOn, false);
+        engine::UiKit::Fill(on.Object(), kSwitchOn, false);
         kit.Label("On", &on.Object(), Place::At({-25, 0}, {100, 64}), "ON", {.fontSize = 30});
-        kit.Fill(kit.Node("Knob", &on.Object(), Place::At({55, 0}, {48, 48})).Object(),
-                 engine::Color::White(), false);
+        engine::UiKit::Fill(kit.Node("Knob", &on.Object(), Place::At({55, 0}, {48, 48})).Object(),
+                            engine::Color::White(), false);
         *toggle.field = &node.Object();
         y -= 130;
       }
@@ -362,7 +375,7 @@ void BuildChangeOverlay(const UiKit& kit, SceneObject& canvas, BuiltScreens& out
   auto& group = overlay.Object().AddComponent<engine::AlphaGroup>();
   auto& loading = overlay.Object().AddComponent<GameLoadingUICanvas>();
   engine::RectTransform& overlayContent = kit.Stretch("Content", &overlay.Object());
-  kit.Fill(overlayContent.Object(), {0.05f, 0.05f, 0.08f, 1});
+  engine::UiKit::Fill(overlayContent.Object(), {0.05f, 0.05f, 0.08f, 1});
   kit.Caption(overlayContent.Object(), "Loading...", {.fontSize = 64});
   overlayContent.Object().SetActive(false);
   loading._canvasGroup = &group;
@@ -375,14 +388,14 @@ void BuildChangeOverlay(const UiKit& kit, SceneObject& canvas, BuiltScreens& out
 void BuildStartupScreen(const UiKit& kit, SceneObject& canvas, BuiltScreens& out,
                         const ScreensRecipe& recipe) {
   engine::RectTransform& startup = kit.Stretch("LoadingCanvas", &canvas);
-  kit.Fill(startup.Object(), {0.07f, 0.08f, 0.14f, 1});
+  engine::UiKit::Fill(startup.Object(), {0.07f, 0.08f, 0.14f, 1});
   auto& startupGroup = startup.Object().AddComponent<engine::AlphaGroup>();
   auto& startupCanvas = startup.Object().AddComponent<LoadingCanvas>();
   engine::RectTransform& track =
       kit.Node("Track", &startup.Object(), Place::At({0, -300}, {1000, 36}));
-  kit.Fill(track.Object(), {1, 1, 1, 0.2f});
+  engine::UiKit::Fill(track.Object(), {1, 1, 1, 0.2f});
   engine::RectTransform& progress = kit.Stretch("Progress", &track.Object());
-  engine::Image& bar = kit.Fill(progress.Object(), {0.23f, 0.53f, 1, 1});
+  engine::Image& bar = engine::UiKit::Fill(progress.Object(), {0.23f, 0.53f, 1, 1});
   bar.type = engine::ImageType::Filled;
   bar.fillMethod = engine::FillMethod::Horizontal;
   bar.fillAmount = 0;
@@ -399,7 +412,7 @@ void BuildStartupScreen(const UiKit& kit, SceneObject& canvas, BuiltScreens& out
 void BuildSystems(engine::Scene& scene, SceneObject& hand, BuiltScreens& out,
                   const ScreensRecipe& recipe) {
   SceneObject& systems = scene.CreateObject("CanvasSystem");
-  CanvasSystem& canvasSystem = systems.AddComponent<CanvasSystem>();
+  auto& canvasSystem = systems.AddComponent<CanvasSystem>();
   canvasSystem._homeUICanvas = out.home;
   canvasSystem._gameUICanvas = out.game;
   canvasSystem._popupUICanvas = out.popups;

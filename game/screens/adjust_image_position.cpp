@@ -10,7 +10,7 @@
 #include "game/session/game_manager.h"
 
 void AdjustImagePosition::OnEnable() {
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   if (_target && game) {
     engine::Vec3 p = _target->WorldPosition();
     if (game->NumberOfCharacter > 10)

@@ -19,7 +19,8 @@ void BarLayout::Layout() {
   if (!content) return;
   // Every item is anchored at the middle of the content's left edge.
   const engine::Rect area = content->GetRect();
-  const float anchorX = area.x, anchorY = area.y + 0.5f * area.height;
+  const float anchorX = area.x;
+  const float anchorY = area.y + 0.5f * area.height;
   float x = spacing;
   for (engine::RectTransform* rect : items_.rects) {
     rect->anchorMin = rect->anchorMax = {0, 0.5f};

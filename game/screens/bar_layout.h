@@ -26,8 +26,11 @@ class BarLayout : public engine::Cloneable<BarLayout> {
   // when the scene changed; a copy starts without them).
   struct Items {
     Items() = default;
-    Items(const Items&) {}
-    Items& operator=(const Items&) { return *this; }
+    Items(const Items& /*other*/) {}
+    // Copies nothing, so assigning to itself is as harmless as any other assignment.
+    Items& operator=(const Items& /*other*/) {  // NOLINT(bugprone-unhandled-self-assignment)
+      return *this;
+    }
     uint64_t version = UINT64_MAX;
     engine::RectTransform* content = nullptr;
     std::vector<engine::RectTransform*> rects;

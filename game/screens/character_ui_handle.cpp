@@ -22,7 +22,7 @@ void CharacterUIHandle::Create(const CharacterSO& data) {
   engine::SceneObject& item = Object();
   item.SetActive(true);
   item.SetName(data.ID);
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   const std::string_view theme = GameStyleName(game ? game->Style : GameStyle::Normal);
   const PictureRef& picture = data.GetIcon(theme);
   auto* screen = item.GetComponentInParent<GameUICanvas>();

@@ -10,10 +10,10 @@ void DWAnimation::Start() {
 }
 
 engine::Task DWAnimation::Play() {
-  for (size_t i = 0; i < dWAnimtionTypes.size(); ++i) {
+  for (auto& dWAnimtionType : dWAnimtionTypes) {
     // The tweens are bound to this object, so the callback never outlives the component.
     stepDone_ = false;
-    Run(dWAnimtionTypes[i], [this] { stepDone_ = true; });
+    Run(dWAnimtionType, [this] { stepDone_ = true; });
     const engine::WaitUntil finished{[this] { return stepDone_; }};
     co_await finished;
     co_await engine::WaitSeconds{0.1};

@@ -34,7 +34,7 @@ bool LoopsReady() {
   return sounds && sounds->IsReady();
 }
 std::string ThemeName() {
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   return std::string(GameStyleName(game ? game->Style : GameStyle::Normal));
 }
 }  // namespace
@@ -96,7 +96,7 @@ std::shared_ptr<engine::Sprite> GameUICanvas::IconSprite(const std::string& path
 }
 
 void GameUICanvas::CreateGame() {
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   if (game && game->IsGameDefault() && BtnAddTransform) BtnAddTransform->SetActive(true);
   Mode3Create();
   CreateUIGame();
@@ -106,9 +106,9 @@ void GameUICanvas::CreateGame() {
 
 void GameUICanvas::CreateUIGame() {
   engine::Log::Info("[GameUICanvas] Create UI Game");
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!Content || !spawn || !spawn->CharacterData) return;
-  PoolByID* pool = Existing<PoolByID>();
+  auto* pool = Existing<PoolByID>();
   bool anyLocked = false;
   const auto& entries = spawn->CharacterData->Characters;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -120,7 +120,7 @@ void GameUICanvas::CreateUIGame() {
     handle->Create(entries[i]);
     if (item->Name().ends_with(CharacterUIHandle::kLockedSuffix)) anyLocked = true;
   }
-  Manager* manager = Existing<Manager>();
+  auto* manager = Existing<Manager>();
   const bool popupUnlock = manager ? manager->IsPopupUnlock : true;
   if (BtnUnlockTransform) BtnUnlockTransform->SetActive(anyLocked && popupUnlock);
 }
@@ -157,7 +157,7 @@ void GameUICanvas::Highlight(engine::SceneObject* slot, bool on) {
 
 void GameUICanvas::OnUIDrag(const std::string& /*name*/) {
   if (!targetMsg_ || !contentParent_) return;
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!spawn) return;
   engine::SceneObject* slot =
       spawn->CheckingNearPositionInPool(StageProbe(targetMsg_->WorldPosition()));
@@ -186,7 +186,7 @@ void GameUICanvas::OnUIDragUp(const std::string& /*name*/) {
   if (!targetMsg_ || !contentParent_) return;
   // The spawn below replaces the slot's look, so its highlight is left as it is.
   lastTargetObjectFromDrag_ = nullptr;
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   engine::SceneObject* slot =
       spawn ? spawn->CheckingNearPositionInPool(StageProbe(targetMsg_->WorldPosition())) : nullptr;
   engine::SceneObject* iconNode = targetMsg_;
@@ -230,7 +230,7 @@ int GameUICanvas::RandomIndex(int count) {
 
 void GameUICanvas::BtnAuto() {
   if (!LoopsReady()) return;
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   if (!spawn || !Content || Content->ChildCount() == 0) return;
   engine::SceneObject* slot = spawn->GetOncePositionInPool();
   if (!slot) return;
@@ -258,7 +258,7 @@ void GameUICanvas::BtnAuto() {
 }
 
 bool GameUICanvas::WithinAutoSpace() const {
-  const float now = static_cast<float>(GetEngine().GetClock().Time());
+  const auto now = static_cast<float>(GetEngine().GetClock().Time());
   return now - lastClickAutoTime_ < SpaceTimeButton;
 }
 
@@ -270,10 +270,10 @@ void GameUICanvas::BtnHome() {
     if (!engine) return;
     engine->Dispatcher().Post([] {
       if (CanvasSystem* canvas = CanvasSystem::Get()) canvas->ChooseScreen(CanvasSystem::kHome);
-      if (GameManager* game = Existing<GameManager>()) game->State = GameState::Stop;
-      if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
-      if (SoundSpawn* sounds = Existing<SoundSpawn>()) sounds->MuteAll();
-      if (MusicManager* music = Existing<MusicManager>()) music->PlaySound(Music::Main, 1.0f);
+      if (auto* game = Existing<GameManager>()) game->State = GameState::Stop;
+      if (auto* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
+      if (auto* sounds = Existing<SoundSpawn>()) sounds->MuteAll();
+      if (auto* music = Existing<MusicManager>()) music->PlaySound(Music::Main, 1.0f);
       if (GameAds::Instance) GameAds::Instance->OnIngameToHome();
     });
   };
@@ -286,20 +286,21 @@ void GameUICanvas::BtnHome() {
 
 void GameUICanvas::BtnReset() {
   if (WithinAutoSpace()) return;
-  if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
-  if (SoundSpawn* sounds = Existing<SoundSpawn>()) sounds->MuteAll();
-  if (GridInCamera* grid = Existing<GridInCamera>()) grid->CreatePosition();
+  if (auto* spawn = Existing<GameSpawn>()) spawn->RemoveAllCharacter();
+  if (auto* sounds = Existing<SoundSpawn>()) sounds->MuteAll();
+  if (auto* grid = Existing<GridInCamera>()) grid->CreatePosition();
   Mode3UIReset();
   GameEvent::OnUIThemeMethod(ThemeName());
 }
 
-void GameUICanvas::BtnUnlock() {
+// Bound as a member beside the canvas's other buttons, though it needs none of the canvas.
+void GameUICanvas::BtnUnlock() {  // NOLINT(readability-convert-member-functions-to-static)
   if (CanvasSystem* canvas = CanvasSystem::Get(); canvas && canvas->_popupUICanvas)
     canvas->_popupUICanvas->ShowPopup(Popup::Unlock);
 }
 
 void GameUICanvas::AddSlotInGame() {
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   if (!game || game->NumberOfCharacter > 9) return;
   if (!ads) {
     engine::Log::Warning("[GameUICanvas] No ads manager: no slot added");
@@ -310,10 +311,10 @@ void GameUICanvas::AddSlotInGame() {
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return;
     engine->Dispatcher().Post([] {
-      GameManager* session = Existing<GameManager>();
+      auto* session = Existing<GameManager>();
       if (!session) return;
       session->NumberOfCharacter += 1;
-      if (GameSpawn* spawn = Existing<GameSpawn>()) spawn->CreateNewPositionCharacter();
+      if (auto* spawn = Existing<GameSpawn>()) spawn->CreateNewPositionCharacter();
     });
   });
 }
@@ -328,7 +329,7 @@ void GameUICanvas::UnlockAllCharacter() {
 }
 
 void GameUICanvas::Mode3Create() {
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   if (!game || !Mode3ScoreObject) return;
   if (game->IsGameDefault()) {
     Mode3ScoreObject->Object().SetActive(false);
@@ -344,7 +345,7 @@ void GameUICanvas::Mode3UIReset() {
 }
 
 void GameUICanvas::Mode3Update() {
-  GameManager* game = Existing<GameManager>();
+  auto* game = Existing<GameManager>();
   if (!game || game->State != GameState::Playing || game->Style != GameStyle::Battle) return;
   if (!game->GameSupport || !Mode3ScoreImage) return;
   const float speed = game->GameSupport->Mode3GetSpeed();

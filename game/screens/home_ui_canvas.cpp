@@ -22,6 +22,9 @@ void HomeUICanvas::OnEnable() {
     manager->IngameScreenID = std::string(CanvasSystem::kHome);
 }
 
+// The buttons' handlers are bound as members of the canvas (the theme buttons, the icons),
+// whether or not they need it.
+// NOLINTBEGIN(readability-convert-member-functions-to-static)
 void HomeUICanvas::BtnSingle() {
   StartGame(GameStyle::Normal, 8, "Mode_Beat_1", "SingleNormalBeat - 1");
 }
@@ -59,6 +62,7 @@ void HomeUICanvas::BtnCheckin() {
   if (auto* canvas = CanvasSystem::Get(); canvas && canvas->_popupUICanvas)
     canvas->_popupUICanvas->ShowPopup(Popup::Checkin);
 }
+// NOLINTEND(readability-convert-member-functions-to-static)
 
 void HomeUICanvas::BtnRate() {
   // The address goes to the opener as one argument, never through a shell.

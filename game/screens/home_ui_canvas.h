@@ -40,6 +40,6 @@ class HomeUICanvas : public engine::Cloneable<HomeUICanvas> {
   void OnEnable() override;
 
  private:
-  void StartGame(GameStyle style, int numberOfCharacters, const std::string& logEvent,
-                 const std::string& modeName);
+  static void StartGame(GameStyle style, int numberOfCharacters, const std::string& logEvent,
+                        const std::string& modeName);
 };

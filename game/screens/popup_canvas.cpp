@@ -4,7 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/tween/object_tweens.h"
 
-engine::TweenManager* PopupCanvas::Tweens() const {
+engine::TweenManager* PopupCanvas::Tweens() {
   engine::Engine* engine = engine::Engine::Current();
   return engine ? engine->GetService<engine::TweenManager>() : nullptr;
 }

@@ -38,5 +38,5 @@ class PopupCanvas : public engine::Cloneable<PopupCanvas> {
   void ShowAnimation();
   void HideAnimation();
   void Finish();
-  [[nodiscard]] engine::TweenManager* Tweens() const;
+  [[nodiscard]] static engine::TweenManager* Tweens();
 };

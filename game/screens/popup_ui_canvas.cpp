@@ -1,5 +1,7 @@
 #include "game/screens/popup_ui_canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
 
@@ -15,9 +17,9 @@ void PopupUICanvas::ShowPopup(::Popup popup) {
 }
 
 bool PopupUICanvas::IsCanvas() const {
-  for (const ::PopupCanvas* canvas : PopupCanvas)
-    if (canvas && canvas->Object().ActiveInHierarchy()) return true;
-  return false;
+  return std::ranges::any_of(PopupCanvas, [](const ::PopupCanvas* canvas) {
+    return canvas && canvas->Object().ActiveInHierarchy();
+  });
 }
 
 ::PopupCanvas* PopupUICanvas::Find(::Popup popup) const {

@@ -61,7 +61,7 @@ void TorvinScreenAds::SayPurposeWhenServed(std::shared_ptr<State> state, unsigne
 }
 
 void TorvinScreenAds::ShowAd(std::string purpose, std::function<void(bool)> onComplete) {
-  TorvinAdsManager* manager = Existing<TorvinAdsManager>();
+  auto* manager = Existing<TorvinAdsManager>();
   if (!manager) {
     engine::Log::Warning("[TorvinScreenAds] no ads manager: the ad is not shown");
     if (onComplete) onComplete(false);
@@ -93,11 +93,9 @@ void TorvinScreenAds::ShowAd(std::string purpose, std::function<void(bool)> onCo
 }
 
 void TorvinScreenAds::ShowBanner() {
-  if (TorvinAdsManager* manager = Existing<TorvinAdsManager>())
-    manager->ShowBanner(AD_TYPE::BANNER_NATIVE);
+  if (auto* manager = Existing<TorvinAdsManager>()) manager->ShowBanner(AD_TYPE::BANNER_NATIVE);
 }
 
 void TorvinScreenAds::HideBanner() {
-  if (TorvinAdsManager* manager = Existing<TorvinAdsManager>())
-    manager->HideBanner(AD_TYPE::BANNER_NATIVE);
+  if (auto* manager = Existing<TorvinAdsManager>()) manager->HideBanner(AD_TYPE::BANNER_NATIVE);
 }

@@ -50,8 +50,8 @@ void FirebaseManager::OnDependencies(DependencyStatus status) {
 void FirebaseManager::RunMessages() {
   // Actions appended while the queue runs are run too; a sent event leaves the queue, so it
   // can never be sent twice.
-  for (size_t i = 0; i < Messages.size(); ++i) {
-    auto action = std::exchange(Messages[i], nullptr);
+  for (auto& Message : Messages) {
+    auto action = std::exchange(Message, nullptr);
     if (action) action();
   }
   std::erase_if(Messages, [](const auto& action) { return !action; });
@@ -71,7 +71,7 @@ void FirebaseManager::LogUMP(const std::string& message) {
     Send(message);
     return;
   }
-  AddMessage([this, message] { Send(message); });
+  AddMessage([message] { Send(message); });
 }
 
 void FirebaseManager::AddMessage(std::function<void()> action) {

@@ -29,7 +29,7 @@ class FirebaseManager
   void LogUMP(const std::string& message);
   void AddMessage(std::function<void()> action);
   // A fresh fetch (cache expiration zero), activated when it succeeded.
-  sdk::analytics::SdkTask<std::monostate> FetchDataAsync();
+  static sdk::analytics::SdkTask<std::monostate> FetchDataAsync();
 
  protected:
   void Start() override;
@@ -38,7 +38,7 @@ class FirebaseManager
   engine::Task Loader();
   void OnDependencies(sdk::analytics::DependencyStatus status);
   void RunMessages();
-  void Send(const std::string& message);
+  static void Send(const std::string& message);
 
   // Tells continuations whether this component still lives; a copy gets its own.
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);

@@ -43,7 +43,7 @@ void GameAds::Awake() {
   Instance = this;
   Object().SetKeepAcrossSceneChange(true);
 
-  engine::Preferences* prefs = GetEngine().GetService<engine::Preferences>();
+  auto* prefs = GetEngine().GetService<engine::Preferences>();
   const int sessions = prefs ? prefs->GetInt(SessionCountKey, 0) : 0;
   if (prefs) {
     prefs->SetInt(SessionCountKey, sessions + 1);
@@ -180,7 +180,7 @@ void GameAds::RequestReview() {
 }
 
 void GameAds::OnCompleteAdFirst() {
-  TorvinAdsFirst* first = Object().GetComponent<TorvinAdsFirst>();
+  auto* first = Object().GetComponent<TorvinAdsFirst>();
   if (!first) first = GetScene().FindObjectOfType<TorvinAdsFirst>(true);
   if (first) first->StopAllCoroutines();
   if (Manager* manager = GameManagerOfApp()) manager->CompleteOpenAd();

@@ -63,13 +63,13 @@ void UMP::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-std::string UMP::StatusName() const {
+std::string UMP::StatusName() {
   ConsentSdk* sdk = ConsentSdk::Current();
   return std::string(
       sdk::consent::ToString(sdk ? sdk->GetConsentStatus() : ConsentStatus::Unknown));
 }
 
-std::string UMP::UpperStatusName() const {
+std::string UMP::UpperStatusName() {
   return Upper(StatusName());
 }
 

@@ -45,7 +45,7 @@ class UMP : public engine::Cloneable<UMP> {
   // `onComplete` receives none on success, or the error message.
   void ShowPrivacyOptionsForm(engine::Button* privacyButton,
                               std::function<void(const std::optional<std::string>&)> onComplete);
-  void ResetConsentInformation();
+  static void ResetConsentInformation();
   void LogAllConsentInformation();
 
  protected:
@@ -56,9 +56,9 @@ class UMP : public engine::Cloneable<UMP> {
  private:
   void OnUpdated(const sdk::consent::OptionalFormError& error);
   void OnLoadAndShow(const sdk::consent::OptionalFormError& error);
-  [[nodiscard]] std::string StatusName() const;
-  [[nodiscard]] std::string UpperStatusName() const;
-  void SetTimeScale(double scale);
+  [[nodiscard]] static std::string StatusName();
+  [[nodiscard]] static std::string UpperStatusName();
+  static void SetTimeScale(double scale);
 
   TVKit::Ads::MainThread mainThread_;
   // Tells SDK callbacks whether this component still lives; a copy gets its own.

@@ -75,7 +75,7 @@ void Manager::CaculateRCoin(int value, const std::function<void(int)>& confirm,
   if (confirm) confirm(balance);
 }
 
-bool Manager::IsEnoughRCoin(int value) const {
+bool Manager::IsEnoughRCoin(int value) {
   const PlayerSerializable* player = RuntimeStorageData::Player.get();
   return player && player->Gold >= value;
 }
@@ -91,7 +91,7 @@ void Manager::SaveAll() {
 }
 
 void Manager::SavePaidChange() {
-  if (Manager* manager = Existing<Manager>()) manager->SaveAll();
+  if (auto* manager = Existing<Manager>()) manager->SaveAll();
 }
 
 void Manager::OnApplicationPause(bool pause) {

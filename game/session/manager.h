@@ -25,9 +25,9 @@ class Manager : public engine::Cloneable<Manager, MonoSingletonGlobal<Manager>> 
   // Ends the loading phase; only the first call does anything.
   void CompleteOpenAd();
   // Adds `value` (negative to spend) to the coins when the result is not negative.
-  void CaculateRCoin(int value, const std::function<void(int)>& confirm,
-                     const std::function<void()>& reject);
-  [[nodiscard]] bool IsEnoughRCoin(int value) const;
+  static void CaculateRCoin(int value, const std::function<void(int)>& confirm,
+                            const std::function<void()>& reject);
+  [[nodiscard]] static bool IsEnoughRCoin(int value);
 
   void OnCloned(const engine::CloneMap& map) override;
 

@@ -62,7 +62,7 @@ const CharacterSO* GameSpawn::FindCharacterData(const std::string& id) const {
   return CharacterData ? CharacterData->Find(id) : nullptr;
 }
 
-bool GameSpawn::IsFree(const SceneObject* placeholder) const {
+bool GameSpawn::IsFree(const SceneObject* placeholder) {
   return placeholder && placeholder->ActiveSelf() && !placeholder->Name().ends_with(kReplacing);
 }
 
@@ -218,7 +218,7 @@ void GameSpawn::PlaceholderClosing(SceneObject* placeholder, SceneObject* figure
   // The figure comes on only while it still stands on the stage: a clear-out during the
   // animation has already sent it back to the pool.
   auto finish = [this, placeholder, figure, visual] {
-    if (PoolByID* pool = PoolByID::Get()) pool->PushToPool(placeholder);
+    if (PoolByID::Get()) PoolByID::PushToPool(placeholder);
     placeholder->SetName(BeforeFirstUnderscore(placeholder->Name()));
     if (visual) visual->localScale.y = visual->localScale.x;
     if (figure &&
@@ -242,7 +242,7 @@ void GameSpawn::RemoveCharacter(SceneObject* figure) {
   CreateObjects.erase(std::remove(CreateObjects.begin(), CreateObjects.end(), figure),
                       CreateObjects.end());
   PoolByID* pool = PoolByID::Get();
-  if (pool) pool->PushToPool(figure);
+  if (pool) PoolByID::PushToPool(figure);
   if (reloadCharacterUIButton) reloadCharacterUIButton(figure->Name());
   SceneObject* placeholder =
       pool ? pool->GetPrefab(GrayPrefab, figure->WorldPosition(), {}, &Object()) : nullptr;
@@ -266,11 +266,11 @@ void GameSpawn::RemoveAllCharacter() {
       for (SceneObject* look : placeholder->Children()) engine::KillTweens(*tweens, *look);
     placeholder->SetName(BeforeFirstUnderscore(placeholder->Name()));
     for (SceneObject* look : placeholder->Children()) look->localScale.y = look->localScale.x;
-    if (pool) pool->PushToPool(placeholder);
+    if (pool) PoolByID::PushToPool(placeholder);
   }
   BaseObjects.clear();
   for (SceneObject* figure : CreateObjects)
-    if (pool) pool->PushToPool(figure);
+    if (pool) PoolByID::PushToPool(figure);
   CreateObjects.clear();
   RuntimeDataObjects.clear();
 }

@@ -64,7 +64,7 @@ class GameSpawn : public engine::Cloneable<GameSpawn, MonoSingleton<GameSpawn>> 
   void OnTheme(const std::string& theme);
   void PlaceholderOpening(SceneObject& placeholder);
   void PlaceholderClosing(SceneObject* placeholder, SceneObject* figure);
-  [[nodiscard]] bool IsFree(const SceneObject* placeholder) const;
+  [[nodiscard]] static bool IsFree(const SceneObject* placeholder);
   // Every slot's occupant drawn in front of the rows behind it: its drawing order counts the
   // rows higher up the stage, so a back-row figure's feet never cover a front-row head.
   void StackRows() const;

@@ -43,9 +43,9 @@ class PoolByID : public engine::Cloneable<PoolByID, MonoSingleton<PoolByID>> {
   }
 
   // Detaches to the scene root (world placement kept) and switches off.
-  void PushToPool(SceneObject* obj);
+  static void PushToPool(SceneObject* obj);
   // As above, keeping the parent when `isParent` is true.
-  void PushToPool(SceneObject* obj, bool isParent);
+  static void PushToPool(SceneObject* obj, bool isParent);
   // After `time` seconds of game time: detach and switch off.
   void PushToPool(SceneObject* obj, float time);
 

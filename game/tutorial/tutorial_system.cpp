@@ -28,7 +28,7 @@ void TutorialSystem::Start() {
 
 void TutorialSystem::Update() {
   if (!_isTutorial) return;
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   if (!canvas) return;
   if (canvas->_popupUICanvas && canvas->_popupUICanvas->IsCanvas()) return;
   HomeStep();
@@ -58,7 +58,7 @@ void TutorialSystem::HideLater() {
 }
 
 void TutorialSystem::HomeStep() {
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   if (!canvas || canvas->ScreenID != CanvasSystem::kHome) return;
   if (!Tick()) return;
   if (!hand || !canvas->_homeUICanvas) return;
@@ -88,10 +88,10 @@ void TutorialSystem::HomeStep() {
 }
 
 void TutorialSystem::GameStep() {
-  CanvasSystem* canvas = Existing<CanvasSystem>();
+  auto* canvas = Existing<CanvasSystem>();
   if (!canvas || canvas->ScreenID != CanvasSystem::kGame) return;
   if (!Tick()) return;
-  GameSpawn* spawn = Existing<GameSpawn>();
+  auto* spawn = Existing<GameSpawn>();
   GameUICanvas* screen = canvas->_gameUICanvas;
   if (!hand || !spawn || !screen || !screen->Content) return;
   engine::SceneObject* slot = spawn->IsReadyBaseObject();

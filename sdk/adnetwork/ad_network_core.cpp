@@ -60,7 +60,8 @@ OverlayRect AdOverlay::Layout(int screenWidth, int screenHeight) const {
   if (kind == Kind::FullScreen) return {0, 0, screenWidth, screenHeight};
   const int w = size.Width < 0 ? screenWidth : std::min(size.Width, screenWidth);
   const int h = std::min(size.Height, screenHeight);
-  const int centreX = (screenWidth - w) / 2, centreY = (screenHeight - h) / 2;
+  const int centreX = (screenWidth - w) / 2;
+  const int centreY = (screenHeight - h) / 2;
   switch (position) {
     case AdPosition::Top:
       return {centreX, 0, w, h};

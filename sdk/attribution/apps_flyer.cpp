@@ -1,5 +1,7 @@
 #include "sdk/attribution/apps_flyer.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "engine/platform/atomic_file.h"
@@ -46,9 +48,7 @@ namespace {
 
 bool IsValidDevKey(const std::string& key) {
   if (key.size() != 22) return false;
-  for (unsigned char c : key)
-    if (!std::isalnum(c)) return false;
-  return true;
+  return std::ranges::all_of(key, [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 nlohmann::json ToJson(const Parameters& parameters) {

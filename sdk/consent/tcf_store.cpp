@@ -1,5 +1,6 @@
 #include "sdk/consent/tcf_store.h"
 
+#include <array>
 #include <functional>
 
 #include "engine/platform/log.h"
@@ -46,10 +47,10 @@ bool Put(sdk::java::IJavaBridge& bridge, const JavaObjectPtr& editor, const char
 bool PutOrRemove(sdk::java::IJavaBridge& bridge, const JavaObjectPtr& editor, const char* key,
                  const std::optional<std::string>& value) {
   if (value) {
-    const JavaValue args[] = {std::string(key), *value};
+    const std::array<JavaValue, 2> args = {std::string(key), *value};
     return Put(bridge, editor, "putString", args);
   }
-  const JavaValue args[] = {std::string(key)};
+  const std::array<JavaValue, 1> args = {std::string(key)};
   return Put(bridge, editor, "remove", args);
 }
 
@@ -57,7 +58,7 @@ bool PutOrRemove(sdk::java::IJavaBridge& bridge, const JavaObjectPtr& editor, co
 
 void TcfStore::Write(const TcfValues& values) {
   Edit([&](sdk::java::IJavaBridge& bridge, const JavaObjectPtr& editor) {
-    const JavaValue gdpr[] = {std::string(kGdprApplies), int32_t{values.gdprApplies}};
+    const std::array<JavaValue, 2> gdpr = {std::string(kGdprApplies), int32_t{values.gdprApplies}};
     return Put(bridge, editor, "putInt", gdpr) &&
            PutOrRemove(bridge, editor, kPurposeConsents, values.purposeConsents) &&
            PutOrRemove(bridge, editor, kVendorConsents, values.vendorConsents);
@@ -67,7 +68,7 @@ void TcfStore::Write(const TcfValues& values) {
 void TcfStore::Clear() {
   Edit([](sdk::java::IJavaBridge& bridge, const JavaObjectPtr& editor) {
     for (const char* key : {kGdprApplies, kPurposeConsents, kVendorConsents}) {
-      const JavaValue args[] = {std::string(key)};
+      const std::array<JavaValue, 1> args = {std::string(key)};
       if (!Put(bridge, editor, "remove", args)) return false;
     }
     return true;

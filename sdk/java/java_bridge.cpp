@@ -1,6 +1,7 @@
 #include "sdk/java/java_bridge.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -24,13 +25,15 @@ std::string ObjectDescriptor(std::string_view className) {
 
 std::string Descriptor(const JavaValue& value) {
   struct Visitor {
-    std::string operator()(std::monostate) const { return ObjectDescriptor("java.lang.Object"); }
-    std::string operator()(bool) const { return "Z"; }
-    std::string operator()(int32_t) const { return "I"; }
-    std::string operator()(int64_t) const { return "J"; }
-    std::string operator()(float) const { return "F"; }
-    std::string operator()(double) const { return "D"; }
-    std::string operator()(const std::string&) const {
+    std::string operator()(std::monostate /*unused*/) const {
+      return ObjectDescriptor("java.lang.Object");
+    }
+    std::string operator()(bool /*unused*/) const { return "Z"; }
+    std::string operator()(int32_t /*unused*/) const { return "I"; }
+    std::string operator()(int64_t /*unused*/) const { return "J"; }
+    std::string operator()(float /*unused*/) const { return "F"; }
+    std::string operator()(double /*unused*/) const { return "D"; }
+    std::string operator()(const std::string& /*unused*/) const {
       return ObjectDescriptor("java.lang.String");
     }
     std::string operator()(const JavaObjectPtr& o) const {
@@ -88,7 +91,7 @@ std::string IJavaBridge::PackageName() {
 JavaObjectPtr IJavaBridge::DefaultSharedPreferences() {
   auto context = ApplicationContext();
   if (!context) return nullptr;
-  const JavaValue args[] = {context};
+  const std::array<JavaValue, 1> args = {context};
   auto r = CallStatic("android.preference.PreferenceManager", "getDefaultSharedPreferences",
                       JavaReturn::Object("android.content.SharedPreferences"), args);
   if (!r.Ok()) engine::Log::Warning("[JavaBridge] No shared preferences: {}", r.error);

@@ -6,6 +6,7 @@
 // callers switch to the main thread themselves.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -51,13 +52,16 @@ class IJavaBridge {
   // Typed conveniences: the result type comes from R.
   template <typename R = void, typename... A>
   JavaResult CallMethod(const JavaObjectPtr& object, std::string_view method, A&&... args) {
-    const JavaValue values[] = {JavaValue(std::forward<A>(args))..., JavaValue()};
-    return Call(object, method, ReturnOf<R>::Get(), std::span(values, sizeof...(A)));
+    const std::array<JavaValue, sizeof...(A) + 1> values = {JavaValue(std::forward<A>(args))...,
+                                                            JavaValue()};
+    return Call(object, method, ReturnOf<R>::Get(), std::span(values.data(), sizeof...(A)));
   }
   template <typename R = void, typename... A>
   JavaResult CallStaticMethod(std::string_view className, std::string_view method, A&&... args) {
-    const JavaValue values[] = {JavaValue(std::forward<A>(args))..., JavaValue()};
-    return CallStatic(className, method, ReturnOf<R>::Get(), std::span(values, sizeof...(A)));
+    const std::array<JavaValue, sizeof...(A) + 1> values = {JavaValue(std::forward<A>(args))...,
+                                                            JavaValue()};
+    return CallStatic(className, method, ReturnOf<R>::Get(),
+                      std::span(values.data(), sizeof...(A)));
   }
 };
 

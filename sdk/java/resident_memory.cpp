@@ -6,7 +6,8 @@
 namespace sdk::java {
 double ResidentMegabytesOfProcess() {
   std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
+  long pages = 0;
+  long resident = 0;
   if (!(statm >> pages >> resident)) return 0;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
          (1024.0 * 1024.0);

@@ -44,7 +44,7 @@ TEST(UiRectTransform, AnchorsPivotAndCorners) {
   rt.pivot = {1, 1};
   rt.SetAnchoredPosition({-10, -20});
   EXPECT_EQ(rt.AnchoredPosition(), (Vec2{-10, -20}));
-  Vec3 c[4];
+  std::array<Vec3, 4> c;
   rt.GetWorldCorners(c);
   EXPECT_NEAR(c[2].x, 1910, 1e-3);  // top right
   EXPECT_NEAR(c[2].y, 1060, 1e-3);

@@ -23,7 +23,7 @@ struct Box {
 };
 
 Box BoxOf(const RectTransform& rect) {
-  Vec3 c[4];
+  std::array<Vec3, 4> c;
   rect.GetWorldCorners(c);
   return {c[0].x, c[0].y, c[2].x, c[2].y};
 }

@@ -68,7 +68,7 @@ TEST(StageTemplates, FigurePanelButtonsSitAboveTheFigure) {
   for (const char* name : {"BtnRemove", "BtnMute", "BtnHeadphone", "Gauge"}) {
     engine::SceneObject* node = stage.Panel()->Find(name);
     ASSERT_NE(node, nullptr) << name;
-    engine::Vec3 corners[4];
+    std::array<engine::Vec3, 4> corners;
     node->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
     for (const engine::Vec3& c : corners) {
       EXPECT_LT(std::fabs(c.x - root.x), 1.5f) << name;

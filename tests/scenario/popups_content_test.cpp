@@ -280,7 +280,7 @@ bool Covers(SessionRig& rig, const sdk::adnetwork::OverlayRect& banner,
             const engine::SceneObject& node) {
   const engine::Canvas& canvas = *rig.world->screens.canvas;
   const int height = rig.engine.GetService<engine::RenderService>()->Target().Height();
-  engine::Vec3 corners[4];
+  std::array<engine::Vec3, 4> corners;
   node.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
   const engine::Vec2 a = canvas.WorldToScreen(corners[0]), b = canvas.WorldToScreen(corners[2]);
   // Window pixels from the top, as the banner's rectangle is given.
@@ -374,7 +374,7 @@ TEST(PopupsContent, TheDailyRewardShowsTodayTheClaimedDaysAndTheDaysAheadAndAnsw
   // Every word on a day stays inside that day's box.
   const engine::Canvas& canvas = *rig.world->screens.canvas;
   for (engine::SceneObject* slot : daily.contents) {
-    engine::Vec3 corners[4];
+    std::array<engine::Vec3, 4> corners;
     slot->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
     const engine::Vec2 lo = canvas.WorldToScreen(corners[0]), hi = canvas.WorldToScreen(corners[2]);
     for (const char* part : {"Text (TMP)", "State"}) {

@@ -193,7 +193,7 @@ TEST_P(NothingCoversAFigure, TheButtonsBarsAndNoticeStayClearOfEverySlot) {
   }
   rig.runner.Frames(30);
   auto boxOf = [&rig](const engine::SceneObject& node) {
-    engine::Vec3 corners[4];
+    std::array<engine::Vec3, 4> corners;
     node.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
     const engine::Vec2 a = rig.ui.canvas->WorldToScreen(corners[0]);
     const engine::Vec2 b = rig.ui.canvas->WorldToScreen(corners[2]);
@@ -246,7 +246,7 @@ TEST(ScreensScenario, ATooltipIsClearOfEveryOtherButtonOfTheGameScreen) {
   rig.stage.WriteLoops({GameStyle::Normal});
   rig.PickTheme("SingleNormalBeat - 1");
   auto boxOf = [&rig](const engine::SceneObject& node) {
-    engine::Vec3 corners[4];
+    std::array<engine::Vec3, 4> corners;
     node.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
     const engine::Vec2 a = rig.ui.canvas->WorldToScreen(corners[0]);
     const engine::Vec2 b = rig.ui.canvas->WorldToScreen(corners[2]);

@@ -148,7 +148,7 @@ TEST(ScreensHome, ThemeCaptionsReadAsWordsInsideTheirCardsAndEveryIconIsNamed) {
                         {game, "BtnAuto", "Auto"},        {game, "BtnUnlock", "Unlock all"},
                         {game, "BtnAdd", "Add slot"},     {game, "BtnRecord", "Record"},
                         {game, "BtnHelp", "Help"}};
-  engine::Vec3 screen[4];
+  std::array<engine::Vec3, 4> screen;
   rig.ui.canvas->Object().GetComponent<engine::RectTransform>()->GetWorldCorners(screen);
   for (const Icon& icon : icons) {
     SCOPED_TRACE(icon.button);
@@ -157,7 +157,7 @@ TEST(ScreensHome, ThemeCaptionsReadAsWordsInsideTheirCardsAndEveryIconIsNamed) {
     const engine::SceneObject* tag = button->Find("Tag");
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->Find("Label")->GetComponent<engine::Text>()->text, icon.name);
-    engine::Vec3 c[4];
+    std::array<engine::Vec3, 4> c;
     tag->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
     EXPECT_GE(c[0].x, screen[0].x);
     EXPECT_LE(c[2].x, screen[2].x);

@@ -51,7 +51,7 @@ struct Rig {
   }
   // The centre of a node on the overlay canvas, where world units are screen pixels.
   static engine::Vec2 Centre(const engine::Button& b) {
-    engine::Vec3 c[4];
+    std::array<engine::Vec3, 4> c;
     b.Object().GetComponent<engine::RectTransform>()->GetWorldCorners(c);
     return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
   }

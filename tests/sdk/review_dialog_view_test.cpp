@@ -54,7 +54,7 @@ struct Rig {
   // The bottom left and top right corners of a node on the overlay canvas, where world units
   // are screen pixels.
   static std::pair<engine::Vec2, engine::Vec2> Corners(const engine::Button& b) {
-    engine::Vec3 c[4];
+    std::array<engine::Vec3, 4> c;
     b.Object().GetComponent<engine::RectTransform>()->GetWorldCorners(c);
     return {{c[0].x, c[0].y}, {c[2].x, c[2].y}};
   }

@@ -1,4 +1,5 @@
 // Drum parts: kick, snare, hats, pitched percussion and a full break, in the family's groove.
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -20,9 +21,11 @@ void Kick(LoopBuffer& out, const Timing& timing, double startFrame, double gain,
     const double t = static_cast<double>(i) / rate;
     const double hz = low + 140.0 * std::exp(-t * 35.0);
     phase += hz / rate;
-    const double click = i < 96 ? (1.0 - i / 96.0) * 0.4 * theme.brightness : 0.0;
+    const double click =
+        i < 96 ? (1.0 - static_cast<double>(i) / 96.0) * 0.4 * theme.brightness : 0.0;
     // Half a millisecond of attack: the hit rises instead of stepping, at the wrap as inside.
-    const double attack = i < 24 ? 0.5 - 0.5 * std::cos(std::numbers::pi * i / 24.0) : 1.0;
+    const double attack =
+        i < 24 ? 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / 24.0) : 1.0;
     const double v = std::sin(2 * std::numbers::pi * phase) * std::exp(-t * decay) + click;
     out.Add(start + i, v * gain * attack);
   }
@@ -128,7 +131,7 @@ void RenderDrums(const std::string& instrument, LoopBuffer& out, const ThemeAudi
     } else if (instrument == "perc") {
       // Toms tuned to the chord so they sit in the harmony.
       const int degree = theme.ChordDegree(bar);
-      const int pattern[] = {0, 3, 6, 10, 11, 14};
+      constexpr std::array pattern = {0, 3, 6, 10, 11, 14};
       for (int s : pattern) {
         if (!random.Chance(theme.halfTime ? 0.5 : 0.8)) continue;
         const int offset = (s / 3) % 3 == 0 ? 0 : ((s / 3) % 3 == 1 ? 4 : 2);

@@ -1,5 +1,6 @@
 #include "figures.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -74,7 +75,8 @@ void HeadPath(cairo_t* cr, const FigureRecipe& recipe, double x, double y, doubl
 }
 
 void Eyes(cairo_t* cr, const FigureRecipe& recipe, double cx, double cy, double w) {
-  const double dx = w * 0.2, r = w * 0.09;
+  const double dx = w * 0.2;
+  const double r = w * 0.09;
   const Rgb black{0.08, 0.08, 0.1};
   auto pair = [&](auto&& draw) {
     draw(cx - dx, cy);
@@ -230,7 +232,8 @@ void Headwear(cairo_t* cr, const FigureRecipe& recipe, double x, double y, doubl
   } else if (recipe.costume == "ghoul") {
     cairo_set_line_width(cr, 3);
     SetColor(cr, {0.15, 0.1, 0.1});
-    const double sx = x + w * 0.7, sy = y + h * 0.15;
+    const double sx = x + w * 0.7;
+    const double sy = y + h * 0.15;
     cairo_move_to(cr, sx, sy);
     cairo_line_to(cr, sx + 8, sy + h * 0.3);
     cairo_stroke(cr);
@@ -242,8 +245,8 @@ void Headwear(cairo_t* cr, const FigureRecipe& recipe, double x, double y, doubl
   } else if (recipe.costume == "toy") {
     SetColor(cr, Scale(skin, 0.7));
     cairo_set_line_width(cr, 2);
-    const double dashes[] = {6, 5};
-    cairo_set_dash(cr, dashes, 2, 0);
+    const std::array<double, 2> dashes = {6, 5};
+    cairo_set_dash(cr, dashes.data(), 2, 0);
     cairo_move_to(cr, x + w / 2, y + 4);
     cairo_line_to(cr, x + w / 2, y + h * 0.28);
     cairo_stroke(cr);
@@ -316,7 +319,10 @@ void Emblem(cairo_t* cr, const FigureRecipe& recipe, double cx, double cy, doubl
 
 void DrawBody(Canvas& canvas, const FigureRecipe& recipe, const Proportions& p) {
   cairo_t* cr = canvas.Context();
-  const double x = kMargin / 2, y = kMargin / 2, w = p.bodyW, h = p.bodyH;
+  const double x = kMargin / 2;
+  const double y = kMargin / 2;
+  const double w = p.bodyW;
+  const double h = p.bodyH;
   const Rgb skin = SkinOf(recipe);
   Rgb cloth = Mix(skin, recipe.accent, 0.55);
   if (recipe.costume == "ghoul") cloth = Scale(Desaturate(cloth, 0.7), 0.6);
@@ -335,7 +341,7 @@ void DrawBody(Canvas& canvas, const FigureRecipe& recipe, const Proportions& p) 
     RoundedRect(cr, x + w * 0.15, y + h * 0.12, w * 0.7, h * 0.6, 10);
     FillStroke(cr, {0.7, 0.72, 0.76}, {0.35, 0.35, 0.38}, 3);
   } else if (recipe.costume == "chef") {  // the Italian scarf
-    const Rgb bands[] = {ParseHex("#009246"), {1, 1, 1}, ParseHex("#CE2B37")};
+    const std::array<Rgb, 3> bands = {ParseHex("#009246"), Rgb{1, 1, 1}, ParseHex("#CE2B37")};
     for (int i = 0; i < 3; ++i) {
       SetColor(cr, bands[i]);
       cairo_rectangle(cr, x + w * 0.1 + i * w * 0.27, y, w * 0.27, h * 0.16);
@@ -361,8 +367,8 @@ void DrawBody(Canvas& canvas, const FigureRecipe& recipe, const Proportions& p) 
     cairo_fill(cr);
   } else if (recipe.costume == "toy") {
     SetColor(cr, Scale(cloth, 0.6));
-    const double dashes[] = {6, 5};
-    cairo_set_dash(cr, dashes, 2, 0);
+    const std::array<double, 2> dashes = {6, 5};
+    cairo_set_dash(cr, dashes.data(), 2, 0);
     cairo_set_line_width(cr, 2);
     cairo_move_to(cr, x + w / 2, y + 6);
     cairo_line_to(cr, x + w / 2, y + h - 6);
@@ -374,7 +380,8 @@ void DrawBody(Canvas& canvas, const FigureRecipe& recipe, const Proportions& p) 
 
 void DrawLimb(Canvas& canvas, const FigureRecipe& recipe, double w, double h, bool arm) {
   cairo_t* cr = canvas.Context();
-  const double x = kMargin / 2, y = kMargin / 2;
+  const double x = kMargin / 2;
+  const double y = kMargin / 2;
   const Rgb skin = SkinOf(recipe);
   const Rgb fill = arm ? skin : Scale(Mix(skin, recipe.accent, 0.3), 0.75);
   RoundedRect(cr, x, y, w, h, w / 2);

@@ -1,5 +1,6 @@
 #include "generator.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -28,17 +29,17 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr const char* kFamilies[] = {"Normal",  "Horror",    "Battle",
-                                     "Monster", "Monstrous", "ItalianBrainrot"};
-constexpr const char* kLooks[] = {"Normal",    "Horror",          "Battle", "Monster",
-                                  "Monstrous", "ItalianBrainrot", "Kpop",   "PoppyPlaytime"};
+constexpr std::array kFamilies = {"Normal",  "Horror",    "Battle",
+                                  "Monster", "Monstrous", "ItalianBrainrot"};
+constexpr std::array kLooks = {"Normal",    "Horror",          "Battle", "Monster",
+                               "Monstrous", "ItalianBrainrot", "Kpop",   "PoppyPlaytime"};
 // The sizes of the desktop icon (the hicolor theme's usual ones).
-constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr std::array kAppIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 // Icons[0..3] show these looks.
-constexpr const char* kIconLooks[] = {"Normal", "ItalianBrainrot", "Kpop", "PoppyPlaytime"};
-constexpr const char* kDataFiles[] = {"characters.json",   "scene.json",  "audio.json",
-                                      "backgrounds.json",  "themes.json", "daily_rewards.json",
-                                      "translations.json", "ads.json"};
+constexpr std::array kIconLooks = {"Normal", "ItalianBrainrot", "Kpop", "PoppyPlaytime"};
+constexpr std::array kDataFiles = {"characters.json",   "scene.json",  "audio.json",
+                                   "backgrounds.json",  "themes.json", "daily_rewards.json",
+                                   "translations.json", "ads.json"};
 
 json ReadJson(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -136,6 +137,8 @@ class JobList {
   std::vector<std::function<void()>> jobs_;
 };
 
+// The check takes json's destructor, which its members run, for one that may throw.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct CharacterInput {
   std::string id, role, instrument, silhouette;
   Rgb colour;
@@ -145,6 +148,7 @@ struct CharacterInput {
 
 // What the jobs read: the designer's documents, the loops' timing, the theme families and
 // looks. Lives until every job has run.
+// NOLINTNEXTLINE(bugprone-exception-escape): as CharacterInput's
 struct Plan {
   fs::path in, out;
   json characters, scene, audio, backgrounds, themes, translations;

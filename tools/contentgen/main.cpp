@@ -8,6 +8,7 @@
 
 #include "generator.h"
 
+// NOLINTNEXTLINE(bugprone-exception-escape): std::terminate prints one that escapes
 int main(int argc, char** argv) {
   CLI::App app{"Generates the Loopstage content: loops, figures, icons, backgrounds, UI art"};
   contentgen::GeneratorOptions options;

@@ -1,5 +1,6 @@
 #include "scenery.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -29,7 +30,8 @@ void Motifs(cairo_t* cr, const ThemeLook& look, Random& random) {
     SetColor(cr, {1, 0.9, 0.4});
     cairo_fill(cr);
     for (int i = 0; i < 5; ++i) {
-      const double x = 100 + random.Unit() * 900, y = 60 + random.Unit() * 180;
+      const double x = 100 + random.Unit() * 900;
+      const double y = 60 + random.Unit() * 180;
       SetColor(cr, {1, 1, 1}, 0.85);
       for (int k = 0; k < 3; ++k) cairo_arc(cr, x + k * 40, y - (k == 1 ? 18 : 0), 34, 0, 7);
       cairo_fill(cr);
@@ -75,7 +77,8 @@ void Motifs(cairo_t* cr, const ThemeLook& look, Random& random) {
       cairo_fill(cr);
     }
     for (int i = 0; i < 9; ++i) {
-      const double x = 40 + random.Unit() * 1200, y = horizon + 20 + random.Unit() * 180;
+      const double x = 40 + random.Unit() * 1200;
+      const double y = horizon + 20 + random.Unit() * 180;
       cairo_arc(cr, x, y, 22, std::numbers::pi, 2 * std::numbers::pi);
       SetColor(cr, accent, 0.9);
       cairo_fill(cr);
@@ -92,7 +95,8 @@ void Motifs(cairo_t* cr, const ThemeLook& look, Random& random) {
     SetColor(cr, accent, 0.8);
     cairo_set_line_width(cr, 5);
     for (int i = 0; i < 7; ++i) {
-      double x = random.Unit() * kStageW, y = horizon + 30 + random.Unit() * 200;
+      double x = random.Unit() * kStageW;
+      double y = horizon + 30 + random.Unit() * 200;
       cairo_move_to(cr, x, y);
       for (int k = 0; k < 4; ++k) {
         x += 40 + random.Unit() * 40;
@@ -102,7 +106,7 @@ void Motifs(cairo_t* cr, const ThemeLook& look, Random& random) {
       cairo_stroke(cr);
     }
   } else if (look.costume == "chef") {  // piazza with flag bunting
-    const Rgb bands[] = {ParseHex("#009246"), {1, 1, 1}, ParseHex("#CE2B37")};
+    const std::array<Rgb, 3> bands = {ParseHex("#009246"), Rgb{1, 1, 1}, ParseHex("#CE2B37")};
     for (int i = 0; i < 24; ++i) {
       const double x = i * 56;
       cairo_move_to(cr, x, 40);
@@ -120,7 +124,8 @@ void Motifs(cairo_t* cr, const ThemeLook& look, Random& random) {
     }
   } else if (look.costume == "idol") {  // pastel stage with hearts and spotlights
     for (int i = 0; i < 12; ++i) {
-      const double x = random.Unit() * kStageW, y = random.Unit() * horizon;
+      const double x = random.Unit() * kStageW;
+      const double y = random.Unit() * horizon;
       const double s = 14 + random.Unit() * 20;
       cairo_move_to(cr, x, y + s);
       cairo_curve_to(cr, x - s * 2, y - s * 0.5, x - s * 0.5, y - s * 1.6, x, y - s * 0.4);
@@ -129,10 +134,11 @@ void Motifs(cairo_t* cr, const ThemeLook& look, Random& random) {
       cairo_fill(cr);
     }
   } else {  // toy factory: blocks and a conveyor
-    const Rgb blocks[] = {ParseHex("#E63946"), ParseHex("#FFD166"), ParseHex("#06D6A0"),
-                          ParseHex("#F4A261")};
+    const std::array<Rgb, 4> blocks = {ParseHex("#E63946"), ParseHex("#FFD166"),
+                                       ParseHex("#06D6A0"), ParseHex("#F4A261")};
     for (int i = 0; i < 10; ++i) {
-      const double x = random.Unit() * 1200, y = 80 + random.Unit() * 260;
+      const double x = random.Unit() * 1200;
+      const double y = 80 + random.Unit() * 260;
       RoundedRect(cr, x, y, 60, 60, 8);
       FillStroke(cr, blocks[i % 4], {0.1, 0.1, 0.2}, 3);
     }
@@ -407,7 +413,8 @@ void WritePanel(const std::string& popup, Rgb colour, const std::filesystem::pat
 void WriteHand(const std::filesystem::path& file) {
   Canvas canvas(128, 128);
   cairo_t* cr = canvas.Context();
-  const Rgb skin{1.0, 0.86, 0.72}, line{0.45, 0.3, 0.2};
+  const Rgb skin{1.0, 0.86, 0.72};
+  const Rgb line{0.45, 0.3, 0.2};
   RoundedRect(cr, 44, 8, 24, 70, 12);  // pointing finger
   FillStroke(cr, skin, line, 4);
   RoundedRect(cr, 30, 56, 72, 62, 22);  // palm
@@ -431,7 +438,8 @@ void WriteFlag(const std::string& language, const std::filesystem::path& file) {
     SetColor(cr, c);
     cairo_fill(cr);
   };
-  const Rgb red{0.8, 0.1, 0.15}, white{1, 1, 1};
+  const Rgb red{0.8, 0.1, 0.15};
+  const Rgb white{1, 1, 1};
   if (language == "English") {
     band(0, 0, 96, 64, {0.0, 0.14, 0.45});
     band(0, 24, 96, 16, white);

@@ -36,7 +36,7 @@ void Bass(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Random
     const double barStart = bar * timing.StepsPerBar() * step;
     std::vector<std::pair<int, int>> hits;  // step, length in steps
     if (theme.mood == "driving") {
-      for (int s = 0; s < 16; s += 2) hits.push_back({s, 2});
+      for (int s = 0; s < 16; s += 2) hits.emplace_back(s, 2);
     } else if (theme.mood == "bouncy") {
       hits = {{0, 3}, {4, 2}, {8, 3}, {12, 2}};
     } else if (theme.halfTime) {
@@ -64,8 +64,8 @@ void Chords(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
     if (theme.wave == Wave::Pluck) {  // strummed on the offbeats
       for (int s : {4, 12, 14}) {
         for (std::size_t i = 0; i < tones.size(); ++i) {
-          Pluck(out, timing, barStart + s * step + i * 240.0, theme.Note(tones[i], 4), 0.5,
-                theme.brightness, 0.22, random);
+          Pluck(out, timing, barStart + s * step + static_cast<double>(i) * 240.0,
+                theme.Note(tones[i], 4), 0.5, theme.brightness, 0.22, random);
         }
       }
       continue;
@@ -83,11 +83,11 @@ void Chords(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
       hits = {{0, 14}};
     } else if (theme.mood == "driving") {
       recipe.env = {0.003, 0.1, 0.5, 0.05};
-      for (int s = 0; s < 16; s += 2) hits.push_back({s, 1});
+      for (int s = 0; s < 16; s += 2) hits.emplace_back(s, 1);
     } else {
       recipe.env = {0.005, 0.15, 0.4, 0.08};
       hits = {{2, 1}, {6, 1}, {10, 1}, {14, 1}};
-      if (random.Chance(0.5)) hits.push_back({7, 1});
+      if (random.Chance(0.5)) hits.emplace_back(7, 1);
     }
     for (const auto& [s, length] : hits) {
       for (int tone : tones) {
@@ -115,10 +115,13 @@ void Melody(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing, Rand
     const int shape = random.Below(3);
     for (int bar = 0; bar < timing.bars; ++bar) {
       const auto tones = ChordTones(theme, bar);
+      if (tones.empty()) continue;
       const double barStart = bar * timing.StepsPerBar() * step;
       for (int s = 0, i = 0; s < 16; s += rate, ++i) {
         const int n = static_cast<int>(tones.size());
-        int index = shape == 0 ? i % n : (shape == 1 ? (n - 1 - i % n) : (i % (2 * n - 2)));
+        // Up and down again: a chord of one tone has nowhere to go.
+        const int cycle = std::max(1, 2 * n - 2);
+        int index = shape == 0 ? i % n : (shape == 1 ? (n - 1 - i % n) : (i % cycle));
         if (index >= n) index = 2 * n - 2 - index;
         const int up = (i / n) % 2;
         if (theme.wave == Wave::Pluck) {
@@ -255,7 +258,8 @@ void Wobble(LoopBuffer& out, const ThemeAudio& theme, const Timing& timing) {
   const double lfoRate = beatsPerSecond * (theme.halfTime ? 1.0 : 2.0);
   const auto frames = static_cast<std::int64_t>(out.Frames());
   const auto barFrames = frames / timing.bars;
-  Oscillator a(Wave::Saw, rate), b(Wave::Square, rate);
+  Oscillator a(Wave::Saw, rate);
+  Oscillator b(Wave::Square, rate);
   Svf filter(rate);
   for (std::int64_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;

@@ -35,7 +35,8 @@ void Sing(LoopBuffer& out, const Timing& timing, const ThemeAudio& theme, double
           double gateSeconds, double note, const Syllable& syllable, Random& random) {
   const double rate = timing.sampleRate;
   std::array<Svf, 3> formants{Svf(rate), Svf(rate), Svf(rate)};
-  for (std::size_t f = 0; f < 3; ++f) formants[f].Set(syllable.vowel.hz[f], 8.0 + 4.0 * f);
+  for (std::size_t f = 0; f < 3; ++f)
+    formants[f].Set(syllable.vowel.hz[f], 8.0 + 4.0 * static_cast<double>(f));
   Svf breath(rate);
   breath.Set(2500, 0.8);
   const auto frames = static_cast<std::int64_t>(syllable.env.Length(gateSeconds) * rate);
@@ -43,7 +44,8 @@ void Sing(LoopBuffer& out, const Timing& timing, const ThemeAudio& theme, double
   const double hz = MidiToHz(note);
   const double whisper = theme.mood == "dark" ? 0.45 : 0.08;
   const double growl = theme.mood == "grinding" || theme.mood == "heavy" ? 0.35 : 0.0;
-  double phase = 0, subPhase = 0;
+  double phase = 0;
+  double subPhase = 0;
   for (std::int64_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double vib = std::pow(2.0, syllable.vibrato * std::sin(2 * std::numbers::pi * 5.2 * t) *
@@ -86,11 +88,11 @@ void RenderVoice(const std::string& instrument, LoopBuffer& out, const ThemeAudi
       }
     }
   } else if (instrument == "vocal") {
-    const Vowel vowels[] = {kO, kA, kE, kO};
+    const std::array<Vowel, 4> vowels = {kO, kA, kE, kO};
     int degree = theme.ChordDegree(0) + 4;
     for (int bar = 0; bar < timing.bars; ++bar) {
       const int root = theme.ChordDegree(bar);
-      const int steps[] = {0, 4, 6, 10, 12};
+      constexpr std::array steps = {0, 4, 6, 10, 12};
       for (int k = 0; k < 5; ++k) {
         if (k > 0 && !random.Chance(0.7)) continue;
         degree = k % 2 == 0 ? root + 2 * random.Below(3) : degree + random.Below(3) - 1;
@@ -107,7 +109,7 @@ void RenderVoice(const std::string& instrument, LoopBuffer& out, const ThemeAudi
     // "hey" on the backbeats and "ho" answers, on the chord's root and fifth.
     for (int bar = 0; bar < timing.bars; ++bar) {
       const int root = theme.ChordDegree(bar);
-      const int hits[] = {4, 12, 14};
+      constexpr std::array hits = {4, 12, 14};
       for (int k = 0; k < 3; ++k) {
         if (k == 2 && bar % 2 == 0) continue;
         Syllable syllable{k == 2 ? kO : kE};

@@ -8,6 +8,7 @@
 #include "engine/platform/process_memory.h"
 #include "tools/monkey/monkey_session.h"
 
+// NOLINTNEXTLINE(bugprone-exception-escape): std::terminate prints one that escapes
 int main(int argc, char** argv) {
   engine::ReturnBigBuffersWhenFreed();
   CLI::App app{"Plays Loopstage headless with a random player and misbehaving ad stand-ins"};

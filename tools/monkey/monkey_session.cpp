@@ -114,7 +114,7 @@ void MonkeySession::Report(const std::string& line) {
 
 void MonkeySession::Launch() {
   engine_ = std::make_unique<engine::Engine>(
-      std::make_unique<engine::FixedStepSource>(1.0 / framesPerSecond_));
+      std::make_unique<engine::FixedStepSource>(1.0 / static_cast<double>(framesPerSecond_)));
   LaunchOptions launch;
   launch.headless = true;
   launch.dataDir = options_.dataDir;
@@ -191,7 +191,8 @@ void MonkeySession::StepSpell() {
   if (!spellDue_ || engine_->GetClock().TimeScale() <= 0) return;
   spellDue_ = false;
   spell_ = FaultSpell::Draw(rng_);
-  spellEnds_ = frame_ + static_cast<int64_t>(spell_.seconds * framesPerSecond_);
+  spellEnds_ =
+      frame_ + static_cast<int64_t>(spell_.seconds * static_cast<double>(framesPerSecond_));
   spell_.Apply(*engine_, *world_, calmAds_, calmReview_);
   monitor_.SetClosesMayBeLost(spell_.ClosesMayBeLost());
   player_->SetHoldingBack(spell_.closesNeverCome);
@@ -206,8 +207,8 @@ void MonkeySession::StepAppEvents() {
     if (appEventKind_ != 1) engine_->RequestPause(false);
     if (appEventKind_ != 2) engine_->RequestFocus(true);
     appEventEnds_ = -1;
-    nextAppEvent_ =
-        frame_ + static_cast<int64_t>(Exponential(options_.appEventSeconds) * framesPerSecond_);
+    nextAppEvent_ = frame_ + static_cast<int64_t>(Exponential(options_.appEventSeconds) *
+                                                  static_cast<double>(framesPerSecond_));
     return;
   }
   if (appEventEnds_ >= 0 || frame_ < nextAppEvent_) return;
@@ -223,7 +224,7 @@ void MonkeySession::StepAppEvents() {
     engine_->RequestFocus(false);
     ++hour_->focusLosses;
   }
-  appEventEnds_ = frame_ + static_cast<int64_t>(away * framesPerSecond_) + 1;
+  appEventEnds_ = frame_ + static_cast<int64_t>(away * static_cast<double>(framesPerSecond_)) + 1;
 }
 
 void MonkeySession::Frame() {
@@ -258,12 +259,13 @@ void MonkeySession::WriteHour(int64_t minute, bool last) {
       "{} store pages, {} recordings; {} errors, {} warnings logged; {} record round trips; {} "
       "failures so far; "
       "spells:{}",
-      label, last ? " (end)" : "", hour_->frames, wall, wall > 0 ? hour_->frames / wall : 0.0,
-      memory.residentKb, memory.peakResidentKb, hour_->peakHeapKb, peak.objects, peak.tasks,
-      peak.tweens, peak.queued, peak.pooled, monitor_.LongestFreezeSeconds(), played.taps,
-      played.drags, played.barDrops, played.adCloses, played.dialogAnswers, hour_->pauses,
-      hour_->focusLosses, hour_->relaunches, hour_->urlsOpened, hour_->recordings, errors, warnings,
-      monitor_.RoundTrips(), monitor_.Failures().size(), spells));
+      label, last ? " (end)" : "", hour_->frames, wall,
+      wall > 0 ? static_cast<double>(hour_->frames) / wall : 0.0, memory.residentKb,
+      memory.peakResidentKb, hour_->peakHeapKb, peak.objects, peak.tasks, peak.tweens, peak.queued,
+      peak.pooled, monitor_.LongestFreezeSeconds(), played.taps, played.drags, played.barDrops,
+      played.adCloses, played.dialogAnswers, hour_->pauses, hour_->focusLosses, hour_->relaunches,
+      hour_->urlsOpened, hour_->recordings, errors, warnings, monitor_.RoundTrips(),
+      monitor_.Failures().size(), spells));
   if (firstHourPeakKb_ == 0) {
     firstHourPeakKb_ = memory.peakResidentKb;
     firstHourHeapKb_ = hour_->peakHeapKb;
@@ -302,8 +304,8 @@ int MonkeySession::Run() {
   const auto totalMinutes = static_cast<int64_t>(std::llround(options_.minutes));
   Report(
       fmt::format("monkey: seed {}, {} simulated minutes ({:.2f} h) at {} frames a second, data {}",
-                  options_.seed, totalMinutes, totalMinutes / 60.0, framesPerSecond_,
-                  options_.dataDir.string()));
+                  options_.seed, totalMinutes, static_cast<double>(totalMinutes) / 60.0,
+                  framesPerSecond_, options_.dataDir.string()));
   RuntimeStorageData::Reset();
   try {
     Launch();
@@ -313,7 +315,7 @@ int MonkeySession::Run() {
   }
   nextAppEvent_ = static_cast<int64_t>(
       Exponential(options_.appEventSeconds > 0 ? options_.appEventSeconds : 1.0) *
-      framesPerSecond_);
+      static_cast<double>(framesPerSecond_));
   auto drawRelaunch = [this](int64_t minute) {
     return options_.relaunchMinutes > 0
                ? minute + 1 + static_cast<int64_t>(Exponential(options_.relaunchMinutes))

@@ -92,6 +92,7 @@ int Names() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): std::terminate prints one that escapes
 int main(int argc, char** argv) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   CLI::App app{"Decode, encode and name the game's save files"};

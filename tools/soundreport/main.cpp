@@ -4,6 +4,7 @@
 // the largest sample step at each transition of the whole mix. Every figure comes from
 // libebur128 or from the output samples; nothing is estimated.
 #include <CLI/CLI.hpp>
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -29,14 +31,14 @@ using engine::AudioCommand;
 using engine::AudioCommandKind;
 using engine::Mixer;
 
-constexpr const char* kFamilies[] = {"Normal",  "Horror",    "Battle",
-                                     "Monster", "Monstrous", "ItalianBrainrot"};
-constexpr const char* kThemesOf[] = {"Normal",
-                                     "Horror, Kpop, PoppyPlaytime",
-                                     "Battle (its right side)",
-                                     "Monster",
-                                     "Monstrous",
-                                     "ItalianBrainrot"};
+constexpr std::array kFamilies = {"Normal",  "Horror",    "Battle",
+                                  "Monster", "Monstrous", "ItalianBrainrot"};
+constexpr std::array kThemesOf = {"Normal",
+                                  "Horror, Kpop, PoppyPlaytime",
+                                  "Battle (its right side)",
+                                  "Monster",
+                                  "Monstrous",
+                                  "ItalianBrainrot"};
 constexpr int kRate = 48000;
 
 nlohmann::json ReadJson(const fs::path& file) {
@@ -55,7 +57,7 @@ std::vector<float> ToFloat(const engine::AudioClip& clip) {
 // the placed figures unmuted and panned by their slot.
 class Stage {
  public:
-  explicit Stage(const std::vector<AudioClipPtr>& loops) : loops_(loops) {
+  explicit Stage(std::vector<AudioClipPtr> loops) : loops_(std::move(loops)) {
     for (uint32_t v = 0; v < loops_.size(); ++v) {
       Push({.kind = AudioCommandKind::SetClip, .voice = v, .clip = loops_[v].get()});
       Push({.kind = AudioCommandKind::SetLoop, .flag = true, .voice = v});
@@ -96,15 +98,15 @@ class Stage {
   Mixer& GetMixer() { return mixer_; }
 
  private:
-  std::vector<AudioClipPtr> loops_;
   Mixer mixer_{kRate, 256};
   uint64_t batch_ = 0;
+  std::vector<AudioClipPtr> loops_;
 };
 
 std::string Fixed(double v, int digits = 1) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
-  return buf;
+  std::array<char, 32> buf{};
+  std::snprintf(buf.data(), buf.size(), "%.*f", digits, v);
+  return buf.data();
 }
 
 // The largest step of `samples` inside [from, to) frames, either channel.
@@ -147,9 +149,11 @@ std::string SilenceEdge(const std::vector<float>& samples) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): std::terminate prints one that escapes
 int main(int argc, char** argv) {
   CLI::App app{"Writes the sound report of the generated content"};
-  std::string contentDir, outFile;
+  std::string contentDir;
+  std::string outFile;
   app.add_option("--content", contentDir, "the generated content folder")->required();
   app.add_option("--out", outFile, "the Markdown file to write")->required();
   CLI11_PARSE(app, argc, argv);
@@ -168,12 +172,14 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<AudioClipPtr>> loops;
   float largestWrap = 0;
   std::string largestWrapLoop;
-  int overWrap = 0, loopCount = 0;
+  int overWrap = 0;
+  int loopCount = 0;
   md << "## Loops\n\n| family | themes | loops | integrated loudness, min to max | spread | "
         "target |\n|---|---|---|---|---|---|\n";
-  for (size_t f = 0; f < std::size(kFamilies); ++f) {
+  for (size_t f = 0; f < kFamilies.size(); ++f) {
     const std::string family = kFamilies[f];
-    double low = 0, high = -200;
+    double low = 0;
+    double high = -200;
     for (const auto& entry : characters.at("Characters")) {
       const std::string key = "AudioClip" + family;
       if (!entry.contains(key) || entry.at(key).get<std::string>().empty()) continue;
@@ -255,7 +261,8 @@ int main(int argc, char** argv) {
   using Setup = std::function<void(Stage&)>;
   auto measure = [&md](const char* name, const std::vector<AudioClipPtr>& clips, const Setup& setup,
                        const Setup& act) {
-    Stage changed(clips), unchanged(clips);
+    Stage changed(clips);
+    Stage unchanged(clips);
     setup(changed);
     setup(unchanged);
     changed.Render(kRate);

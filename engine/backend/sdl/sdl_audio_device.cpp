@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <array>
 
 #include <algorithm>
 #include <cstring>
@@ -21,12 +22,12 @@ constexpr int MCL_ONFAULT = 4;  // Linux 4.4; older C libraries do not name it
 
 // The audio thread's first block touches this much of its stack, so no later block waits for
 // the kernel to provide a page of it.
-constexpr size_t kStackPrefault = 16 * 1024;
+constexpr size_t kStackPrefault = size_t{16} * 1024;
 
 [[gnu::noinline]] void PrefaultStack() {
-  char stack[kStackPrefault];
-  std::memset(stack, 0, sizeof stack);
-  asm volatile("" : : "r"(stack) : "memory");  // the writes happen
+  std::array<char, kStackPrefault> stack;
+  std::memset(stack.data(), 0, stack.size());
+  asm volatile("" : : "r"(stack.data()) : "memory");  // the writes happen
 }
 
 }  // namespace

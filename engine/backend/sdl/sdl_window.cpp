@@ -112,7 +112,7 @@ struct SdlWindow::Impl {
 
   // One kind of event each, from PumpEvents.
   void OnWindowEvent(Engine& engine, const SDL_WindowEvent& event);
-  void OnKey(Input& input, const SDL_KeyboardEvent& event) const;
+  static void OnKey(Input& input, const SDL_KeyboardEvent& event);
   void OnMouse(Input& input, const SDL_Event& event);
   void OnFinger(Input& input, const SDL_TouchFingerEvent& event) const;
 };
@@ -175,7 +175,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& requested) {
   // On a high-DPI screen the renderer draws at the drawable's full pixel size (larger than the
   // window's size in screen coordinates), so the design screen is scaled once, to real pixels.
   SDL_RenderSetLogicalSize(w->impl_->renderer, Screen::kDesignWidth, Screen::kDesignHeight);
-  int pw = 0, ph = 0;
+  int pw = 0;
+  int ph = 0;
   SDL_GetRendererOutputSize(w->impl_->renderer, &pw, &ph);
   Log::Info("[SdlWindow] {}x{} window, {}x{} pixels", w->WindowWidth(), w->WindowHeight(), pw, ph);
   return w;
@@ -193,7 +194,7 @@ RenderService* SdlWindow::Install(Engine& engine, const Options& requested) {
   RenderService& service = RenderService::Install(engine, std::move(window));
   // The window's events are pumped at the start of the input service's refresh, so they are
   // this frame's input whichever service was added first.
-  Input* input = engine.GetService<Input>();
+  auto* input = engine.GetService<Input>();
   if (!input) input = &engine.AddService<Input>();
   input->AddSource([&engine, &ref](Input&) { ref.PumpEvents(engine); });
   engine.GetClock().vSyncCount = options.vsync ? 1 : 0;
@@ -264,7 +265,8 @@ bool SdlWindow::Fullscreen() const {
 }
 
 float SdlWindow::PixelDensity() const {
-  int pw = 0, ww = 0;
+  int pw = 0;
+  int ww = 0;
   SDL_GetRendererOutputSize(impl_->renderer, &pw, nullptr);
   SDL_GetWindowSize(impl_->window, &ww, nullptr);
   return ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
@@ -282,7 +284,7 @@ void SdlWindow::Impl::NotifyFocus(Engine& engine, bool nowFocused) {
   engine.RequestFocus(nowFocused);
   // Keys held when the keyboard went elsewhere would otherwise stay down for ever.
   if (!nowFocused)
-    if (Input* input = engine.GetService<Input>()) input->ReleaseAllKeys();
+    if (auto* input = engine.GetService<Input>()) input->ReleaseAllKeys();
 }
 
 int SdlWindow::WindowWidth() const {
@@ -298,7 +300,8 @@ int SdlWindow::WindowHeight() const {
 }
 
 std::shared_ptr<Texture> SdlWindow::ReadPixels() {
-  int w = 0, h = 0;
+  int w = 0;
+  int h = 0;
   if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
   // Read the whole output, letterbox bars included: the viewport would crop them.
   SDL_Rect viewport;
@@ -350,7 +353,7 @@ void SdlWindow::Impl::OnWindowEvent(Engine& engine, const SDL_WindowEvent& event
   }
 }
 
-void SdlWindow::Impl::OnKey(Input& input, const SDL_KeyboardEvent& event) const {
+void SdlWindow::Impl::OnKey(Input& input, const SDL_KeyboardEvent& event) {
   const KeyCode key = FromSdl(event.keysym.sym);
   if (key == KeyCode::None) return;
   if (event.type == SDL_KEYDOWN)
@@ -383,7 +386,7 @@ void SdlWindow::Impl::OnMouse(Input& input, const SDL_Event& e) {
       break;
     case SDL_MOUSEWHEEL:
       if (e.wheel.which != SDL_TOUCH_MOUSEID) {
-        const float notches = static_cast<float>(e.wheel.y != 0 ? e.wheel.y : e.wheel.x);
+        const auto notches = static_cast<float>(e.wheel.y != 0 ? e.wheel.y : e.wheel.x);
         input.MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
       }
       break;
@@ -400,9 +403,11 @@ void SdlWindow::Impl::OnMouse(Input& input, const SDL_Event& e) {
 
 void SdlWindow::Impl::OnFinger(Input& input, const SDL_TouchFingerEvent& event) const {
   // Touches come in fractions of the window; the design screen is letterboxed inside it.
-  int ww = 0, wh = 0;
+  int ww = 0;
+  int wh = 0;
   SDL_GetWindowSize(window, &ww, &wh);
-  float lx = 0, ly = 0;
+  float lx = 0;
+  float ly = 0;
   SDL_RenderWindowToLogical(renderer, static_cast<int>(event.x * static_cast<float>(ww)),
                             static_cast<int>(event.y * static_cast<float>(wh)), &lx, &ly);
   const Vec2 p{lx, static_cast<float>(Screen::kDesignHeight) - ly};
@@ -413,7 +418,7 @@ void SdlWindow::Impl::OnFinger(Input& input, const SDL_TouchFingerEvent& event) 
 }
 
 void SdlWindow::PumpEvents(Engine& engine) {
-  Input* input = engine.GetService<Input>();
+  auto* input = engine.GetService<Input>();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -44,10 +44,10 @@ class SdlWindow final : public RenderTarget {
                                                         int areaHeight);
 
   // Null (and an error line) when SDL cannot open a window here.
-  [[nodiscard]] static std::unique_ptr<SdlWindow> Open(const Options& options);
+  [[nodiscard]] static std::unique_ptr<SdlWindow> Open(const Options& requested);
   // Opens the window and installs it with the visual services and the event pump on
   // `engine`; null when the window cannot be opened.
-  static RenderService* Install(Engine& engine, const Options& options);
+  static RenderService* Install(Engine& engine, const Options& requested);
   // Runs frames until the engine quits, holding the clock's target frame rate when vertical
   // sync does not pace the frames.
   static void Run(Engine& engine);

@@ -22,7 +22,7 @@ class ProxyObject final : public InProcessObject {
       : InProcessObject(std::move(interfaceName)),
         handler_(std::make_shared<ProxyHandler>(std::move(handler))) {}
 
-  JavaResult Invoke(std::string_view method, std::string_view, Args args) override {
+  JavaResult Invoke(std::string_view method, std::string_view /*signature*/, Args args) override {
     std::shared_ptr<ProxyHandler> handler;
     {
       std::lock_guard lock(mutex_);
@@ -145,7 +145,8 @@ OrvoSettings OrvoSettings::FromOptions() {
   for (std::string word; in >> word;) {
     auto eq = word.find('=');
     if (word.rfind("-D", 0) != 0 || eq == std::string::npos) continue;
-    const std::string key = word.substr(2, eq - 2), value = word.substr(eq + 1);
+    const std::string key = word.substr(2, eq - 2);
+    const std::string value = word.substr(eq + 1);
     if (key == "loopstage.orvo.fill") s.fill = value == "true";
     if (key == "loopstage.orvo.latencyMillis") s.latencyMillis = std::atoll(value.c_str());
     if (key == "loopstage.orvo.errorMessage") s.errorMessage = value;

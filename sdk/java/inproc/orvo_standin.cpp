@@ -1,6 +1,7 @@
 // In-process stand-in of the native-overlay plug-in: com.vandel.vnativeads.OrvoNativeOverlay,
 // its control class OrvoStandIn, and the ad SDK's AdValue and LoadAdError, with the behaviour
 // of the Java stand-ins in java/.
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -62,7 +63,7 @@ class LoadAdErrorObject final : public InProcessObject {
         code_(code),
         message_(std::move(message)),
         unreadable_(unreadable) {}
-  JavaResult Invoke(std::string_view m, std::string_view sig, Args) override {
+  JavaResult Invoke(std::string_view m, std::string_view sig, Args /*args*/) override {
     if (m != "toString" || sig != "()Ljava/lang/String;") return NoSuchMethod(m, sig);
     if (unreadable_)
       return JavaResult::Fail("java.lang.IllegalStateException: error text unavailable");
@@ -105,7 +106,7 @@ class OverlayObject final : public InProcessObject {
         self.Report("onLoadSucceed", "()V", {});
         self.RefreshLater();
       } else {
-        const JavaValue error[] = {MakeHandle(
+        const std::array<JavaValue, 1> error = {MakeHandle(
             std::make_shared<LoadAdErrorObject>(s.errorCode, s.errorMessage, s.errorUnreadable))};
         self.Report("onLoadFailed", "(Ljava/lang/Object;)V", error);
       }
@@ -252,9 +253,9 @@ class OverlayObject final : public InProcessObject {
     if (!settings) return;
     const OrvoSettings& st = *settings;
     if (!st.paidOnImpression) return;
-    const JavaValue paid[] = {MakeHandle(std::make_shared<AdValueObject>(
-                                  st.paidPrecision, st.paidCurrency, st.paidMicros)),
-                              st.paidSourceJson};
+    const std::array<JavaValue, 2> paid = {MakeHandle(std::make_shared<AdValueObject>(
+                                               st.paidPrecision, st.paidCurrency, st.paidMicros)),
+                                           st.paidSourceJson};
     Report("onAdPaidWithInfo", "(Lcom/google/android/gms/ads/AdValue;Ljava/lang/String;)V", paid);
   }
 

@@ -89,7 +89,7 @@ JavaResult PreferencesObject::Invoke(std::string_view m, std::string_view sig, A
   if (m == "getBoolean" && sig == keyed + "Z)Z") return get(std::get<bool>(a[1]));
   if (m == "contains" && sig == keyed + ")Z") {
     std::lock_guard lock(mutex);
-    return {values.count(std::get<std::string>(a[0])) > 0, {}};
+    return {values.contains(std::get<std::string>(a[0])), {}};
   }
   if (m == "edit" && sig == "()Landroid/content/SharedPreferences$Editor;")
     return {MakeHandle(std::make_shared<EditorObject>(

@@ -1,6 +1,7 @@
 #include "sdk/java/inproc/standin_worker.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "sdk/java/inproc/inproc_object.h"
@@ -8,9 +9,9 @@
 namespace sdk::java::inproc {
 
 std::string JavaFloatText(float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, ec == std::errc() ? end : buffer);
+  std::array<char, 32> buffer{};
+  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  std::string text(buffer.data(), ec == std::errc() ? end : buffer.data());
   if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
   return text;
 }

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <jni.h>
+#include <array>
 
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +102,7 @@ std::string TakeException(JNIEnv* env) {
   env->ExceptionClear();
   std::string text = "Java exception";
   if (t) {
-    auto s = static_cast<jstring>(env->CallObjectMethod(t, g_cache.toString));
+    auto* s = static_cast<jstring>(env->CallObjectMethod(t, g_cache.toString));
     if (env->ExceptionCheck()) {
       env->ExceptionClear();
     } else {
@@ -173,7 +174,7 @@ JavaObjectPtr Wrap(JNIEnv* env, jobject local, std::string className) {
 
 std::string RuntimeClassName(JNIEnv* env, jobject o) {
   jobject cls = env->CallObjectMethod(o, g_cache.getClass);
-  auto name = static_cast<jstring>(env->CallObjectMethod(cls, g_cache.getName));
+  auto* name = static_cast<jstring>(env->CallObjectMethod(cls, g_cache.getName));
   std::string out = ToStd(env, name);
   env->DeleteLocalRef(name);
   env->DeleteLocalRef(cls);
@@ -196,7 +197,7 @@ JavaValue Unbox(JNIEnv* env, jobject o) {
   return Wrap(env, o, RuntimeClassName(env, o));
 }
 
-void JNICALL Release0(JNIEnv*, jclass, jlong id) {
+void JNICALL Release0(JNIEnv* /*unused*/, jclass /*unused*/, jlong id) {
   Proxies().Remove(id);
 }
 
@@ -204,7 +205,7 @@ void JNICALL Release0(JNIEnv*, jclass, jlong id) {
 jobject Box(JNIEnv* env, const JavaValue& v) {
   struct Visitor {
     JNIEnv* env;
-    jobject operator()(std::monostate) const { return nullptr; }
+    jobject operator()(std::monostate /*unused*/) const { return nullptr; }
     jobject operator()(bool b) const {
       return env->CallStaticObjectMethod(g_cache.booleanClass, g_cache.booleanOf,
                                          static_cast<jboolean>(b));
@@ -231,7 +232,8 @@ jobject Box(JNIEnv* env, const JavaValue& v) {
 }
 
 // The native half of NativeInvocationHandler.invoke0, on the calling Java thread.
-jobject JNICALL Invoke0(JNIEnv* env, jclass, jlong id, jstring method, jobjectArray args) {
+jobject JNICALL Invoke0(JNIEnv* env, jclass /*unused*/, jlong id, jstring method,
+                        jobjectArray args) {
   auto handler = Proxies().Find(id);
   if (!handler) return nullptr;
   std::vector<JavaValue> values;
@@ -403,7 +405,7 @@ class JniJavaBridge final : public IJavaBridge {
 jclass GlobalClass(JNIEnv* env, const char* name) {
   jclass local = env->FindClass(name);
   if (!local) return nullptr;
-  auto global = static_cast<jclass>(env->NewGlobalRef(local));
+  auto* global = static_cast<jclass>(env->NewGlobalRef(local));
   env->DeleteLocalRef(local);
   return global;
 }
@@ -435,13 +437,14 @@ bool FillCache(JNIEnv* env) {
   c.doubleOf = env->GetStaticMethodID(c.doubleClass, "valueOf", "(D)Ljava/lang/Double;");
   c.newProxy =
       env->GetStaticMethodID(c.handlerClass, "newProxy", "(Ljava/lang/String;J)Ljava/lang/Object;");
-  JNINativeMethod natives[] = {
-      {const_cast<char*>("invoke0"),
-       const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
-       reinterpret_cast<void*>(&Invoke0)},
-      {const_cast<char*>("release0"), const_cast<char*>("(J)V"),
-       reinterpret_cast<void*>(&Release0)}};
-  if (env->RegisterNatives(c.handlerClass, natives, 2) != 0) return false;
+  std::array<JNINativeMethod, 2> natives = {
+      {{const_cast<char*>("invoke0"),
+        const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
+        reinterpret_cast<void*>(&Invoke0)},
+       {const_cast<char*>("release0"), const_cast<char*>("(J)V"),
+        reinterpret_cast<void*>(&Release0)}}};
+  if (env->RegisterNatives(c.handlerClass, natives.data(), static_cast<jint>(natives.size())) != 0)
+    return false;
   return c.newProxy != nullptr && !env->ExceptionCheck();
 }
 
