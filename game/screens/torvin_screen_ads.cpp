@@ -47,7 +47,7 @@ bool PanelUp() {
 void TorvinScreenAds::SayPurposeWhenServed(std::shared_ptr<State> state, unsigned request,
                                            std::string purpose) {
   engine::Engine* engine = engine::Engine::Current();
-  TorvinAdsManager* manager = Existing<TorvinAdsManager>();
+  auto* manager = Existing<TorvinAdsManager>();
   if (!state->pending || state->request != request || !engine || !manager) return;
   const InQueue place = Place(*manager);
   if (place == InQueue::No || (place == InQueue::First && !PanelUp())) {
