@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/renderer_component.h"
 #include "engine/tween/object_tweens.h"
+#include "engine/ui/canvas.h"
 #include "game/scene/stage_templates.h"
 #include "game/session/game_manager.h"
 #include "game/stage/character.h"
@@ -159,6 +160,9 @@ void GameSpawn::StackRows() const {
     for (engine::RendererComponent* renderer :
          slot->GetComponentsInChildren<engine::RendererComponent>(true))
       renderer->sortingOrder = static_cast<int>(behind);
+    // The controls stand over every row: a front-row body never hides a mute or remove button.
+    for (engine::Canvas* panel : slot->GetComponentsInChildren<engine::Canvas>(true))
+      panel->sortingOrder = static_cast<int>(rows.size());
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/frame_order.h"
 #include "engine/render/skeleton_animation.h"
@@ -84,6 +86,37 @@ TEST(Character, AFrontRowFigureIsDrawnOverTheBackRowOne) {
   ASSERT_GE(lastBack, 0);
   ASSERT_GE(firstFront, 0);
   EXPECT_LT(lastBack, firstFront) << "the back row is drawn over the front row";
+}
+
+// Every figure's controls (its panel's canvas) are drawn after the bodies of every figure, in
+// whichever row: a front-row body never hides its own or a neighbour's mute or remove button.
+TEST(Character, EveryPanelIsDrawnOverEveryFigure) {
+  CharacterRig rig;
+  const auto& slots = rig.spawn->RuntimeDataObjects;
+  std::vector<engine::SceneObject*> figures;
+  for (size_t i = 0; i < slots.size() && figures.size() < 4; ++i)
+    figures.push_back(rig.PlaceAt(rig.Id(static_cast<int>(figures.size())), i));
+  rig.runner.Frames(30);
+  engine::FrameOrder order;
+  order.Build(rig.scene, rig.engine.GetService<engine::SortingLayers>(), 1920, 1080);
+  const auto ownerOf = [&figures](const engine::SceneObject* object) {
+    for (; object; object = object->Parent())
+      if (std::find(figures.begin(), figures.end(), object) != figures.end()) return true;
+    return false;
+  };
+  int lastBody = -1, firstPanel = -1, panels = 0, index = 0;
+  for (const engine::CameraPass& pass : order.Passes())
+    for (const engine::FrameItem& item : pass.items) {
+      if (item.renderer && ownerOf(&item.renderer->Object())) lastBody = index;
+      if (item.batch && ownerOf(&item.batch->canvas->Object())) {
+        ++panels;
+        if (firstPanel < 0) firstPanel = index;
+      }
+      ++index;
+    }
+  ASSERT_GE(lastBody, 0);
+  ASSERT_GE(panels, 1);
+  EXPECT_GT(firstPanel, lastBody) << "a figure's body is drawn over a panel";
 }
 
 TEST(Character, SetUpShowsTheThemeLookBindsTheLoopAndPlaysTheDropSound) {
