@@ -84,16 +84,19 @@ TEST(AudioSdlDevice, HoldsTheMemoryInRamWhilePlayingWhereTheSystemAllowsIt) {
   GTEST_SKIP() << "the sanitizers' runtimes answer mlockall without locking";
 #endif
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ASSERT_EQ(LockedKilobytes(), 0);
+  // What the process holds already (a library's own locked pages, in a run of many tests).
+  const long before = LockedKilobytes();
+  ASSERT_GE(before, 0);
   auto device = std::make_unique<SdlAudioDevice>(256);
   SdlAudioDevice* sdl = device.get();
   {
     AudioSystem audio(std::move(device));
     EXPECT_TRUE(sdl->MemoryLocked());
-    EXPECT_GT(LockedKilobytes(), 0);
+    const long playing = LockedKilobytes();
+    EXPECT_GT(playing, before + 1024) << "the process's memory is not held while it plays";
     sdl->Stop();
     EXPECT_FALSE(sdl->MemoryLocked());
-    EXPECT_EQ(LockedKilobytes(), 0);
+    EXPECT_LE(LockedKilobytes(), before);
   }
 }
 
